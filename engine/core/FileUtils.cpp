@@ -1,0 +1,101 @@
+#include "engine/core/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+
+namespace {
+std::vector<std::string>& searchPaths() {
+    static std::vector<std::string> p{"."};
+    return p;
+}
+std::string& writablePath() {
+    static std::string p;
+    return p;
+}
+std::string home() {
+    const char* h = std::getenv("HOME");
+    return h && *h ? h : ".";
+}
+}  // namespace
+
+void FileUtils::setSearchPaths(std::vector<std::string> folders) { searchPaths() = std::move(folders); }
+const std::vector<std::string>& FileUtils::getSearchPaths() { return searchPaths(); }
+
+std::string FileUtils::fullPathForFilename(const std::string& name) {
+    if (name.empty()) return {};
+    std::error_code ec;
+    if (fs::path(name).is_absolute()) return fs::is_regular_file(name, ec) ? name : std::string();
+    for (const std::string& folder : searchPaths()) {
+        fs::path p = fs::path(folder) / name;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+bool FileUtils::isFileExist(const std::string& name) { return !fullPathForFilename(name).empty(); }
+
+std::optional<std::string> FileUtils::getDataFromFile(const std::string& name) {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        log("file not found: %s", name.c_str());
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log("cannot read file: %s", name.c_str());
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void FileUtils::setWritablePath(const std::string& folder) { writablePath() = folder; }
+
+const std::string& FileUtils::getWritablePath() {
+    if (writablePath().empty()) writablePath() = defaultDataFolder();
+    return writablePath();
+}
+
+std::string FileUtils::defaultDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    fs::path base = (xdg && *xdg && fs::path(xdg).is_absolute()) ? fs::path(xdg) : fs::path(home()) / ".local/share";
+    return (base / "quorla").string();
+}
+
+std::string FileUtils::picturesFolder() {
+    const char* cfg = std::getenv("XDG_CONFIG_HOME");
+    fs::path dirs = ((cfg && *cfg) ? fs::path(cfg) : fs::path(home()) / ".config") / "user-dirs.dirs";
+    std::ifstream in(dirs);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_PICTURES_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string v = line.substr(key.size());
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        const std::string homeVar = "$HOME";
+        if (v.rfind(homeVar, 0) == 0) v = home() + v.substr(homeVar.size());
+        if (!v.empty() && fs::path(v).is_absolute()) return v;
+    }
+    return (fs::path(home()) / "Pictures").string();
+}
+
+bool FileUtils::createDirectories(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        log("cannot create folder %s: %s", folder.c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

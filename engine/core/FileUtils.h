@@ -1,0 +1,30 @@
+#pragma once
+// Finding and reading asset files, and the writable data folder.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    /// Folders searched for assets, in order (relative names are looked up in each).
+    static void setSearchPaths(std::vector<std::string> folders);
+    [[nodiscard]] static const std::vector<std::string>& getSearchPaths();
+    /// Full path of an asset, or empty (no log) when no search folder holds it. Absolute names pass.
+    [[nodiscard]] static std::string fullPathForFilename(const std::string& name);
+    [[nodiscard]] static bool isFileExist(const std::string& name);
+    /// Whole file as bytes, or empty optional with one log line naming the file.
+    [[nodiscard]] static std::optional<std::string> getDataFromFile(const std::string& name);
+    /// The folder for saved data (the settings store lives here).
+    static void setWritablePath(const std::string& folder);
+    [[nodiscard]] static const std::string& getWritablePath();
+    /// The XDG data folder of the game: $XDG_DATA_HOME/quorla or ~/.local/share/quorla.
+    [[nodiscard]] static std::string defaultDataFolder();
+    /// The XDG pictures folder (XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures).
+    [[nodiscard]] static std::string picturesFolder();
+    /// Creates a folder and its parents; false (logged) on failure.
+    static bool createDirectories(const std::string& folder);
+};
+
+}  // namespace eng

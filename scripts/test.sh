@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the game and runs every test twice: a GCC build with warnings as errors, then a clang build
+# with AddressSanitizer + UndefinedBehaviorSanitizer (which also builds and smoke-runs the fuzzers).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh test
+jobs=$(nproc)
+
+echo "test: configuring build (gcc, -Werror)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLA_WERROR=ON -DQUORLA_TESTS=ON -DQUORLA_BENCH=ON >/dev/null
+echo "test: building build"
+cmake --build build -j "$jobs"
+echo "test: running tests in build"
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 600) | tee build/ctest.log
+
+echo "test: configuring build-asan (clang, ASan + UBSan, fuzzers)"
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORLA_WERROR=ON \
+  -DQUORLA_SANITIZE=ON -DQUORLA_FUZZ=ON -DQUORLA_TESTS=ON -DQUORLA_BENCH=OFF >/dev/null
+echo "test: building build-asan"
+cmake --build build-asan -j "$jobs"
+echo "test: running tests in build-asan"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900) | tee build-asan/ctest.log
