@@ -1,6 +1,8 @@
 #include "engine/core/Layer.h"
 
 #include "engine/core/Director.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
@@ -52,6 +54,18 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     setOpacity(color.a);
     setContentSize(Size(width, height));
     return true;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void LayerColor::appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const {
+    if (displayedOpacity == 0) return;
+    const Color3B& c = getColor();
+    appendRectQuad(out, Texture::white(), BlendMode::Alpha, world,
+                   Rect(0, 0, getContentSize().width, getContentSize().height), 0.f, 0.f, 1.f, 1.f, false,
+                   Color4B{c.r, c.g, c.b, displayedOpacity});
 }
 
 }  // namespace eng

@@ -34,6 +34,7 @@ public:
     static RefPtr<LayerColor> create(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color, float width, float height);
     [[nodiscard]] const char* getDescription() const override { return "LayerColor"; }
+    void appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const override;
 };
 
 }  // namespace eng

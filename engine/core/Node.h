@@ -12,6 +12,7 @@
 namespace eng {
 
 class Action;
+class DrawList;
 class Scheduler;
 
 class Node : public Ref {
@@ -170,6 +171,10 @@ public:
     void stopActionByTag(int tag);
     [[nodiscard]] Action* getActionByTag(int tag) const;
     [[nodiscard]] size_t getNumberOfRunningActions() const;
+
+    /// Adds this node's own quads (not its children's) to a draw list. `world`: node-to-world transform;
+    /// `displayedOpacity`: opacity after cascading (0..255). Plain nodes draw nothing.
+    virtual void appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const {}
 
     /// Class name for tree dumps ("Node", "Sprite", ...).
     [[nodiscard]] virtual const char* getDescription() const { return "Node"; }

@@ -1,0 +1,40 @@
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+namespace {
+uint64_t g_nextTextureId = 1;
+void (*g_destroyHook)(const Texture&) = nullptr;
+}  // namespace
+
+RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        return nullptr;
+    }
+    RefPtr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(rgba);
+    t->name_ = name;
+    t->id_ = g_nextTextureId++;
+    return t;
+}
+
+Texture* Texture::white() {
+    static RefPtr<Texture> w = createWithPixels(1, 1, {255, 255, 255, 255}, "<white>");
+    return w.get();
+}
+
+void Texture::updatePixels(std::vector<uint8_t> rgba) {
+    if (rgba.size() != pixels_.size()) return;
+    pixels_ = std::move(rgba);
+    ++generation_;
+}
+
+Texture::~Texture() {
+    if (g_destroyHook) g_destroyHook(*this);
+}
+
+void Texture::setDestroyHook(void (*hook)(const Texture&)) { g_destroyHook = hook; }
+
+}  // namespace eng

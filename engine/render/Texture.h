@@ -1,0 +1,51 @@
+#pragma once
+// A texture: straight-alpha RGBA8 pixels in memory. Renderers upload it and keep their own handle in
+// backendHandle; the engine never talks to a GPU.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+namespace eng {
+
+class Texture : public Ref {
+public:
+    /// A texture from RGBA8 pixels (row 0 is the top row). Null when the size and data disagree.
+    static RefPtr<Texture> createWithPixels(int width, int height, std::vector<uint8_t> rgba,
+                                            const std::string& name = {});
+    /// A 1x1 opaque white texture shared by colour fills.
+    static Texture* white();
+
+    [[nodiscard]] int getPixelsWide() const { return width_; }
+    [[nodiscard]] int getPixelsHigh() const { return height_; }
+    /// Size in design units (one pixel = one unit).
+    [[nodiscard]] Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    [[nodiscard]] const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    /// File or cache name it came from (for logs and tree dumps).
+    [[nodiscard]] const std::string& getName() const { return name_; }
+    /// Unique id, stable for the texture's life.
+    [[nodiscard]] uint64_t getId() const { return id_; }
+    /// Renderer-owned handle (0 = not uploaded yet).
+    mutable uint32_t backendHandle = 0;
+    /// Bumped when the pixels change so a renderer re-uploads.
+    [[nodiscard]] uint32_t getGeneration() const { return generation_; }
+    /// Replaces the pixels (same size); renderers re-upload.
+    void updatePixels(std::vector<uint8_t> rgba);
+    ~Texture() override;
+
+    /// Called with the texture when one is destroyed (renderers free their handle).
+    static void setDestroyHook(void (*hook)(const Texture&));
+
+private:
+    Texture() = default;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    std::string name_;
+    uint64_t id_ = 0;
+    uint32_t generation_ = 0;
+};
+
+}  // namespace eng
