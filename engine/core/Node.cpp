@@ -25,11 +25,19 @@ Node::~Node() {
 
 RefPtr<Node> Node::create() { return makeInit<Node>(); }
 
-void Node::setPosition(Vec2 p) { position_ = p; }
+void Node::setPosition(Vec2 p) {
+    position_ = p;
+    transformDirty_ = true;
+}
 
 Affine Node::getNodeToParentTransform() const {
-    float rad = rotationDeg_ * kDegToRad;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    if (!transformDirty_) return localTransform_;
+    float cs = 1.f, sn = 0.f;
+    if (rotationDeg_ != 0.f) {
+        float rad = rotationDeg_ * kDegToRad;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     // Clockwise rotation in a y-up space.
     Affine t;
     t.a = cs * scaleX_;
@@ -39,6 +47,8 @@ Affine Node::getNodeToParentTransform() const {
     Vec2 ap = getAnchorPointInPoints();
     t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
     t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+    localTransform_ = t;
+    transformDirty_ = false;
     return t;
 }
 
@@ -110,7 +120,7 @@ void Node::forEachChild(const std::function<void(Node*)>& fn) const {
     for (auto& c : snapshot) fn(c.get());
 }
 
-std::vector<Node*> Node::getChildrenInDrawOrder() const {
+const std::vector<Node*>& Node::getChildrenInDrawOrder() const {
     if (drawOrderDirty_ || drawOrder_.size() != children_.size()) {
         drawOrder_.clear();
         drawOrder_.reserve(children_.size());

@@ -36,26 +36,26 @@ public:
     [[nodiscard]] float getPositionX() const { return position_.x; }
     [[nodiscard]] float getPositionY() const { return position_.y; }
     /// Anchor as a fraction of the content size: (0,0) lower-left, (0.5,0.5) centre.
-    virtual void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    virtual void setAnchorPoint(Vec2 a) { anchor_ = a; transformDirty_ = true; }
     [[nodiscard]] const Vec2& getAnchorPoint() const { return anchor_; }
     /// Anchor in the node's own units (anchor x content size).
     [[nodiscard]] Vec2 getAnchorPointInPoints() const {
         return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     }
     /// Untransformed size of the content in the node's own units.
-    virtual void setContentSize(const Size& s) { contentSize_ = s; }
+    virtual void setContentSize(const Size& s) { contentSize_ = s; transformDirty_ = true; }
     [[nodiscard]] const Size& getContentSize() const { return contentSize_; }
     /// Sets both scale factors.
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; transformDirty_ = true; }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; transformDirty_ = true; }
+    void setScaleX(float s) { scaleX_ = s; transformDirty_ = true; }
+    void setScaleY(float s) { scaleY_ = s; transformDirty_ = true; }
     /// The x scale (asserts nothing when x and y differ; use getScaleX/Y then).
     [[nodiscard]] float getScale() const { return scaleX_; }
     [[nodiscard]] float getScaleX() const { return scaleX_; }
     [[nodiscard]] float getScaleY() const { return scaleY_; }
     /// Rotation in degrees, clockwise.
-    void setRotation(float degrees) { rotationDeg_ = degrees; }
+    void setRotation(float degrees) { rotationDeg_ = degrees; transformDirty_ = true; }
     [[nodiscard]] float getRotation() const { return rotationDeg_; }
 
     /// Local transform: node space to parent space.
@@ -114,7 +114,7 @@ public:
     void forEachChild(const std::function<void(Node*)>& fn) const;
     [[nodiscard]] size_t getChildrenCount() const { return children_.size(); }
     /// Children sorted for drawing: by z-order, then by insertion.
-    [[nodiscard]] std::vector<Node*> getChildrenInDrawOrder() const;
+    [[nodiscard]] const std::vector<Node*>& getChildrenInDrawOrder() const;
     [[nodiscard]] Node* getParent() const { return parent_; }
     /// Removes a child; with cleanup its timers and actions stop. Safe from the child's own callbacks.
     virtual void removeChild(Node* child, bool cleanup = true);
@@ -207,6 +207,8 @@ private:
     mutable bool drawOrderDirty_ = true;
     bool running_ = false;
     bool updateScheduled_ = false;
+    mutable Affine localTransform_;
+    mutable bool transformDirty_ = true;
 };
 
 }  // namespace eng

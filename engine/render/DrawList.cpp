@@ -49,7 +49,8 @@ void visit(const Node* node, const Affine& parentWorld, uint8_t parentOpacity, b
     unsigned opacity = node->getOpacity();
     if (parentCascades) opacity = opacity * parentOpacity / 255;
     auto displayed = static_cast<uint8_t>(opacity);
-    std::vector<Node*> children = node->getChildrenInDrawOrder();
+    // A node's appendQuads never changes the tree, so the cached order stays valid during the walk.
+    const std::vector<Node*>& children = node->getChildrenInDrawOrder();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
         visit(children[i], world, displayed, node->isCascadeOpacityEnabled(), out);
