@@ -77,8 +77,8 @@ TEST(Director, FillAndCropGivesTheVisibleSizeAndOrigin) {
 }
 
 TEST(Director, ReplaceThroughAFadeRunsTheLifecycleInOrderAndIgnoresTouches) {
+    std::vector<std::string> log;  // outlives the harness, whose teardown still exits scenes
     HeadlessHarness h;
-    std::vector<std::string> log;
     RefPtr<RecordingScene> a = RecordingScene::create("a", &log);
     RefPtr<RecordingScene> b = RecordingScene::create("b", &log);
     h.runScene(a);
@@ -119,8 +119,8 @@ TEST(Director, ReplaceThroughAFadeRunsTheLifecycleInOrderAndIgnoresTouches) {
 }
 
 TEST(Director, PushKeepsTheSceneBelowAndPopBringsItBack) {
+    std::vector<std::string> log;  // outlives the harness, whose teardown still exits scenes
     HeadlessHarness h;
-    std::vector<std::string> log;
     RefPtr<RecordingScene> menu = RecordingScene::create("menu", &log);
     RefPtr<RecordingScene> quit = RecordingScene::create("quit", &log);
     h.runScene(menu);
@@ -140,8 +140,8 @@ TEST(Director, PushKeepsTheSceneBelowAndPopBringsItBack) {
 }
 
 TEST(Director, EndExitsAndCleansUpEveryScene) {
+    std::vector<std::string> log;  // outlives the harness, whose teardown still exits scenes
     HeadlessHarness h;
-    std::vector<std::string> log;
     RefPtr<RecordingScene> a = RecordingScene::create("a", &log);
     RefPtr<RecordingScene> b = RecordingScene::create("b", &log);
     h.runScene(a);

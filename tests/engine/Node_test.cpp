@@ -125,8 +125,8 @@ TEST(Node, RotationIsClockwiseAndSpaceConversionsRoundTrip) {
 }
 
 TEST(Node, LifecycleRunsParentFirstOnEnterAndChildrenLastToFirstOnExit) {
+    std::vector<std::string> log;  // outlives the harness, whose teardown still exits scenes
     HeadlessHarness h;
-    std::vector<std::string> log;
     RefPtr<Scene> scene = Scene::create();
     RefPtr<Recorder> p = Recorder::create("p", &log);
     p->addChild(Recorder::create("a", &log));
