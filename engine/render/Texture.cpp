@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <cstring>
+
 namespace eng {
 
 namespace {
@@ -28,6 +30,16 @@ Texture* Texture::white() {
 void Texture::updatePixels(std::vector<uint8_t> rgba) {
     if (rgba.size() != pixels_.size()) return;
     pixels_ = std::move(rgba);
+    ++generation_;
+}
+
+void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
+    if (!rgba || w <= 0 || h <= 0 || x < 0 || y < 0 || x > width_ - w || y > height_ - h) return;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    for (int row = 0; row < h; ++row) {
+        std::memcpy(pixels_.data() + (static_cast<size_t>(y + row) * static_cast<size_t>(width_) + x) * 4,
+                    rgba + static_cast<size_t>(row) * rowBytes, rowBytes);
+    }
     ++generation_;
 }
 

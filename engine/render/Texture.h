@@ -33,6 +33,9 @@ public:
     [[nodiscard]] uint32_t getGeneration() const { return generation_; }
     /// Replaces the pixels (same size); renderers re-upload.
     void updatePixels(std::vector<uint8_t> rgba);
+    /// Overwrites a w x h block at (x, y) (pixels, top-left origin) with tightly packed RGBA8 rows;
+    /// blocks that do not fit inside the texture are ignored. Renderers re-upload.
+    void updateRegion(int x, int y, int w, int h, const uint8_t* rgba);
     ~Texture() override;
 
     /// Called with the texture when one is destroyed (renderers free their handle).

@@ -1,0 +1,42 @@
+#pragma once
+// Decoded images: PNG and JPEG files into straight-alpha RGBA8 pixels (row 0 is the top row), and
+// PNG writing for screenshots. Decoding failures return false with one log line naming the file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Image {
+public:
+    /// Largest width or height accepted, in pixels (bigger files are refused as corrupt).
+    static constexpr int kMaxDimension = 8192;
+
+    /// Decodes an asset file found through FileUtils. False, with one log line naming it, when the
+    /// file is missing, unreadable or not a PNG/JPEG image.
+    [[nodiscard]] bool initWithImageFile(const std::string& file);
+    /// Decodes PNG or JPEG bytes; nameForLogs names the source in the one log line of a failure.
+    [[nodiscard]] bool initWithImageData(std::string_view bytes, const std::string& nameForLogs);
+
+    /// Width in pixels (0 before a successful init).
+    [[nodiscard]] int getWidth() const { return width_; }
+    /// Height in pixels (0 before a successful init).
+    [[nodiscard]] int getHeight() const { return height_; }
+    /// RGBA8 pixels, straight alpha, width * height * 4 bytes, top row first.
+    [[nodiscard]] const std::vector<uint8_t>& getData() const { return pixels_; }
+    /// Moves the pixels out (the image is empty afterwards).
+    [[nodiscard]] std::vector<uint8_t> takeData();
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+/// Writes RGBA8 pixels as a PNG file. Rows are taken top row first, or bottom row first when flipY is
+/// set (as a GL read-back delivers them). False with one log line on a bad size or a write failure.
+[[nodiscard]] bool savePng(const std::string& path, int width, int height, const uint8_t* rgba, bool flipY);
+
+}  // namespace eng

@@ -1,0 +1,143 @@
+#include "engine/render/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "RenderTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/render/TextureCache.h"
+
+using namespace eng;
+using render_test::RenderTest;
+
+namespace {
+
+std::array<uint8_t, 4> pixelAt(const Image& img, int x, int y) {
+    const auto& d = img.getData();
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.getWidth()) + static_cast<size_t>(x)) * 4;
+    return {d[i], d[i + 1], d[i + 2], d[i + 3]};
+}
+
+using Px = std::array<uint8_t, 4>;
+constexpr Px kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255},
+    kClear{0, 0, 0, 0};
+
+class ImageTest : public RenderTest {};
+
+}  // namespace
+
+TEST_F(ImageTest, DecodesPngIntoStraightRgbaTopRowFirst) {
+    Image img;
+    ASSERT_TRUE(img.initWithImageFile("atlas.png"));
+    EXPECT_EQ(img.getWidth(), 32);
+    EXPECT_EQ(img.getHeight(), 16);
+    ASSERT_EQ(img.getData().size(), 32u * 16u * 4u);
+    EXPECT_EQ(pixelAt(img, 0, 0), kRed);     // top-left of the upright frame
+    EXPECT_EQ(pixelAt(img, 7, 0), kGreen);   // its top-right
+    EXPECT_EQ(pixelAt(img, 0, 3), kBlue);    // its bottom-left
+    EXPECT_EQ(pixelAt(img, 7, 3), kYellow);  // its bottom-right
+    EXPECT_EQ(pixelAt(img, 12, 12), kClear); // transparent stays (0,0,0,0), not premultiplied garbage
+}
+
+TEST_F(ImageTest, BadFilesFailWithOneLineNamingTheFile) {
+    std::string dir = render_test::scratchDir("bad-images");
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    };
+    write("empty.png", "");
+    write("text.png", "this is not an image at all");
+    write("gif.png", "GIF89a\x01\x00\x01\x00\x00\x00\x00;");  // a format we do not take
+    FileUtils::setSearchPaths({render_test::dataDir(), dir});
+
+    for (const char* name : {"broken.png", "empty.png", "text.png", "gif.png", "no-such-file.png"}) {
+        SCOPED_TRACE(name);
+        LogCapture logs;
+        Image img;
+        EXPECT_FALSE(img.initWithImageFile(name));
+        EXPECT_EQ(img.getWidth(), 0);
+        EXPECT_TRUE(img.getData().empty());
+        ASSERT_EQ(logs.lines().size(), 1u);
+        EXPECT_EQ(logs.count(name), 1);
+    }
+}
+
+TEST_F(ImageTest, SavePngRoundTripsAndFlipsRows) {
+    std::string dir = render_test::scratchDir("save-png");
+    // 3 x 2: top row red, green, blue; bottom row half-transparent white, clear, yellow.
+    const std::vector<uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0, 255, 0,   0,   255, 255,
+                                       255, 255, 255, 128, 0, 0, 0, 0,   255, 255, 0,   255};
+    ASSERT_TRUE(savePng(dir + "/up.png", 3, 2, rgba.data(), false));
+    ASSERT_TRUE(savePng(dir + "/flipped.png", 3, 2, rgba.data(), true));
+
+    Image up, flipped;
+    ASSERT_TRUE(up.initWithImageFile(dir + "/up.png"));
+    ASSERT_TRUE(flipped.initWithImageFile(dir + "/flipped.png"));
+    EXPECT_EQ(up.getData(), rgba);
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(pixelAt(flipped, x, 0), pixelAt(up, x, 1));
+        EXPECT_EQ(pixelAt(flipped, x, 1), pixelAt(up, x, 0));
+    }
+}
+
+TEST_F(ImageTest, SavePngReportsWhatItCannotWrite) {
+    const uint8_t px[4] = {1, 2, 3, 4};
+    std::string dir = render_test::scratchDir("save-png-bad");
+    LogCapture logs;
+    EXPECT_FALSE(savePng(dir + "/no-such-folder/shot.png", 1, 1, px, false));
+    EXPECT_FALSE(savePng(dir + "/zero.png", 0, 1, px, false));
+    EXPECT_EQ(logs.lines().size(), 2u);
+    EXPECT_EQ(logs.count("shot.png"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/zero.png"));
+}
+
+TEST_F(ImageTest, TextureCacheSharesOneTexturePerFile) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture* a = cache->addImage("atlas.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 32);
+    EXPECT_EQ(a->getPixelsHigh(), 16);
+    EXPECT_EQ(a->getName(), "atlas.png");
+    // The same file through its full path is the same texture.
+    EXPECT_EQ(cache->addImage(render_test::dataDir() + "/atlas.png"), a);
+    EXPECT_EQ(cache->getTextureForKey("atlas.png"), a);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+
+    // A texture a node still holds survives removeUnusedTextures; one held by nobody goes.
+    RefPtr<Texture> held = cache->addImage("font.png");
+    cache->removeTextureForKey("atlas.png");
+    EXPECT_EQ(cache->getTextureForKey("atlas.png"), nullptr);
+    cache->addImage("atlas.png");
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("atlas.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("font.png"), held.get());
+}
+
+TEST_F(ImageTest, TextureCacheFailureIsNullAndOneLogLine) {
+    for (const char* name : {"broken.png", "missing.png"}) {
+        SCOPED_TRACE(name);
+        LogCapture logs;
+        EXPECT_EQ(TextureCache::getInstance()->addImage(name), nullptr);
+        ASSERT_EQ(logs.lines().size(), 1u);
+        EXPECT_EQ(logs.count(name), 1);
+    }
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+}
+
+TEST(TextureRegion, WritesInsideAndIgnoresBlocksThatDoNotFit) {
+    RefPtr<Texture> t = Texture::createWithPixels(4, 2, std::vector<uint8_t>(4 * 2 * 4, 0));
+    ASSERT_TRUE(t);
+    const uint8_t block[2 * 4] = {9, 9, 9, 9, 7, 7, 7, 7};
+    uint32_t gen = t->getGeneration();
+    t->updateRegion(2, 1, 2, 1, block);
+    EXPECT_EQ(t->getGeneration(), gen + 1);
+    const auto& px = t->getPixels();
+    EXPECT_EQ(px[(1 * 4 + 2) * 4], 9);
+    EXPECT_EQ(px[(1 * 4 + 3) * 4], 7);
+    EXPECT_EQ(px[(1 * 4 + 1) * 4], 0);
+    t->updateRegion(3, 1, 2, 1, block);  // one column past the right edge
+    t->updateRegion(-1, 0, 1, 1, block);
+    EXPECT_EQ(t->getGeneration(), gen + 1);
+}
