@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
 namespace render_test {
@@ -34,7 +35,10 @@ protected:
         dropCaches();
         eng::FileUtils::setSearchPaths(savedPaths_);
     }
-    static void dropCaches() { eng::TextureCache::destroyInstance(); }
+    static void dropCaches() {
+        eng::SpriteFrameCache::destroyInstance();
+        eng::TextureCache::destroyInstance();
+    }
 
 private:
     std::vector<std::string> savedPaths_;
