@@ -1,0 +1,28 @@
+#pragma once
+// The game's audio: background music in matches and one-shot effects, through the engine's audio
+// backend, obeying the music and sound switches of the game state store. Holds no state.
+#include <string>
+
+class AudioManager {
+public:
+    /// The instance, created on first use.
+    static AudioManager* getInstance();
+    /// Destroys the instance (on quit); a later getInstance() makes a new one.
+    static void deleteSelf();
+
+    /// Preloads the music "bg_music.mp3" and the effects "shake.mp3", "end.wav", "notice.mp3", "button.mp3".
+    void loadingAudios();
+    /// Plays an effect once when the sound switch is on.
+    void play_effect(const std::string& file);
+    /// Plays "bg_music.mp3" looping when the music switch is on.
+    void playGameBgMusic();
+    [[nodiscard]] bool isPlayingBgMusic() const;
+    void pauseBgMusic();
+    /// Resumes the music only while the player is alive in a match and the music switch is on.
+    void resumeBgMusic();
+    /// Stops the music (it stays loaded).
+    void stopBgMusic();
+
+private:
+    AudioManager() = default;
+};
