@@ -1,0 +1,116 @@
+#pragma once
+// A snake of the arena: a sprite batch over its skin's atlas whose children are its segments.
+// Segment i (the head is 0) has tag 120000 + 4 i and z-order 120000 - i, so the head is drawn on top.
+// The arena moves the head every frame and lays the body along the path the head has recorded.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+#include "engine/render/SpriteBatchNode.h"
+
+class SnakeNode;
+
+/// The recorded path of a head, newest entry first: a ring that grows by doubling and never shrinks,
+/// so a moving snake records and trims its path without allocating.
+template <class T>
+class PathTrack {
+public:
+    /// Entries held.
+    [[nodiscard]] size_t size() const { return count_; }
+    [[nodiscard]] bool empty() const { return count_ == 0; }
+    /// Entry i, 0 being the newest. i must be below size().
+    [[nodiscard]] const T& operator[](size_t i) const { return buf_[(head_ + i) & mask_]; }
+    /// The newest entry. The track must not be empty.
+    [[nodiscard]] const T& front() const { return buf_[head_]; }
+    /// Records a new newest entry.
+    void push_front(const T& v) {
+        if (count_ == buf_.size()) grow();
+        head_ = (head_ + mask_) & mask_;
+        buf_[head_] = v;
+        ++count_;
+    }
+    /// Drops the oldest entries until at most n are held.
+    void trim(size_t n) {
+        if (count_ > n) count_ = n;
+    }
+    void clear() { count_ = 0; }
+    /// Room for at least n entries without growing.
+    void reserve(size_t n) {
+        while (buf_.size() < n) grow();
+    }
+
+private:
+    void grow() {
+        size_t cap = buf_.empty() ? 16 : buf_.size() * 2;
+        std::vector<T> next(cap);
+        for (size_t i = 0; i < count_; ++i) next[i] = (*this)[i];
+        buf_.swap(next);
+        head_ = 0;
+        mask_ = cap - 1;
+    }
+
+    std::vector<T> buf_;
+    size_t head_ = 0;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
+class Snake : public eng::SpriteBatchNode {
+public:
+    /// Tag of the head segment; segment i has kHeadTag + 4 i.
+    static constexpr int kHeadTag = 120000;
+    /// Tag of the player's snake in the arena's snake container.
+    static constexpr int kPlayerTag = 200;
+    /// Sprites the batch has room for before it grows.
+    static constexpr int kBatchCapacity = 500;
+
+    Snake();
+    /// A snake of `skin` (1..70) with its head at p and all its segments on top of it. `nodes`,
+    /// `length` and `kills` are 0 for a fresh snake; a revive passes the values of the snake it
+    /// restores. Null when the skin's atlas or one of its images is missing.
+    static eng::RefPtr<Snake> create(eng::Vec2 p, int skin, bool is_player, int nodes, int length, int kills);
+    /// See create().
+    virtual bool init(eng::Vec2 p, int skin, bool is_player, int nodes, int length, int kills);
+
+    /// Appends segment node_count at p with the image its place calls for; the first one is the head
+    /// and gets a random heading. Some skins then give the previous tail its body image back. False
+    /// (and nothing added) when the segment's image is missing.
+    bool add_a_node(eng::Vec2 p, int skin);
+    /// Adds n length points; when a multiple of get_node_length() is crossed, asks the arena (the
+    /// parent of the snake container) for one more segment. At most one segment per call.
+    void add_length(int n);
+    /// Length points one segment is worth at this length (5 up to 2000, then rising).
+    [[nodiscard]] static int get_node_length(int length);
+    /// True for skins above 35, whose body segments turn with the path (the others turn the head only).
+    [[nodiscard]] static bool need_to_be_rotated(const Snake* snake);
+    /// Ends a boost (a one-shot timer callback of rival steering).
+    void stop_speeding() { speeding = false; }
+
+    /// Tag of segment i.
+    [[nodiscard]] static constexpr int node_tag(int i) { return kHeadTag + 4 * i; }
+    /// Segment i, or null when it does not exist.
+    [[nodiscard]] SnakeNode* get_node(int i) const;
+    /// The head, or null.
+    [[nodiscard]] SnakeNode* get_head() const { return get_node(0); }
+    /// The last segment (number node_count - 1), or null.
+    [[nodiscard]] SnakeNode* get_tail() const { return get_node(node_count - 1); }
+
+    [[nodiscard]] const char* getDescription() const override { return "Snake"; }
+
+    // Plain fields: the arena, the steering and the match screens read and write them.
+    int node_count = 0;          ///< segments, the head included
+    int length = 90;             ///< length points, which are also the score
+    int kills = 0;               ///< snakes that died on this body (counted for the player only)
+    float scale = 1.0f;          ///< size factor of every segment, a value of length_to_scale
+    PathTrack<eng::Vec2> track;  ///< recorded head positions (design units), newest first
+    PathTrack<float> rotation_track;  ///< recorded head rotations (degrees), newest first; skins above 35
+    bool speeding = false;       ///< boosting: the head moves twice as far per frame
+    bool was_speeding = false;   ///< speeding at the previous body layout
+    bool is_player = false;      ///< the player's snake
+    std::string name;            ///< display name shown above the head
+    int skin = 0;                ///< snake type, 1..70
+    /// 0 going straight, 1 turning to a small food, 2 to a big food, 3 evading, 4 steered by the player.
+    int steer_state = 0;
+    eng::Vec2 steer_target;      ///< unit direction the head turns toward while steer_state is not 0
+};

@@ -1,0 +1,48 @@
+#pragma once
+// One segment of a snake: a sprite of the skin's atlas. Segment 0 is the head, the only one whose
+// heading (vel) is kept. Also home of the direction helpers that all steering uses.
+//
+// Headings are degrees counter-clockwise from +x; sprite rotations are degrees clockwise (the
+// engine's convention). Segment images face +x at rotation 0.
+#include <string>
+
+#include "engine/core/Types.h"
+#include "engine/render/Sprite.h"
+
+class SnakeNode : public eng::Sprite {
+public:
+    /// Largest turn of one steering step, in degrees.
+    static constexpr float kTurnStepDegrees = 13.f;
+
+    SnakeNode() = default;
+    /// Segment number `index` of a snake of `skin` whose size factor is `scale`, placed at p. Null
+    /// (with the store's "can't find frame" line) when the skin's atlas lacks the image.
+    static eng::RefPtr<SnakeNode> create(const eng::Vec2& p, int skin, int index, float scale);
+    /// Name of the atlas image segment `index` of a snake of `skin` starts with ("%02d%d.png").
+    [[nodiscard]] static std::string get_frame_file(int skin, int index);
+
+    /// The heading vector (only the head's is meaningful); (0, 0) until set.
+    [[nodiscard]] virtual eng::Vec2 get_vel() const { return vel; }
+    virtual void set_vel(eng::Vec2 v) { vel = v; }
+
+    /// Heading of v in degrees, 0..180 (the caller negates it when v.y < 0); 0 for (0, 0).
+    [[nodiscard]] static float get_angle(eng::Vec2 v);
+    /// Unsigned angle between a and b in degrees; 0 when either is (0, 0) or when they are closer
+    /// than about 8.1 degrees (cosine above 0.99).
+    [[nodiscard]] static float get_angle(eng::Vec2 a, eng::Vec2 b);
+    /// Signed heading of v in degrees, -180..180.
+    [[nodiscard]] static float signed_heading(eng::Vec2 v);
+    /// Points the segment along dir: rotation = -heading, vel = dir (stored as given).
+    void turn(eng::Vec2 dir);
+    /// The direction one steering step (13 degrees) from vel toward target; target itself when it is
+    /// less than 13 degrees away or the segment is not part of a snake.
+    [[nodiscard]] eng::Vec2 shrink2(eng::Vec2 vel, eng::Vec2 target) const;
+
+    // Rival steering reactions (turn_to_avoid, turn_to_take_food, turn_to_survive) join this class
+    // together with the rivals.
+
+    [[nodiscard]] const char* getDescription() const override { return "SnakeNode"; }
+
+private:
+    eng::Vec2 vel;  ///< heading vector of the head (design units, any length)
+};
