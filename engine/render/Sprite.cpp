@@ -1,0 +1,211 @@
+#include "engine/render/Sprite.h"
+
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/render/SpriteBatchNode.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+Sprite::Sprite() { Node::setAnchorPoint(Vec2(0.5f, 0.5f)); }
+
+RefPtr<Sprite> Sprite::create() { return makeInit<Sprite>(); }
+
+RefPtr<Sprite> Sprite::create(const std::string& imageFile) {
+    RefPtr<Sprite> s(new Sprite());
+    return s->initWithFile(imageFile) ? s : nullptr;
+}
+
+RefPtr<Sprite> Sprite::create(const std::string& imageFile, const Rect& rect) {
+    RefPtr<Sprite> s(new Sprite());
+    return s->initWithFile(imageFile, rect) ? s : nullptr;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(Texture* texture) {
+    RefPtr<Sprite> s(new Sprite());
+    return s->initWithTexture(texture) ? s : nullptr;
+}
+
+RefPtr<Sprite> Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
+    RefPtr<Sprite> s(new Sprite());
+    return s->initWithTexture(texture, rect, rotated) ? s : nullptr;
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    RefPtr<Sprite> s(new Sprite());
+    return s->initWithSpriteFrame(frame) ? s : nullptr;
+}
+
+RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    RefPtr<Sprite> s(new Sprite());
+    return s->initWithSpriteFrameName(frameName) ? s : nullptr;
+}
+
+bool Sprite::init() {
+    texture_ = nullptr;
+    frame_ = nullptr;
+    rect_ = Rect();
+    rectRotated_ = false;
+    unflippedOffset_ = Vec2();
+    offsetPosition_ = Vec2();
+    setContentSize(Size());
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& imageFile) {
+    Texture* texture = TextureCache::getInstance()->addImage(imageFile);  // logs a bad file
+    return texture && initWithTexture(texture);
+}
+
+bool Sprite::initWithFile(const std::string& imageFile, const Rect& rect) {
+    Texture* texture = TextureCache::getInstance()->addImage(imageFile);
+    return texture && initWithTexture(texture, rect, false);
+}
+
+bool Sprite::initWithTexture(Texture* texture) {
+    if (!texture) return false;
+    Size s = texture->getContentSize();
+    return initWithTexture(texture, Rect(0, 0, s.width, s.height), false);
+}
+
+bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
+    if (!texture) return false;
+    texture_ = texture;
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame || !frame->getTexture()) return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& frameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    if (!frame) {
+        log("sprite frame not found: %s", frameName.c_str());
+        return false;
+    }
+    return initWithSpriteFrame(frame);
+}
+
+bool Sprite::acceptsTexture(const Texture* texture, const char* what) const {
+    SpriteBatchNode* batch = getBatchNode();
+    if (!batch || batch->getTexture() == texture) return true;
+    log("sprite in a batch of %s cannot show %s of %s; ignored", batch->getTexture()->getName().c_str(), what,
+        texture ? texture->getName().c_str() : "no texture");
+    return false;
+}
+
+void Sprite::setTexture(Texture* texture) {
+    if (texture == texture_.get() || !acceptsTexture(texture, "a texture")) return;
+    bool wasEmpty = !texture_ && rect_.size == Size();
+    texture_ = texture;
+    if (texture && wasEmpty) {
+        Size s = texture->getContentSize();
+        setTextureRect(Rect(0, 0, s.width, s.height));
+    } else {
+        rememberFrame();
+    }
+}
+
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    rect_ = rect;
+    rectRotated_ = rotated;
+    unflippedOffset_ = Vec2();
+    setContentSize(untrimmedSize);
+    updateOffsetPosition();
+    rememberFrame();
+}
+
+void Sprite::rememberFrame() {
+    frame_ = texture_ ? SpriteFrame::createWithTexture(texture_.get(), rect_, rectRotated_, unflippedOffset_,
+                                                       getContentSize())
+                      : nullptr;
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame || !acceptsTexture(frame->getTexture(), "a frame")) return;
+    RefPtr<SpriteFrame> keep(frame);  // the frame may be our own
+    texture_ = frame->getTexture();
+    rect_ = frame->getRect();
+    rectRotated_ = frame->isRotated();
+    unflippedOffset_ = frame->getOffset();
+    setContentSize(frame->getOriginalSize());
+    updateOffsetPosition();
+    frame_ = std::move(keep);
+}
+
+void Sprite::setSpriteFrame(const std::string& frameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    if (!frame) {
+        log("sprite frame not found: %s", frameName.c_str());
+        return;
+    }
+    setSpriteFrame(frame);
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_ &&
+           frame->isRotated() == rectRotated_;
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    flipX_ = flipped;
+    updateOffsetPosition();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    flipY_ = flipped;
+    updateOffsetPosition();
+}
+
+void Sprite::updateOffsetPosition() {
+    // The trimmed rectangle is centred in the untrimmed area, moved by the frame's offset; a mirrored
+    // sprite mirrors where the trimmed part sits as well.
+    const Size& area = getContentSize();
+    Vec2 offset(flipX_ ? -unflippedOffset_.x : unflippedOffset_.x, flipY_ ? -unflippedOffset_.y : unflippedOffset_.y);
+    offsetPosition_ = Vec2((area.width - rect_.size.width) * 0.5f + offset.x,
+                           (area.height - rect_.size.height) * 0.5f + offset.y);
+}
+
+SpriteBatchNode* Sprite::getBatchNode() const {
+    // The pointer is only trusted while the batch is still the parent.
+    return batch_ && static_cast<const Node*>(batch_) == getParent() ? batch_ : nullptr;
+}
+
+void Sprite::appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const {
+    if (displayedOpacity == 0 || rect_.size.width <= 0.f || rect_.size.height <= 0.f) return;
+    const Color3B& c = getColor();
+    const Color4B color{c.r, c.g, c.b, displayedOpacity};
+    const SpriteBatchNode* batch = getBatchNode();
+    const BlendMode blend = batch ? batch->getBlendMode() : blend_;
+    const Rect local(offsetPosition_.x, offsetPosition_.y, rect_.size.width, rect_.size.height);
+    if (!texture_) {
+        appendRectQuad(out, Texture::white(), blend, world, local, 0.f, 0.f, 1.f, 1.f, false, color);
+        return;
+    }
+    const float texW = static_cast<float>(texture_->getPixelsWide());
+    const float texH = static_cast<float>(texture_->getPixelsHigh());
+    // A rotated rectangle covers its upright height across the texture and its upright width down.
+    const float spanX = rectRotated_ ? rect_.size.height : rect_.size.width;
+    const float spanY = rectRotated_ ? rect_.size.width : rect_.size.height;
+    float u0 = rect_.origin.x / texW, u1 = (rect_.origin.x + spanX) / texW;
+    float v0 = rect_.origin.y / texH, v1 = (rect_.origin.y + spanY) / texH;
+    // The image's own left-right runs along v when it is stored turned, along u when upright.
+    if (rectRotated_) {
+        if (flipX_) std::swap(v0, v1);
+        if (flipY_) std::swap(u0, u1);
+    } else {
+        if (flipX_) std::swap(u0, u1);
+        if (flipY_) std::swap(v0, v1);
+    }
+    appendRectQuad(out, texture_.get(), blend, world, local, u0, v0, u1, v1, rectRotated_, color);
+}
+
+}  // namespace eng
