@@ -1,0 +1,164 @@
+#include "app/DemoScene.h"
+
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+
+namespace app {
+
+using eng::Color3B;
+using eng::Color4B;
+using eng::Director;
+using eng::LayerColor;
+using eng::Node;
+using eng::RefPtr;
+using eng::Size;
+using eng::Vec2;
+
+namespace {
+
+// Tints that read well over the dark background.
+constexpr Color3B kTints[] = {{255, 255, 255}, {255, 200, 120}, {150, 220, 255}, {200, 255, 160},
+                              {255, 160, 200}, {255, 240, 140}, {190, 170, 255}};
+
+float between(float lo, float hi) { return lo + (hi - lo) * eng::Random::uniform(); }
+
+}  // namespace
+
+RefPtr<DemoLayer> DemoLayer::create(int sprites) {
+    RefPtr<DemoLayer> l(new DemoLayer());
+    if (!l->initWithSprites(sprites)) return nullptr;
+    return l;
+}
+
+bool DemoLayer::initWithSprites(int sprites) {
+    if (!Layer::init()) return false;
+    const Size win = Director::getInstance()->getWinSize();
+
+    auto bg = LayerColor::create(Color4B{18, 24, 44, 255});
+    addChild(bg, -10);
+
+    auto field = Node::create();
+    field->setTag(kTagField);
+    addChild(field, 0);
+    field_ = field;
+
+    // The menu: three buttons along the bottom of the design area.
+    auto menu = eng::Menu::create();
+    menu->setTag(kTagMenu);
+    RefPtr<Node> moreButton = makeButton("More", kTagMore, &DemoLayer::more);
+    RefPtr<Node> fewerButton = makeButton("Fewer", kTagFewer, &DemoLayer::fewer);
+    RefPtr<Node> quitButton = makeButton("Quit", kTagQuit, &DemoLayer::quit);
+    moreButton->setPosition(win.width * 0.5f - 220.f, 70.f);
+    fewerButton->setPosition(win.width * 0.5f, 70.f);
+    quitButton->setPosition(win.width * 0.5f + 220.f, 70.f);
+    menu->addChild(moreButton);
+    menu->addChild(fewerButton);
+    menu->addChild(quitButton);
+    addChild(menu, 10);
+
+    auto status = Node::create();
+    status->setTag(kTagStatus);
+    status->setName("presses 0");
+    addChild(status, 10);
+    status_ = status;
+
+    addMovers(sprites);
+    setKeypadEnabled(true);
+    scheduleUpdate();
+    return true;
+}
+
+RefPtr<Node> DemoLayer::makeButton(const std::string& text, int tag, void (DemoLayer::*action)()) {
+    auto normal = LayerColor::create(Color4B{60, 150, 230, 255}, 180.f, 64.f);
+    auto selected = LayerColor::create(Color4B{250, 190, 60, 255}, 180.f, 64.f);
+    auto item = eng::MenuItemSprite::create(normal, selected, this, action);
+    item->setTag(tag);
+    item->setName(text);
+    return RefPtr<Node>(item);
+}
+
+RefPtr<Node> DemoLayer::makeSprite(int index) {
+    // Colour squares until the sprite classes and the skin atlases are in.
+    auto square = LayerColor::create(Color4B{255, 255, 255, 255}, 28.f, 28.f);
+    const Color3B& tint = kTints[static_cast<size_t>(index) % std::size(kTints)];
+    square->setColor(Color3B{tint.r, static_cast<uint8_t>(tint.g * 3 / 4), tint.b});
+    square->setOpacity(static_cast<uint8_t>(between(150.f, 255.f)));
+    return RefPtr<Node>(square);
+}
+
+void DemoLayer::addMovers(int n) {
+    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    const Size visible = Director::getInstance()->getVisibleSize();
+    for (int i = 0; i < n; ++i) {
+        RefPtr<Node> node = makeSprite(static_cast<int>(movers_.size()));
+        node->setAnchorPoint(Vec2{0.5f, 0.5f});
+        node->setPosition(origin.x + between(0.f, visible.width), origin.y + between(0.f, visible.height));
+        node->setRotation(between(0.f, 360.f));
+        node->setScale(between(0.6f, 1.4f));
+        field_->addChild(node);
+        Mover m;
+        m.node = node;
+        m.velocity = Vec2{between(-160.f, 160.f), between(-120.f, 120.f)};
+        m.spinDegreesPerSecond = between(-180.f, 180.f);
+        movers_.push_back(m);
+    }
+}
+
+void DemoLayer::update(float dtSeconds) {
+    const Vec2 lo = Director::getInstance()->getVisibleOrigin();
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const Vec2 hi{lo.x + visible.width, lo.y + visible.height};
+    for (Mover& m : movers_) {
+        Vec2 p = m.node->getPosition() + m.velocity * dtSeconds;
+        // Bounce off the visible edges, so every screen shape keeps the field on screen.
+        if ((p.x < lo.x && m.velocity.x < 0.f) || (p.x > hi.x && m.velocity.x > 0.f)) m.velocity.x = -m.velocity.x;
+        if ((p.y < lo.y && m.velocity.y < 0.f) || (p.y > hi.y && m.velocity.y > 0.f)) m.velocity.y = -m.velocity.y;
+        m.node->setPosition(p);
+        m.node->setRotation(m.node->getRotation() + m.spinDegreesPerSecond * dtSeconds);
+    }
+}
+
+void DemoLayer::pressed(const std::string& what) {
+    ++presses_;
+    status_->setName("presses " + std::to_string(presses_) + ", last " + what + ", sprites " +
+                     std::to_string(movers_.size()));
+    eng::log("demo: %s pressed (%d sprites)", what.c_str(), spriteCount());
+}
+
+void DemoLayer::more() {
+    addMovers(kStep);
+    pressed("More");
+}
+
+void DemoLayer::fewer() {
+    int n = spriteCount() < kStep ? spriteCount() : kStep;
+    for (int i = 0; i < n; ++i) {
+        movers_.back().node->removeFromParent();
+        movers_.pop_back();
+    }
+    pressed("Fewer");
+}
+
+void DemoLayer::quit() {
+    pressed("Quit");
+    Director::getInstance()->end();
+}
+
+void DemoLayer::keyBackClicked() {
+    eng::log("demo: back key, ending");
+    Director::getInstance()->end();
+}
+
+RefPtr<eng::Scene> createDemoScene(int sprites) {
+    auto scene = eng::Scene::create();
+    auto layer = DemoLayer::create(sprites);
+    if (!scene || !layer) return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+}  // namespace app

@@ -1,0 +1,275 @@
+#include "app/InputScript.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+
+namespace app {
+
+using eng::TouchPhase;
+
+namespace {
+
+bool parseTick(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::strtoull(s.c_str(), nullptr, 10);
+    return true;
+}
+
+bool parseInt(const std::string& s, int& out) {
+    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::atoi(s.c_str());
+    return true;
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool parseUpDown(const std::string& s, bool& pressed) {
+    if (s == "down") {
+        pressed = true;
+        return true;
+    }
+    if (s == "up") {
+        pressed = false;
+        return true;
+    }
+    return false;
+}
+
+const char* phaseWord(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "down";
+        case TouchPhase::Moved: return "move";
+        case TouchPhase::Ended: return "up";
+        case TouchPhase::Cancelled: return "cancel";
+    }
+    return "?";
+}
+
+std::string num(float v) {
+    // %.9g gives back the very same float when read with strtof: recordings replay bit for bit.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+}
+
+}  // namespace
+
+ParsedScript parseScript(const std::string& text) {
+    ParsedScript out;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    uint64_t lastTick = 0;
+    std::set<int> down;  // touches in progress, so that a move or an up without a down is caught
+    auto fail = [&](const std::string& msg) {
+        out.events.clear();
+        out.error = msg;
+        out.errorLine = lineNo;
+        return out;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find('\0') != std::string::npos) return fail("a NUL byte in the line");
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+
+        ScriptEvent e;
+        if (!parseTick(w[0], e.tick)) return fail("expected a tick number first, got '" + w[0] + "'");
+        if (e.tick < lastTick) {
+            return fail("tick " + w[0] + " comes after tick " + std::to_string(lastTick) + " (ticks never go back)");
+        }
+        if (w.size() < 2) return fail("expected an event after the tick");
+        const std::string& what = w[1];
+        auto args = [&](size_t n, const char* usage) -> bool {
+            if (w.size() == n + 2) return true;
+            out.error = std::string("'") + what + "' takes " + usage;
+            return false;
+        };
+        auto coords = [&](size_t i, eng::Vec2& at) {
+            float x = 0.f, y = 0.f;
+            if (!parseFloat(w[i], x) || !parseFloat(w[i + 1], y)) return false;
+            at = {x, y};
+            return true;
+        };
+        if (what == "down" || what == "move" || what == "up" || what == "cancel") {
+            if (!args(3, "<id> <x> <y>")) return fail(out.error);
+            e.kind = ScriptEvent::Kind::Touch;
+            e.phase = what == "down" ? TouchPhase::Began
+                      : what == "move" ? TouchPhase::Moved
+                      : what == "up"   ? TouchPhase::Ended
+                                       : TouchPhase::Cancelled;
+            if (!parseInt(w[2], e.touchId)) return fail("touch id '" + w[2] + "' is not a whole number >= 0");
+            if (!coords(3, e.at)) return fail("touch position '" + w[3] + " " + w[4] + "' is not two numbers");
+            if (e.phase == TouchPhase::Began) {
+                if (!down.insert(e.touchId).second) return fail("touch " + w[2] + " is already down");
+            } else if (!down.count(e.touchId)) {
+                return fail("touch " + w[2] + " is not down");
+            } else if (e.phase != TouchPhase::Moved) {
+                down.erase(e.touchId);
+            }
+            out.events.push_back(e);
+        } else if (what == "tap") {
+            if (!args(2, "<x> <y>")) return fail(out.error);
+            if (down.count(0)) return fail("tap uses touch 0, which is already down");
+            e.kind = ScriptEvent::Kind::Touch;
+            if (!coords(2, e.at)) return fail("tap position '" + w[2] + " " + w[3] + "' is not two numbers");
+            e.phase = TouchPhase::Began;
+            out.events.push_back(e);
+            e.phase = TouchPhase::Ended;
+            out.events.push_back(e);
+        } else if (what == "key") {
+            if (!args(2, "<name> down|up")) return fail(out.error);
+            e.kind = ScriptEvent::Kind::Key;
+            if (!eng::keyCodeFromName(w[2], e.key)) return fail("unknown key '" + w[2] + "'");
+            if (!parseUpDown(w[3], e.pressed)) return fail("expected down or up, got '" + w[3] + "'");
+            out.events.push_back(e);
+        } else if (what == "back") {
+            if (!args(0, "nothing")) return fail(out.error);
+            e.kind = ScriptEvent::Kind::Back;
+            out.events.push_back(e);
+        } else if (what == "axis") {
+            if (!args(2, "<name> <value>")) return fail(out.error);
+            e.kind = ScriptEvent::Kind::Axis;
+            if (!eng::gamepadAxisFromName(w[2], e.axis)) return fail("unknown axis '" + w[2] + "'");
+            if (!parseFloat(w[3], e.value) || e.value < -1.f || e.value > 1.f) {
+                return fail("axis value '" + w[3] + "' is not a number from -1 to 1");
+            }
+            out.events.push_back(e);
+        } else if (what == "button") {
+            if (!args(2, "<name> down|up")) return fail(out.error);
+            e.kind = ScriptEvent::Kind::Button;
+            if (!eng::gamepadButtonFromName(w[2], e.button)) return fail("unknown button '" + w[2] + "'");
+            if (!parseUpDown(w[3], e.pressed)) return fail("expected down or up, got '" + w[3] + "'");
+            out.events.push_back(e);
+        } else if (what == "pointer") {
+            if (!args(2, "<x> <y>")) return fail(out.error);
+            e.kind = ScriptEvent::Kind::Pointer;
+            if (!coords(2, e.at)) return fail("pointer position '" + w[2] + " " + w[3] + "' is not two numbers");
+            out.events.push_back(e);
+        } else {
+            return fail("unknown event '" + what + "'");
+        }
+        lastTick = e.tick;
+    }
+    return out;
+}
+
+std::string formatEvent(const ScriptEvent& e) {
+    std::string s = std::to_string(e.tick) + " ";
+    switch (e.kind) {
+        case ScriptEvent::Kind::Touch:
+            return s + phaseWord(e.phase) + " " + std::to_string(e.touchId) + " " + num(e.at.x) + " " + num(e.at.y);
+        case ScriptEvent::Kind::Key:
+            return s + "key " + eng::keyCodeName(e.key) + (e.pressed ? " down" : " up");
+        case ScriptEvent::Kind::Back: return s + "back";
+        case ScriptEvent::Kind::Axis: return s + "axis " + eng::gamepadAxisName(e.axis) + " " + num(e.value);
+        case ScriptEvent::Kind::Button:
+            return s + "button " + eng::gamepadButtonName(e.button) + (e.pressed ? " down" : " up");
+        case ScriptEvent::Kind::Pointer: return s + "pointer " + num(e.at.x) + " " + num(e.at.y);
+    }
+    return s;
+}
+
+bool RecordingEvents::writeTo(const std::string& path, const std::string& headerComment) const {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        eng::log("record: cannot write %s", path.c_str());
+        return false;
+    }
+    std::istringstream header(headerComment);
+    for (std::string line; std::getline(header, line);) f << "# " << line << "\n";
+    for (const ScriptEvent& e : recorded_) f << formatEvent(e) << "\n";
+    f.flush();
+    if (!f) {
+        eng::log("record: writing %s failed", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void RecordingEvents::record(ScriptEvent e) {
+    if (!recording_) return;
+    e.tick = eng::Director::getInstance()->getTickCount();
+    recorded_.push_back(e);
+}
+
+void RecordingEvents::deliverScripted(const ScriptEvent& e) {
+    record(e);
+    switch (e.kind) {
+        case ScriptEvent::Kind::Touch: touchInDesign(e.phase, e.touchId, e.at); break;
+        case ScriptEvent::Kind::Key: DirectorEvents::key(e.key, e.pressed); break;
+        case ScriptEvent::Kind::Back: DirectorEvents::backKey(); break;
+        case ScriptEvent::Kind::Axis: DirectorEvents::gamepadAxis(e.axis, e.value); break;
+        case ScriptEvent::Kind::Button: DirectorEvents::gamepadButton(e.button, e.pressed); break;
+        case ScriptEvent::Kind::Pointer: pointerInDesign(e.at); break;
+    }
+}
+
+void RecordingEvents::touch(TouchPhase phase, int id, eng::Vec2 pixel) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Touch;
+    e.phase = phase;
+    e.touchId = id;
+    e.at = pixelToDesign(pixel);
+    deliverScripted(e);
+}
+
+void RecordingEvents::pointerMoved(eng::Vec2 pixel) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Pointer;
+    e.at = pixelToDesign(pixel);
+    deliverScripted(e);
+}
+
+void RecordingEvents::key(eng::KeyCode key, bool pressed) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Key;
+    e.key = key;
+    e.pressed = pressed;
+    deliverScripted(e);
+}
+
+void RecordingEvents::backKey() {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Back;
+    deliverScripted(e);
+}
+
+void RecordingEvents::gamepadAxis(eng::GamepadAxis axis, float value) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Axis;
+    e.axis = axis;
+    e.value = value;
+    deliverScripted(e);
+}
+
+void RecordingEvents::gamepadButton(eng::GamepadButton button, bool pressed) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Button;
+    e.button = button;
+    e.pressed = pressed;
+    deliverScripted(e);
+}
+
+}  // namespace app

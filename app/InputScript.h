@@ -1,0 +1,98 @@
+#pragma once
+// Input scripts: what a player does, by tick, as text. The format (docs/desktop.md has the full
+// description):
+//
+//     # a comment; blank lines are fine
+//     <tick> down <id> <x> <y>      a touch begins (id >= 0; x, y in design units, y up)
+//     <tick> move <id> <x> <y>
+//     <tick> up <id> <x> <y>
+//     <tick> cancel <id> <x> <y>
+//     <tick> tap <x> <y>            touch 0 down and up at the same tick
+//     <tick> key <name> down|up     Left, Right, Up, Down, W, A, S, D, Space, Enter, ...
+//     <tick> back                   the device back key
+//     <tick> axis <name> <value>    LeftX, LeftY, RightX, RightY (-1..1), TriggerLeft/Right (0..1)
+//     <tick> button <name> down|up  A, B, X, Y, Back, Start, ...
+//     <tick> pointer <x> <y>        the pointer moved with no touch down
+//
+// An event of tick T is delivered after T ticks have run, before tick T + 1. Ticks never go back.
+// --record writes the same format, so playing a recording with the same seed repeats the run.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Backend.h"
+
+namespace app {
+
+struct ScriptEvent {
+    enum class Kind { Touch, Key, Back, Axis, Button, Pointer };
+    uint64_t tick = 0;
+    Kind kind = Kind::Touch;
+    eng::TouchPhase phase = eng::TouchPhase::Began;  ///< Touch
+    int touchId = 0;                                 ///< Touch
+    eng::Vec2 at;                                    ///< Touch, Pointer: design units
+    eng::KeyCode key = eng::KeyCode::Unknown;        ///< Key
+    eng::GamepadAxis axis = eng::GamepadAxis::LeftX; ///< Axis
+    float value = 0.f;                               ///< Axis
+    eng::GamepadButton button = eng::GamepadButton::A;  ///< Button
+    bool pressed = false;                            ///< Key, Button
+};
+
+/// A parsed script, or the first error: "line 3: unknown event 'jump'".
+struct ParsedScript {
+    std::vector<ScriptEvent> events;
+    std::string error;  ///< empty when the script is good
+    int errorLine = 0;  ///< 1-based line of the error
+};
+
+/// Parses script text; stops at the first malformed line.
+[[nodiscard]] ParsedScript parseScript(const std::string& text);
+/// One event as a script line (no newline). Coordinates keep every bit of their float value.
+[[nodiscard]] std::string formatEvent(const ScriptEvent& e);
+
+/// Plays a script: before each tick, the events due by then.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+    /// Delivers every event with a tick <= ticksRun not delivered yet, through sink.deliverScripted().
+    template <class Sink>
+    void deliverDue(uint64_t ticksRun, Sink& sink) {
+        while (next_ < events_.size() && events_[next_].tick <= ticksRun) sink.deliverScripted(events_[next_++]);
+    }
+    [[nodiscard]] bool finished() const { return next_ >= events_.size(); }
+    [[nodiscard]] uint64_t lastTick() const { return events_.empty() ? 0 : events_.back().tick; }
+
+private:
+    std::vector<ScriptEvent> events_;
+    size_t next_ = 0;
+};
+
+/// The backend sink of the program: forwards to the director like DirectorEvents and, when asked,
+/// records every event it delivers (from the backend or from a script) in script form.
+class RecordingEvents : public eng::DirectorEvents {
+public:
+    /// Starts recording (events are kept in memory; writeTo() saves them).
+    void startRecording() { recording_ = true; }
+    [[nodiscard]] bool isRecording() const { return recording_; }
+    [[nodiscard]] const std::vector<ScriptEvent>& recorded() const { return recorded_; }
+    /// Writes the recording with a comment header; false (logged) on failure.
+    [[nodiscard]] bool writeTo(const std::string& path, const std::string& headerComment) const;
+
+    void touch(eng::TouchPhase phase, int id, eng::Vec2 pixel) override;
+    void pointerMoved(eng::Vec2 pixel) override;
+    void key(eng::KeyCode key, bool pressed) override;
+    void backKey() override;
+    void gamepadAxis(eng::GamepadAxis axis, float value) override;
+    void gamepadButton(eng::GamepadButton button, bool pressed) override;
+
+    /// Delivers a script event (design space) and records it like a live one.
+    void deliverScripted(const ScriptEvent& e);
+
+private:
+    void record(ScriptEvent e);
+    bool recording_ = false;
+    std::vector<ScriptEvent> recorded_;
+};
+
+}  // namespace app

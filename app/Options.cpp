@@ -1,0 +1,98 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+
+namespace app {
+
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%n", &w, &x, &h, &used) != 3 || (x != 'x' && x != 'X') ||
+        used != static_cast<int>(text.size()) || text.find_first_of(" +-\t") != std::string::npos) {
+        return false;
+    }
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::optional<Options> parseOptions(int argc, const char* const* argv, int& exitCode) {
+    Options o;
+    CLI::App cli{"quorla: a snake arena game.", "quorla"};
+    cli.get_formatter()->column_width(34);
+    std::string window;
+    bool version = false;
+    cli.add_option("--window", window, "Window size in screen units, e.g. 1136x640 (default)")
+        ->type_name("WxH")
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                int w = 0, h = 0;
+                return parseWindowSize(s, w, h) ? std::string() : "expected WxH such as 1136x640 (64..16384 each)";
+            },
+            ""));
+    auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
+    cli.add_option("--lang", o.lang, "Language (zh or en), overriding the locale")->type_name("zh|en")->check(CLI::IsMember({"zh", "en"}).description(""));
+    cli.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the XDG data folder)")
+        ->type_name("DIR");
+    cli.add_flag("--mute", o.mute, "No sound");
+    auto* headless = cli.add_flag("--headless", o.headless,
+                                  "No window, no audio device; ticks run as fast as possible");
+    cli.add_option("--ticks", o.ticks, "Stop after N ticks of 1/60 s")->type_name("N")->check(CLI::PositiveNumber.description(""));
+    cli.add_option("--seed", o.seed, "Seed of the game's random source")->type_name("S");
+    auto* mode = cli.add_option("--mode", o.mode, "Start straight into a match of this mode")
+                     ->type_name("time|infinite|challenge")
+                     ->check(CLI::IsMember({"time", "infinite", "challenge"}).description(""));
+    cli.add_option("--level", o.level, "Challenge level to start (needs --mode challenge)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber.description(""))
+        ->needs(mode);
+    cli.add_option("--input", o.inputFile, "Play a script of touches and keys by tick (see docs/desktop.md)")
+        ->type_name("FILE");
+    cli.add_option("--record", o.recordFile, "Write what the player did as such a script")->type_name("FILE");
+    cli.add_option("--screenshot", o.screenshotFile, "Write the last drawn frame as PNG at the end")
+        ->type_name("FILE");
+    cli.add_option("--dump-tree", o.dumpTreeFile, "Write the scene graph at the end as JSON")->type_name("FILE");
+    cli.add_flag("--version", version, "Print the version and exit");
+    headless->excludes(fullscreen);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        exitCode = 0;
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "quorla: " << e.what() << "\n" << "Run with --help for the list of options.\n";
+        exitCode = kUsageError;
+        return std::nullopt;
+    }
+    if (version) {
+        std::cout << "quorla " << QUORLA_VERSION << "\n";
+        exitCode = 0;
+        return std::nullopt;
+    }
+    if (o.level && o.mode != "challenge") {
+        std::cerr << "quorla: --level needs --mode challenge\n";
+        exitCode = kUsageError;
+        return std::nullopt;
+    }
+    if (!window.empty() && !parseWindowSize(window, o.windowWidth, o.windowHeight)) {
+        std::cerr << "quorla: --window: expected WxH\n";  // the validator caught it already; belt and braces
+        exitCode = kUsageError;
+        return std::nullopt;
+    }
+    if (!o.inputFile.empty() && !o.recordFile.empty() && o.inputFile == o.recordFile) {
+        std::cerr << "quorla: --input and --record name the same file\n";
+        exitCode = kUsageError;
+        return std::nullopt;
+    }
+    exitCode = 0;
+    return o;
+}
+
+}  // namespace app

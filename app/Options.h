@@ -1,0 +1,37 @@
+#pragma once
+// The command line of the desktop program: what a player or a script can ask for.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    int windowWidth = 1136;   ///< --window WxH (window units; the frame is larger on high-DPI screens)
+    int windowHeight = 640;
+    bool fullscreen = false;  ///< --fullscreen
+    std::string lang;         ///< --lang zh|en, empty = the locale's
+    std::string dataDir;      ///< --data-dir, empty = the XDG data folder
+    bool mute = false;        ///< --mute
+    bool headless = false;    ///< --headless: no window, no audio device, ticks as fast as possible
+    std::optional<uint64_t> ticks;  ///< --ticks N: stop after N ticks
+    std::optional<uint64_t> seed;   ///< --seed S
+    std::string mode;         ///< --mode time|infinite|challenge
+    std::optional<int> level; ///< --level N (challenge)
+    std::string inputFile;    ///< --input FILE
+    std::string recordFile;   ///< --record FILE
+    std::string screenshotFile;  ///< --screenshot FILE
+    std::string dumpTreeFile;    ///< --dump-tree FILE
+};
+
+/// Exit status of a bad command line or a malformed input script.
+inline constexpr int kUsageError = 2;
+
+/// Parses argv. Returns the options, or nothing with `exitCode` set: 0 after --help or --version
+/// (already printed), kUsageError after a bad flag (the message already on stderr).
+[[nodiscard]] std::optional<Options> parseOptions(int argc, const char* const* argv, int& exitCode);
+
+/// "1136x640" -> 1136, 640. False for anything else (sizes 64..16384).
+[[nodiscard]] bool parseWindowSize(const std::string& text, int& width, int& height);
+
+}  // namespace app

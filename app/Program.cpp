@@ -1,0 +1,272 @@
+#include "app/Program.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "app/InputScript.h"
+#include "app/Paths.h"
+#include "app/Startup.h"
+#include "app/TreeDump.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/sdl/SdlAudio.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/render/DrawList.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An output file must be writable before anything starts, so a typo fails at once, not after a run.
+bool outputWritable(const std::string& flag, const std::string& path) {
+    if (path.empty()) return true;
+    fs::path p(path);
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) {
+        std::cerr << "quorla: " << flag << " " << path << ": is a folder\n";
+        return false;
+    }
+    if (!fs::is_directory(dir, ec) || ::access(dir.c_str(), W_OK) != 0) {
+        std::cerr << "quorla: " << flag << " " << path << ": the folder " << dir.string()
+                  << " does not exist or is not writable\n";
+        return false;
+    }
+    return true;
+}
+
+bool loadScript(const std::string& path, std::vector<ScriptEvent>& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        std::cerr << "quorla: --input " << path << ": cannot be read\n";
+        return false;
+    }
+    std::stringstream text;
+    text << f.rdbuf();
+    ParsedScript s = parseScript(text.str());
+    if (!s.error.empty()) {
+        std::cerr << path << ":" << s.errorLine << ": " << s.error << "\n";
+        return false;
+    }
+    out = std::move(s.events);
+    return true;
+}
+
+void drawInto(eng::Backend& backend, eng::DrawList& list, eng::FramePixels* capture) {
+    eng::Director* d = eng::Director::getInstance();
+    list.clear();
+    eng::buildDrawList(d->getRunningScene(), list);
+    backend.drawFrame(list, d->getVisibleOrigin(), d->getVisibleSize(), capture);
+}
+
+// Headless screenshot: the same renderer through SDL's offscreen driver, at the frame size.
+bool headlessScreenshot(const std::string& path) {
+    eng::Director* d = eng::Director::getInstance();
+    eng::SdlBackend::useOffscreenDriver();
+    eng::SdlBackend backend;
+    eng::BackendConfig cfg;
+    cfg.windowWidth = static_cast<int>(d->getFrameSize().width);
+    cfg.windowHeight = static_cast<int>(d->getFrameSize().height);
+    cfg.hidden = true;
+    cfg.vsync = false;
+    cfg.audio = false;
+    cfg.resizable = false;
+    if (!backend.open(cfg)) {
+        eng::log("screenshot: no offscreen GL context; %s not written", path.c_str());
+        return false;
+    }
+    eng::DrawList list;
+    eng::FramePixels shot;
+    drawInto(backend, list, &shot);
+    backend.close();
+    return eng::saveScreenshot(shot, path);
+}
+
+class Run {
+public:
+    explicit Run(const Options& o) : o_(o), startup_(makeStartup()) {}
+
+    int go() {
+        if (!prepare()) return kUsageError;
+        int status = o_.headless ? headless() : windowed();
+        if (status == 0 || status == kFinishedWithErrors) status = finish(status);
+        eng::Director::destroyInstance();
+        eng::Audio::install(nullptr);
+        return status == kFinishedWithErrors ? 1 : status;
+    }
+
+private:
+    static constexpr int kFinishedWithErrors = -1;
+
+    bool prepare() {
+        if (!outputWritable("--record", o_.recordFile) || !outputWritable("--screenshot", o_.screenshotFile) ||
+            !outputWritable("--dump-tree", o_.dumpTreeFile)) {
+            return false;
+        }
+        if (!o_.inputFile.empty()) {
+            std::vector<ScriptEvent> events;
+            if (!loadScript(o_.inputFile, events)) return false;
+            player_ = std::make_unique<ScriptPlayer>(std::move(events));
+        }
+        std::string data = o_.dataDir.empty() ? eng::FileUtils::defaultDataFolder() : o_.dataDir;
+        if (!eng::FileUtils::createDirectories(data)) {
+            std::cerr << "quorla: the data folder " << data << " cannot be made\n";
+            return false;
+        }
+        eng::FileUtils::setWritablePath(data);
+
+        std::string assets = findAssetFolder(executableFolder());
+        if (assets.empty()) {
+            eng::log("quorla: no assets folder next to the program; images and sounds will be missing");
+        } else {
+            eng::FileUtils::setSearchPaths({assets});
+        }
+        if (!o_.lang.empty()) {
+            eng::Language l = o_.lang == "zh" ? eng::Language::Chinese : eng::Language::English;
+            eng::Services::forceLanguage(&l);
+        }
+        // Every run has a seed, so that any run can be repeated: it is logged and recorded.
+        seed_ = o_.seed ? *o_.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000007u;
+        eng::Random::seed(seed_);
+        if (!o_.seed) eng::log("quorla: seed %llu", static_cast<unsigned long long>(seed_));
+        if (!o_.recordFile.empty()) events_.startRecording();
+        return true;
+    }
+
+    void tick() {
+        eng::Director* d = eng::Director::getInstance();
+        if (player_) player_->deliverDue(d->getTickCount(), events_);
+        d->tick();
+    }
+
+    int headless() {
+        eng::Director* d = eng::Director::getInstance();
+        d->setFrameSize(static_cast<float>(o_.windowWidth), static_cast<float>(o_.windowHeight));
+        startup_->start(o_);
+        eng::FrameLoop loop([] { return 0.0; }, [this] { tick(); });
+        if (o_.ticks) loop.setTickLimit(*o_.ticks);
+        if (!o_.ticks) eng::log("quorla: headless with no --ticks: running until the game ends");
+        while (!loop.reachedTickLimit() && !d->isEnded()) loop.runTicks(1);
+        return 0;
+    }
+
+    int windowed() {
+        if (eng::SdlBackend::displayMissing()) {
+            std::cerr << "quorla: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                         "Run it on a desktop, or with --headless (add --screenshot FILE for a picture).\n";
+            return 1;
+        }
+        eng::BackendConfig cfg;
+        cfg.windowWidth = o_.windowWidth;
+        cfg.windowHeight = o_.windowHeight;
+        cfg.fullscreen = o_.fullscreen;
+        cfg.audio = !o_.mute;
+        if (!backend_.open(cfg)) {
+            std::cerr << "quorla: no window could be opened (see the log above)\n";
+            return 1;
+        }
+        if (o_.lang.empty()) {
+            std::string loc = backend_.locale();
+            if (!loc.empty()) {
+                eng::Language l = eng::Services::languageOfLocale(loc);
+                eng::Services::forceLanguage(&l);
+            }
+        }
+        eng::Audio::install(backend_.createAudio());
+        eng::Director* d = eng::Director::getInstance();
+        eng::Size px = backend_.getDrawableSizePx();
+        d->setFrameSize(px.width, px.height);
+        startup_->start(o_);
+
+        eng::FrameLoop loop([this] { return backend_.nowSeconds(); }, [this] { tick(); });
+        loop.setPauseHooks([this] { startup_->background(); }, [this] { startup_->foreground(); });
+        if (o_.ticks) loop.setTickLimit(*o_.ticks);
+        eng::DrawList list;
+        while (!events_.quitWasRequested() && !d->isEnded() && !loop.reachedTickLimit()) {
+            backend_.pollEvents(events_);
+            if (events_.isFocused() == loop.isPaused()) {
+                if (loop.isPaused()) {
+                    loop.resume();
+                } else {
+                    loop.pause();
+                }
+            }
+            if (loop.isPaused()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                continue;
+            }
+            loop.advance();
+            if (d->isEnded()) break;
+            drawInto(backend_, list, nullptr);
+            if (!backend_.hasVsync()) {
+                double wait = loop.secondsUntilNextTick();
+                if (wait > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
+        }
+        return 0;
+    }
+
+    int finish(int status) {
+        eng::Director* d = eng::Director::getInstance();
+        // Events due at the last tick were live in the recorded run too: a replay delivers them.
+        if (player_) player_->deliverDue(d->getTickCount(), events_);
+        bool ok = true;
+        if (!o_.screenshotFile.empty()) {
+            if (o_.headless) {
+                ok = headlessScreenshot(o_.screenshotFile) && ok;
+            } else if (backend_.hasSurface()) {
+                eng::DrawList list;
+                eng::FramePixels shot;
+                drawInto(backend_, list, &shot);
+                ok = eng::saveScreenshot(shot, o_.screenshotFile) && ok;
+            }
+        }
+        if (!o_.dumpTreeFile.empty()) ok = writeTreeDump(o_.dumpTreeFile) && ok;
+        if (!o_.recordFile.empty()) {
+            std::ostringstream header;
+            header << "quorla input script, recorded\n"
+                   << "replay: quorla --headless --seed " << seed_ << " --window "
+                   << static_cast<int>(d->getFrameSize().width) << "x" << static_cast<int>(d->getFrameSize().height)
+                   << " --ticks " << d->getTickCount() << " --input THIS_FILE";
+            ok = events_.writeTo(o_.recordFile, header.str()) && ok;
+        }
+        backend_.close();
+        return ok ? status : kFinishedWithErrors;
+    }
+
+    const Options& o_;
+    std::unique_ptr<Startup> startup_;
+    std::unique_ptr<ScriptPlayer> player_;
+    RecordingEvents events_;
+    eng::SdlBackend backend_;
+    uint64_t seed_ = 0;
+};
+
+}  // namespace
+
+int runProgram(const Options& options) { return Run(options).go(); }
+
+int programMain(int argc, const char* const* argv) {
+    int code = 0;
+    std::optional<Options> o = parseOptions(argc, argv, code);
+    if (!o) return code;
+    return runProgram(*o);
+}
+
+}  // namespace app

@@ -1,0 +1,88 @@
+#include "app/TreeDump.h"
+
+#include <fstream>
+
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+json vec(float x, float y) { return json::array({x, y}); }
+
+// What a class adds to the common fields.
+void addClassFields(const eng::Node& node, json& j) {
+    if (const auto* item = dynamic_cast<const eng::MenuItem*>(&node)) {
+        j["enabled"] = item->isEnabled();
+        j["selected"] = item->isSelected();
+    }
+    if (const auto* menu = dynamic_cast<const eng::Menu*>(&node)) j["enabled"] = menu->isEnabled();
+    if (const auto* layer = dynamic_cast<const eng::Layer*>(&node)) {
+        if (layer->isKeypadEnabled()) j["keypad"] = true;
+    }
+    if (const auto* fade = dynamic_cast<const eng::TransitionScene*>(&node)) j["progress"] = fade->getProgress();
+}
+
+}  // namespace
+
+json dumpNode(const eng::Node& node) {
+    json j;
+    j["class"] = node.getDescription();
+    j["tag"] = node.getTag();
+    if (!node.getName().empty()) j["name"] = node.getName();
+    j["z"] = node.getLocalZOrder();
+    j["position"] = vec(node.getPositionX(), node.getPositionY());
+    j["visible"] = node.isVisible();
+    j["anchor"] = vec(node.getAnchorPoint().x, node.getAnchorPoint().y);
+    j["size"] = vec(node.getContentSize().width, node.getContentSize().height);
+    if (node.getScaleX() != 1.f || node.getScaleY() != 1.f) j["scale"] = vec(node.getScaleX(), node.getScaleY());
+    if (node.getRotation() != 0.f) j["rotation"] = node.getRotation();
+    if (node.getOpacity() != 255) j["opacity"] = node.getOpacity();
+    const eng::Color3B& c = node.getColor();
+    if (!(c == eng::Color3B::WHITE)) j["color"] = json::array({c.r, c.g, c.b});
+    addClassFields(node, j);
+    json children = json::array();
+    for (const auto& child : node.getChildren()) children.push_back(dumpNode(*child));
+    if (!children.empty()) j["children"] = std::move(children);
+    return j;
+}
+
+json dumpDirector() {
+    eng::Director* d = eng::Director::getInstance();
+    json j;
+    j["tick"] = d->getTickCount();
+    j["frameSize"] = vec(d->getFrameSize().width, d->getFrameSize().height);
+    j["visibleOrigin"] = vec(d->getVisibleOrigin().x, d->getVisibleOrigin().y);
+    j["visibleSize"] = vec(d->getVisibleSize().width, d->getVisibleSize().height);
+    j["ended"] = d->isEnded();
+    j["sceneStack"] = d->getSceneStackSize();
+    eng::Scene* s = d->getRunningScene();
+    j["scene"] = s ? dumpNode(*s) : json(nullptr);
+    return j;
+}
+
+bool writeTreeDump(const std::string& path) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        eng::log("dump-tree: cannot write %s", path.c_str());
+        return false;
+    }
+    // Text from the game (labels, names) may be any bytes: bad UTF-8 is replaced, never fatal.
+    f << dumpDirector().dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+    f.flush();
+    if (!f) {
+        eng::log("dump-tree: writing %s failed", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app
