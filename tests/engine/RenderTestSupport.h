@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/FileUtils.h"
+#include "engine/render/Label.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -36,6 +37,7 @@ protected:
         eng::FileUtils::setSearchPaths(savedPaths_);
     }
     static void dropCaches() {
+        eng::Label::purgeCachedData();
         eng::SpriteFrameCache::destroyInstance();
         eng::TextureCache::destroyInstance();
     }
