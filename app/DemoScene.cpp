@@ -1,9 +1,14 @@
 #include "app/DemoScene.h"
 
+#include <cstdio>
+
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
@@ -25,6 +30,34 @@ constexpr Color3B kTints[] = {{255, 255, 255}, {255, 200, 120}, {150, 220, 255},
                               {255, 160, 200}, {255, 240, 140}, {190, 170, 255}};
 
 float between(float lo, float hi) { return lo + (hi - lo) * eng::Random::uniform(); }
+
+constexpr int kSkins = 70;
+
+// Loads the skin atlases into the frame cache; false (with one log line) when they are missing.
+bool loadSkinAtlases() {
+    if (!eng::FileUtils::isFileExist("s1.plist")) {
+        eng::log("demo: no skin atlases (s1.plist ... s70.plist) in the assets; drawing colour squares");
+        return false;
+    }
+    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
+    int loaded = 0;
+    for (int skin = 1; skin <= kSkins; ++skin) {
+        if (cache->addSpriteFramesWithFile("s" + std::to_string(skin) + ".plist")) ++loaded;
+    }
+    if (loaded == 0) {
+        eng::log("demo: no skin atlases (s1.plist ... s70.plist) in the assets; drawing colour squares");
+        return false;
+    }
+    if (loaded < kSkins) eng::log("demo: only %d of %d skin atlases loaded", loaded, kSkins);
+    return true;
+}
+
+// Head or body frame of a skin: "011.png" is skin 1's head, "012.png" its body.
+std::string skinFrame(int skin, bool head) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d%d.png", skin, head ? 1 : 2);
+    return name;
+}
 
 }  // namespace
 
@@ -66,6 +99,7 @@ bool DemoLayer::initWithSprites(int sprites) {
     addChild(status, 10);
     status_ = status;
 
+    atlases_ = loadSkinAtlases();
     addMovers(sprites);
     setKeypadEnabled(true);
     scheduleUpdate();
@@ -82,9 +116,19 @@ RefPtr<Node> DemoLayer::makeButton(const std::string& text, int tag, void (DemoL
 }
 
 RefPtr<Node> DemoLayer::makeSprite(int index) {
-    // Colour squares until the sprite classes and the skin atlases are in.
-    auto square = LayerColor::create(Color4B{255, 255, 255, 255}, 28.f, 28.f);
     const Color3B& tint = kTints[static_cast<size_t>(index) % std::size(kTints)];
+    if (atlases_) {
+        // Neighbours in draw order share a skin, so the field draws in a few dozen runs, not one per sprite.
+        int skin = 1 + (index / 8) % kSkins;
+        RefPtr<eng::Sprite> sprite = eng::Sprite::createWithSpriteFrameName(skinFrame(skin, index % 3 == 0));
+        if (sprite) {
+            sprite->setColor(tint);
+            sprite->setOpacity(static_cast<uint8_t>(between(190.f, 255.f)));
+            return RefPtr<Node>(sprite);
+        }
+    }
+    // Colour squares when the skin atlases are missing.
+    auto square = LayerColor::create(Color4B{255, 255, 255, 255}, 28.f, 28.f);
     square->setColor(Color3B{tint.r, static_cast<uint8_t>(tint.g * 3 / 4), tint.b});
     square->setOpacity(static_cast<uint8_t>(between(150.f, 255.f)));
     return RefPtr<Node>(square);

@@ -7,12 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
 namespace app {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -25,6 +27,11 @@ void addClassFields(const eng::Node& node, json& j) {
         j["selected"] = item->isSelected();
     }
     if (const auto* menu = dynamic_cast<const eng::Menu*>(&node)) j["enabled"] = menu->isEnabled();
+    if (const auto* sprite = dynamic_cast<const eng::Sprite*>(&node)) {
+        if (const eng::Texture* t = sprite->getTexture()) j["texture"] = t->getName();
+        const eng::Rect& r = sprite->getTextureRect();
+        j["textureRect"] = json::array({r.origin.x, r.origin.y, r.size.width, r.size.height});
+    }
     if (const auto* layer = dynamic_cast<const eng::Layer*>(&node)) {
         if (layer->isKeypadEnabled()) j["keypad"] = true;
     }

@@ -13,9 +13,9 @@ class Node;
 namespace app {
 
 /// One node and its subtree.
-[[nodiscard]] nlohmann::json dumpNode(const eng::Node& node);
+[[nodiscard]] nlohmann::ordered_json dumpNode(const eng::Node& node);
 /// The director's state and its running scene (null when none).
-[[nodiscard]] nlohmann::json dumpDirector();
+[[nodiscard]] nlohmann::ordered_json dumpDirector();
 /// Writes dumpDirector() to a file, pretty-printed. False (logged) on failure.
 [[nodiscard]] bool writeTreeDump(const std::string& path);
 

@@ -77,6 +77,7 @@ bool SdlBackend::open(const BackendConfig& config) {
     if (config.vsync && !vsync_) log("sdl: no vsync (%s); frames are paced by the clock", SDL_GetError());
     if (screenshotFolder_.empty()) screenshotFolder_ = FileUtils::picturesFolder();
     focused_ = true;
+    announceSize_ = true;
     return true;
 }
 
@@ -219,6 +220,11 @@ void SdlBackend::cancelTouches(BackendEvents& sink) {
 
 void SdlBackend::pollEvents(BackendEvents& sink) {
     if (!videoInit_) return;
+    if (announceSize_ && window_) {
+        announceSize_ = false;
+        Size px = getDrawableSizePx();
+        sink.frameResized(static_cast<int>(px.width), static_cast<int>(px.height));
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -68,6 +68,7 @@ private:
     bool mouseDown_ = false;
     bool focused_ = true;
     bool screenshotPending_ = false;
+    bool announceSize_ = false;
     std::string screenshotFolder_;
     std::string lastScreenshot_;
     gl::Renderer renderer_;

@@ -1,0 +1,164 @@
+#include "app/InputScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using app::ParsedScript;
+using app::ScriptEvent;
+using app::parseScript;
+
+TEST(InputScript, ParsesEveryEventKind) {
+    ParsedScript s = parseScript(
+        "# a comment line\n"
+        "\n"
+        "0 down 2 10.5 -3   # trailing comment\r\n"
+        "0 move 2 11 -2\n"
+        "4 up 2 11 -2\n"
+        "5 tap 568 320\n"
+        "6 key left down\n"
+        "7 key Space up\n"
+        "8 back\n"
+        "9 axis LeftX -0.25\n"
+        "9 button a down\n"
+        "12 pointer 1 2\n"
+        "12 down 7 0 0\n"
+        "13 cancel 7 0 0\n");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.events.size(), 13u);
+    const ScriptEvent& down = s.events[0];
+    EXPECT_EQ(down.kind, ScriptEvent::Kind::Touch);
+    EXPECT_EQ(down.phase, eng::TouchPhase::Began);
+    EXPECT_EQ(down.touchId, 2);
+    EXPECT_EQ(down.at, (eng::Vec2{10.5f, -3.f}));
+    // tap = touch 0 down and up at the same tick
+    EXPECT_EQ(s.events[3].tick, 5u);
+    EXPECT_EQ(s.events[3].phase, eng::TouchPhase::Began);
+    EXPECT_EQ(s.events[4].tick, 5u);
+    EXPECT_EQ(s.events[4].phase, eng::TouchPhase::Ended);
+    EXPECT_EQ(s.events[5].key, eng::KeyCode::Left);
+    EXPECT_TRUE(s.events[5].pressed);
+    EXPECT_EQ(s.events[6].key, eng::KeyCode::Space);
+    EXPECT_FALSE(s.events[6].pressed);
+    EXPECT_EQ(s.events[7].kind, ScriptEvent::Kind::Back);
+    EXPECT_EQ(s.events[8].axis, eng::GamepadAxis::LeftX);
+    EXPECT_FLOAT_EQ(s.events[8].value, -0.25f);
+    EXPECT_EQ(s.events[9].button, eng::GamepadButton::A);
+    EXPECT_EQ(s.events[10].kind, ScriptEvent::Kind::Pointer);
+    EXPECT_EQ(s.events[12].phase, eng::TouchPhase::Cancelled);
+}
+
+TEST(InputScript, MalformedLinesNameTheirLine) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"x down 0 1 2\n", 1, "tick number"},
+        {"-1 back\n", 1, "tick number"},
+        {"5\n", 1, "expected an event"},
+        {"1 back\n2 jump\n", 2, "unknown event 'jump'"},
+        {"1 back\n\n# c\n3 down 0 1\n", 4, "takes <id> <x> <y>"},
+        {"1 down 0 1 2 3\n", 1, "takes <id> <x> <y>"},
+        {"1 down a 1 2\n", 1, "touch id"},
+        {"1 down 0 1 y\n", 1, "not two numbers"},
+        {"1 down 0 nan 2\n", 1, "not two numbers"},
+        {"1 down 0 1e999 2\n", 1, "not two numbers"},
+        {"1 move 0 1 2\n", 1, "touch 0 is not down"},
+        {"1 down 0 1 2\n2 down 0 1 2\n", 2, "already down"},
+        {"1 down 0 1 2\n2 up 0 1 2\n3 up 0 1 2\n", 3, "not down"},
+        {"1 down 0 1 2\n2 tap 1 2\n", 2, "already down"},
+        {"5 back\n4 back\n", 2, "ticks never go back"},
+        {"1 key Banana down\n", 1, "unknown key"},
+        {"1 key Unknown down\n", 1, "unknown key"},
+        {"1 key Left sideways\n", 1, "down or up"},
+        {"1 axis LeftX 1.5\n", 1, "-1 to 1"},
+        {"1 axis Wheel 0\n", 1, "unknown axis"},
+        {"1 button Z down\n", 1, "unknown button"},
+        {"1 back now\n", 1, "takes nothing"},
+        {"1 pointer 3\n", 1, "takes <x> <y>"},
+        {"99999999999999999999 back\n", 1, "tick number"},
+    };
+    for (const Case& c : cases) {
+        ParsedScript s = parseScript(c.text);
+        EXPECT_EQ(s.errorLine, c.line) << c.text;
+        EXPECT_NE(s.error.find(c.says), std::string::npos) << c.text << " -> " << s.error;
+        EXPECT_TRUE(s.events.empty()) << "a bad script yields no events: " << c.text;
+    }
+}
+
+TEST(InputScript, NulByteIsAnErrorNotATruncation) {
+    std::string text = "1 back\n2 ba";
+    text.push_back('\0');
+    text += "ck\n";
+    ParsedScript s = parseScript(text);
+    EXPECT_EQ(s.errorLine, 2);
+}
+
+// A recording must replay bit for bit: every float survives the trip through text.
+TEST(InputScript, FormattedEventsParseBackExactly) {
+    std::vector<ScriptEvent> events;
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Touch;
+    e.phase = eng::TouchPhase::Began;
+    e.touchId = 3;
+    e.tick = 7;
+    e.at = {1.0f / 3.0f, 639.99994f};
+    events.push_back(e);
+    e.phase = eng::TouchPhase::Moved;
+    e.at = {123.456789f, 1e-7f};
+    events.push_back(e);
+    e.phase = eng::TouchPhase::Ended;
+    e.tick = 9;
+    events.push_back(e);
+    ScriptEvent k;
+    k.tick = 9;
+    k.kind = ScriptEvent::Kind::Key;
+    k.key = eng::KeyCode::Num7;
+    k.pressed = true;
+    events.push_back(k);
+    ScriptEvent a;
+    a.tick = 10;
+    a.kind = ScriptEvent::Kind::Axis;
+    a.axis = eng::GamepadAxis::TriggerRight;
+    a.value = 0.70001f;
+    events.push_back(a);
+    ScriptEvent b;
+    b.tick = 11;
+    b.kind = ScriptEvent::Kind::Back;
+    events.push_back(b);
+
+    std::string text;
+    for (const ScriptEvent& ev : events) text += app::formatEvent(ev) + "\n";
+    ParsedScript s = parseScript(text);
+    ASSERT_EQ(s.error, "") << text;
+    ASSERT_EQ(s.events.size(), events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(s.events[i].tick, events[i].tick) << i;
+        EXPECT_EQ(s.events[i].kind, events[i].kind) << i;
+        EXPECT_EQ(std::memcmp(&s.events[i].at, &events[i].at, sizeof(eng::Vec2)), 0) << text;
+        EXPECT_EQ(s.events[i].value, events[i].value) << i;
+        EXPECT_EQ(s.events[i].key, events[i].key) << i;
+    }
+}
+
+TEST(InputScript, PlayerDeliversEventsWhenTheirTickIsDue) {
+    ParsedScript s = parseScript("0 back\n3 back\n3 key A down\n10 back\n");
+    ASSERT_EQ(s.error, "");
+    struct Sink {
+        std::vector<uint64_t> ticks;
+        void deliverScripted(const ScriptEvent& e) { ticks.push_back(e.tick); }
+    } sink;
+    app::ScriptPlayer player(s.events);
+    player.deliverDue(0, sink);
+    EXPECT_EQ(sink.ticks, (std::vector<uint64_t>{0}));
+    player.deliverDue(2, sink);
+    EXPECT_EQ(sink.ticks.size(), 1u);
+    player.deliverDue(3, sink);
+    EXPECT_EQ(sink.ticks, (std::vector<uint64_t>{0, 3, 3}));
+    EXPECT_FALSE(player.finished());
+    player.deliverDue(50, sink);
+    EXPECT_TRUE(player.finished());
+    EXPECT_EQ(sink.ticks.size(), 4u);
+}

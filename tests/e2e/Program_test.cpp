@@ -1,0 +1,215 @@
+// Runs of the quorla binary that need no GL: scripted input, tree dumps, recordings, bad input.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "E2eSupport.h"
+
+using nlohmann::json;
+
+namespace {
+
+json loadJson(const std::string& path) {
+    std::string text = e2e::readFile(path);
+    EXPECT_FALSE(text.empty()) << path << " is missing or empty";
+    return json::parse(text, nullptr, false);
+}
+
+const json& childrenOf(const json& node) {
+    static const json none = json::array();
+    auto it = node.find("children");
+    return it == node.end() ? none : *it;
+}
+
+const json* findByTag(const json& node, int tag) {
+    if (node.value("tag", -1) == tag) return &node;
+    for (const json& c : childrenOf(node)) {
+        if (const json* hit = findByTag(c, tag)) return hit;
+    }
+    return nullptr;
+}
+
+// World position of the node with a tag, summing the positions on the way down (the demo's
+// containers are unscaled and unrotated; the test checks that, rather than assuming it).
+bool worldPositionOf(const json& node, int tag, float& x, float& y, float px = 0.f, float py = 0.f) {
+    float nx = px + node["position"][0].get<float>();
+    float ny = py + node["position"][1].get<float>();
+    if (node.value("tag", -1) == tag) {
+        x = nx;
+        y = ny;
+        return true;
+    }
+    if (node.contains("scale") || node.contains("rotation")) return false;
+    for (const json& c : childrenOf(node)) {
+        if (worldPositionOf(c, tag, x, y, nx, ny)) return true;
+    }
+    return false;
+}
+
+constexpr int kTagField = 10, kTagMore = 21, kTagFewer = 22, kTagStatus = 30;
+
+struct Buttons {
+    float moreX = 0, moreY = 0, fewerX = 0, fewerY = 0;
+};
+
+// Where the demo's buttons are, read from a dump of an untouched run.
+Buttons findButtons(const std::string& dir) {
+    Buttons b;
+    e2e::Run r = e2e::quorla({"--headless", "--ticks", "2", "--seed", "1", "--dump-tree", dir + "plain.json"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    json tree = loadJson(dir + "plain.json");
+    EXPECT_TRUE(worldPositionOf(tree["scene"], kTagMore, b.moreX, b.moreY)) << tree.dump(1);
+    EXPECT_TRUE(worldPositionOf(tree["scene"], kTagFewer, b.fewerX, b.fewerY));
+    return b;
+}
+
+std::string at(float x, float y) { return std::to_string(x) + " " + std::to_string(y); }
+
+}  // namespace
+
+TEST(Program, ScriptedTapOnAMenuButtonRunsItsAction) {
+    std::string dir = e2e::freshFolder();
+    Buttons b = findButtons(dir);
+    e2e::writeFile(dir + "press.txt", "# press More, then touch the background\n"
+                                      "3 tap " + at(b.moreX, b.moreY) + "\n"
+                                      "6 down 1 20 320\n"
+                                      "7 up 1 20 320\n");
+    e2e::Run r = e2e::quorla({"--headless", "--ticks", "10", "--seed", "1", "--input", dir + "press.txt",
+                              "--dump-tree", dir + "pressed.json"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    json tree = loadJson(dir + "pressed.json");
+    EXPECT_EQ(tree["tick"], 10);
+    const json* status = findByTag(tree["scene"], kTagStatus);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->value("name", ""), "presses 1, last More, sprites 400");
+    const json* field = findByTag(tree["scene"], kTagField);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ((*field)["children"].size(), 400u) << "More adds 100 sprites to the 300";
+}
+
+// The same seed and the recorded input give the very same tree; another seed does not, so the
+// comparison can fail.
+TEST(Program, RecordingReplaysToTheSameTree) {
+    std::string dir = e2e::freshFolder();
+    Buttons b = findButtons(dir);
+    e2e::writeFile(dir + "play.txt", "2 tap " + at(b.moreX, b.moreY) + "\n"
+                                     "9 down 4 " + at(b.fewerX, b.fewerY) + "\n"
+                                     "10 move 4 " + at(b.fewerX + 3.3f, b.fewerY - 1.7f) + "\n"
+                                     "12 up 4 " + at(b.fewerX + 3.3f, b.fewerY - 1.7f) + "\n"
+                                     "20 key Left down\n"
+                                     "25 key Left up\n"
+                                     "40 tap " + at(b.moreX, b.moreY) + "\n");
+    e2e::Run first = e2e::quorla({"--headless", "--ticks", "40", "--seed", "77", "--input", dir + "play.txt",
+                                  "--record", dir + "rec.txt", "--dump-tree", dir + "first.json"});
+    ASSERT_EQ(first.status, 0) << first.output;
+    std::string rec = e2e::readFile(dir + "rec.txt");
+    EXPECT_NE(rec.find("--seed 77"), std::string::npos) << "the header says how to replay:\n" << rec;
+    EXPECT_NE(rec.find("20 key Left down"), std::string::npos) << rec;
+
+    e2e::Run again = e2e::quorla({"--headless", "--ticks", "40", "--seed", "77", "--input", dir + "rec.txt",
+                                  "--dump-tree", dir + "again.json"});
+    ASSERT_EQ(again.status, 0) << again.output;
+    json a = loadJson(dir + "first.json"), b2 = loadJson(dir + "again.json");
+    EXPECT_EQ(a, b2);
+    const json* status = findByTag(a["scene"], kTagStatus);
+    ASSERT_NE(status, nullptr);
+    // The tap at tick 40 is due at the end of the run: delivered, as it was live.
+    EXPECT_EQ(status->value("name", ""), "presses 3, last More, sprites 400");
+
+    e2e::Run other = e2e::quorla({"--headless", "--ticks", "40", "--seed", "78", "--input", dir + "rec.txt",
+                                  "--dump-tree", dir + "other.json"});
+    ASSERT_EQ(other.status, 0) << other.output;
+    EXPECT_NE(a, loadJson(dir + "other.json"));
+}
+
+TEST(Program, BackKeyEndsTheDemo) {
+    std::string dir = e2e::freshFolder();
+    e2e::writeFile(dir + "back.txt", "5 back\n");
+    e2e::Run r = e2e::quorla({"--headless", "--ticks", "600", "--input", dir + "back.txt", "--dump-tree",
+                              dir + "t.json"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    json tree = loadJson(dir + "t.json");
+    EXPECT_TRUE(tree["ended"].get<bool>());
+    EXPECT_LT(tree["tick"].get<int>(), 600);
+}
+
+// A bad command line says what is wrong, exits with 2 and starts nothing: no output file appears.
+TEST(Program, BadFlagsExitWithStatusTwoAndStartNothing) {
+    std::string dir = e2e::freshFolder();
+    e2e::writeFile(dir + "ok.txt", "1 back\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"--window", "12x"}, "--window"},
+        {{"--window", "800x600x2"}, "--window"},
+        {{"--window", "-800x600"}, "--window"},
+        {{"--window", "10x10"}, "--window"},
+        {{"--lang", "fr"}, "--lang"},
+        {{"--ticks", "0"}, "--ticks"},
+        {{"--ticks", "ten"}, "--ticks"},
+        {{"--seed", "abc"}, "--seed"},
+        {{"--mode", "race"}, "--mode"},
+        {{"--level", "3"}, "--level"},
+        {{"--mode", "time", "--level", "2"}, "--level needs --mode challenge"},
+        {{"--headless", "--fullscreen"}, "--fullscreen"},
+        {{"--bogus"}, "--bogus"},
+        {{"--input", dir + "missing.txt"}, "missing.txt"},
+        {{"--input", dir + "ok.txt", "--record", dir + "ok.txt"}, "same file"},
+        {{"--record", dir + "no/such/folder/r.txt"}, "--record"},
+        {{"--screenshot", dir}, "is a folder"},
+        {{"--dump-tree", "/proc/no-such-dir/t.json"}, "--dump-tree"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--ticks", "5", "--dump-tree", dir + "never.json"};
+        // An output flag under test replaces the default one, so the check below stays meaningful.
+        if (c.args[0] == "--dump-tree") args.resize(3);
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        e2e::Run r = e2e::quorla(args);
+        std::string shown = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(r.status, 2) << shown << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << shown << "\n" << r.output;
+        EXPECT_FALSE(e2e::exists(dir + "never.json")) << shown << " started a run";
+    }
+}
+
+TEST(Program, MalformedScriptExitsTwoNamingFileAndLine) {
+    std::string dir = e2e::freshFolder();
+    e2e::writeFile(dir + "bad.txt", "# fine so far\n1 tap 10 10\n2 squeeze 0 1 1\n3 back\n");
+    e2e::Run r = e2e::quorla({"--headless", "--ticks", "5", "--input", dir + "bad.txt", "--dump-tree",
+                              dir + "never.json", "--record", dir + "never.txt"});
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("bad.txt:3: unknown event 'squeeze'"), std::string::npos) << r.output;
+    EXPECT_FALSE(e2e::exists(dir + "never.json"));
+    EXPECT_FALSE(e2e::exists(dir + "never.txt"));
+
+    // Random bytes are refused the same way, never crash.
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) noise.push_back(static_cast<char>((i * 7919 + 13) % 256));
+    e2e::writeFile(dir + "noise.txt", noise);
+    e2e::Run n = e2e::quorla({"--headless", "--ticks", "5", "--input", dir + "noise.txt"});
+    EXPECT_EQ(n.status, 2) << n.output;
+    EXPECT_NE(n.output.find("noise.txt:1:"), std::string::npos) << n.output;
+}
+
+TEST(Program, HelpListsEveryFlagAndVersionPrints) {
+    e2e::Run help = e2e::quorla({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* flag : {"--window", "--fullscreen", "--lang", "--data-dir", "--mute", "--headless", "--ticks",
+                             "--seed", "--mode", "--level", "--input", "--record", "--screenshot", "--dump-tree",
+                             "--version"}) {
+        EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
+    }
+    e2e::Run v = e2e::quorla({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.output.rfind("quorla ", 0), 0u) << v.output;
+}
+
+TEST(Program, WithoutADisplayAWindowedRunSaysSoAndFails) {
+    e2e::Env env;
+    env.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    e2e::Run r = e2e::quorla({"--ticks", "5"}, env);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+}

@@ -1,0 +1,310 @@
+// The GL renderer and the SDL backend, drawn for real through SDL's offscreen driver (EGL on Mesa,
+// no display needed) and read back.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+#include "E2eSupport.h"
+
+using eng::BlendMode;
+using eng::Color4B;
+using eng::DrawList;
+using eng::FramePixels;
+using eng::Rect;
+using eng::RefPtr;
+using eng::Texture;
+
+namespace {
+
+constexpr int kW = 160, kH = 100;
+
+class Offscreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::SdlBackend::useOffscreenDriver();
+        eng::BackendConfig cfg;
+        cfg.windowWidth = kW;
+        cfg.windowHeight = kH;
+        cfg.hidden = true;
+        cfg.vsync = false;
+        cfg.audio = false;
+        ASSERT_TRUE(backend.open(cfg)) << "no offscreen GL context";
+    }
+    void TearDown() override { backend.close(); }
+
+    // Draws the list with the view = the whole frame in pixels, and reads it back.
+    FramePixels draw(const DrawList& list, eng::Vec2 origin = {0, 0}, eng::Size view = {kW, kH}) {
+        FramePixels px;
+        backend.drawFrame(list, origin, view, &px);
+        EXPECT_EQ(px.width, kW);
+        EXPECT_EQ(px.height, kH);
+        return px;
+    }
+
+    eng::SdlBackend backend;
+};
+
+// Pixel (x, y) of a capture, y counted from the top.
+Color4B pixel(const FramePixels& p, int x, int y) {
+    const uint8_t* q = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+    return {q[0], q[1], q[2], q[3]};
+}
+
+void expectNear(Color4B got, Color4B want, int tolerance, const char* where) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << where;
+    EXPECT_NEAR(got.g, want.g, tolerance) << where;
+    EXPECT_NEAR(got.b, want.b, tolerance) << where;
+}
+
+void fill(DrawList& list, const Texture* t, BlendMode blend, Rect r, Color4B c) {
+    eng::appendRectQuad(list, t, blend, eng::Affine{}, r, 0.f, 0.f, 1.f, 1.f, false, c);
+}
+
+RefPtr<Texture> quadrants() {
+    // Row 0 is the top: red | green over blue | white.
+    return Texture::createWithPixels(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255},
+                                     "quadrants");
+}
+
+}  // namespace
+
+TEST_F(Offscreen, TexturesKeepTheirTopRowOnTopAndDesignYPointsUp) {
+    RefPtr<Texture> t = quadrants();
+    DrawList list;
+    fill(list, t.get(), BlendMode::Alpha, Rect(0, 0, kW, kH), Color4B{255, 255, 255, 255});
+    FramePixels p = draw(list);
+    // Nearest the corners, each quadrant shows its texel (linear filtering blends only the middle).
+    expectNear(pixel(p, 2, 2), {255, 0, 0, 255}, 8, "top-left is texel (0,0), red");
+    expectNear(pixel(p, kW - 3, 2), {0, 255, 0, 255}, 8, "top-right green");
+    expectNear(pixel(p, 2, kH - 3), {0, 0, 255, 255}, 8, "bottom-left blue");
+    expectNear(pixel(p, kW - 3, kH - 3), {255, 255, 255, 255}, 8, "bottom-right white");
+
+    // A small white quad near design (0, 0) lands at the bottom-left of the image: y points up.
+    DrawList corner;
+    fill(corner, nullptr, BlendMode::Alpha, Rect(0, 0, 10, 10), Color4B{255, 255, 255, 255});
+    FramePixels q = draw(corner);
+    expectNear(pixel(q, 5, kH - 5), {255, 255, 255, 255}, 2, "bottom-left corner drawn");
+    expectNear(pixel(q, 5, 5), {0, 0, 0, 255}, 2, "top-left corner clear");
+}
+
+TEST_F(Offscreen, StraightAlphaAndAdditiveBlending) {
+    DrawList list;
+    fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, kW, kH), Color4B{200, 200, 200, 255});
+    fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, 80, kH), Color4B{0, 0, 255, 128});  // half blue over grey
+    fill(list, nullptr, BlendMode::Additive, Rect(80, 0, 80, kH), Color4B{40, 0, 0, 255});  // adds red
+    FramePixels p = draw(list);
+    expectNear(pixel(p, 40, 50), {100, 100, 227, 255}, 3, "straight alpha: src*a + dst*(1-a)");
+    expectNear(pixel(p, 120, 50), {240, 200, 200, 255}, 3, "additive: src*a + dst");
+}
+
+TEST_F(Offscreen, TheViewMapsDesignUnitsOntoTheFrame) {
+    // Show only the design rectangle (40, 25) - (120, 75): it fills the whole frame, scaled by 2.
+    DrawList list;
+    fill(list, nullptr, BlendMode::Alpha, Rect(40, 25, 10, 10), Color4B{255, 255, 0, 255});
+    FramePixels p = draw(list, {40, 25}, {80, 50});
+    expectNear(pixel(p, 19, kH - 19), {255, 255, 0, 255}, 2, "inside the scaled quad");
+    expectNear(pixel(p, 21, kH - 21), {0, 0, 0, 255}, 2, "just past its scaled corner");
+}
+
+// One draw call per run; a texture goes up once, and again only when its pixels change.
+TEST_F(Offscreen, OneDrawCallPerRunAndUploadsOnlyWhenNeeded) {
+    RefPtr<Texture> a = quadrants();
+    RefPtr<Texture> b = Texture::createWithPixels(1, 1, {0, 0, 0, 255}, "black");
+    DrawList list;
+    for (int i = 0; i < 50; ++i) fill(list, a.get(), BlendMode::Alpha, Rect(i, 0, 4, 4), {255, 255, 255, 255});
+    for (int i = 0; i < 30; ++i) fill(list, b.get(), BlendMode::Alpha, Rect(i, 10, 4, 4), {255, 255, 255, 255});
+    for (int i = 0; i < 20; ++i) fill(list, a.get(), BlendMode::Additive, Rect(i, 20, 4, 4), {255, 255, 255, 255});
+    ASSERT_EQ(list.runCount(), 3u);
+    draw(list);
+    const eng::gl::FrameStats& s = backend.renderer().lastFrameStats();
+    EXPECT_EQ(s.drawCalls, 3u);
+    EXPECT_EQ(s.quads, 100u);
+    EXPECT_EQ(s.textureUploads, 2u);
+    draw(list);
+    EXPECT_EQ(backend.renderer().lastFrameStats().textureUploads, 0u);
+
+    // New pixels: uploaded again, and the new content is what is drawn.
+    b->updatePixels({255, 0, 255, 255});
+    DrawList whole;
+    fill(whole, b.get(), BlendMode::Alpha, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+    FramePixels p = draw(whole);
+    EXPECT_EQ(backend.renderer().lastFrameStats().textureUploads, 1u);
+    expectNear(pixel(p, 80, 50), {255, 0, 255, 255}, 2, "updated texture");
+}
+
+// A texture that outlives one context keeps a handle that means nothing in the next: it is
+// uploaded again, not drawn with whatever the new context has under that number.
+TEST_F(Offscreen, TexturesSurviveANewContext) {
+    RefPtr<Texture> red = Texture::createWithPixels(1, 1, {255, 0, 0, 255}, "red");
+    DrawList list;
+    fill(list, red.get(), BlendMode::Alpha, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+    draw(list);
+    ASSERT_NE(red->backendHandle, 0u);
+    backend.close();
+    eng::BackendConfig cfg;
+    cfg.windowWidth = kW;
+    cfg.windowHeight = kH;
+    cfg.hidden = true;
+    cfg.vsync = false;
+    cfg.audio = false;
+    ASSERT_TRUE(backend.open(cfg));
+    // Something else takes the first texture name in the new context.
+    RefPtr<Texture> green = Texture::createWithPixels(1, 1, {0, 255, 0, 255}, "green");
+    DrawList g;
+    fill(g, green.get(), BlendMode::Alpha, Rect(0, 0, 1, 1), {255, 255, 255, 255});
+    draw(g);
+    FramePixels p = draw(list);
+    expectNear(pixel(p, 80, 50), {255, 0, 0, 255}, 2, "still red");
+}
+
+TEST_F(Offscreen, F12SavesANewPictureEachTimeAndNeverOverwrites) {
+    std::string dir = e2e::freshFolder();
+    backend.setScreenshotFolder(dir);
+    DrawList list;
+    fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, kW, kH), {10, 200, 30, 255});
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F12;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        eng::BackendEvents ignore;
+        backend.pollEvents(ignore);
+        draw(list);
+        paths.push_back(backend.lastScreenshotPath());
+    }
+    // Three presses within the same second: three files, three names.
+    ASSERT_FALSE(paths[0].empty());
+    EXPECT_NE(paths[0], paths[1]);
+    EXPECT_NE(paths[1], paths[2]);
+    for (const std::string& p : paths) {
+        EXPECT_EQ(p.rfind(dir, 0), 0u) << p;
+        EXPECT_TRUE(e2e::exists(p)) << p;
+    }
+    // A picture that is already there stays as it was.
+    std::string before = e2e::readFile(paths[0]);
+    std::string again = eng::saveNewScreenshot(FramePixels{1, 1, {1, 2, 3, 255}}, dir, 0);
+    EXPECT_EQ(e2e::readFile(paths[0]), before);
+    EXPECT_TRUE(e2e::exists(again));
+}
+
+namespace {
+
+// What the backend reported, as text, in order.
+struct Events : eng::BackendEvents {
+    std::vector<std::string> seen;
+    void quitRequested() override { seen.push_back("quit"); }
+    void frameResized(int w, int h) override { seen.push_back("size " + std::to_string(w) + "x" + std::to_string(h)); }
+    void focusChanged(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+    void touch(eng::TouchPhase ph, int id, eng::Vec2 p) override {
+        static const char* names[] = {"began", "moved", "ended", "cancelled"};
+        seen.push_back(std::string(names[static_cast<int>(ph)]) + " " + std::to_string(id) + " " +
+                       std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
+    }
+    void pointerMoved(eng::Vec2 p) override {
+        seen.push_back("pointer " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
+    }
+    void key(eng::KeyCode k, bool down) override {
+        seen.push_back(std::string("key ") + eng::keyCodeName(k) + (down ? " down" : " up"));
+    }
+    void backKey() override { seen.push_back("back"); }
+    void gamepadAxis(eng::GamepadAxis a, float v) override {
+        seen.push_back(std::string("axis ") + eng::gamepadAxisName(a) + " " + std::to_string(v));
+    }
+    void gamepadButton(eng::GamepadButton b, bool down) override {
+        seen.push_back(std::string("button ") + eng::gamepadButtonName(b) + (down ? " down" : " up"));
+    }
+};
+
+void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = which;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+    }
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+}
+
+}  // namespace
+
+TEST_F(Offscreen, SystemEventsBecomeTouchesKeysAndTheBackKey) {
+    Events ev;
+    backend.pollEvents(ev);  // the size announced after open
+    ASSERT_EQ(ev.seen, (std::vector<std::string>{"size 160x100"}));
+    ev.seen.clear();
+
+    push(mouse(SDL_MOUSEMOTION, 5, 6));
+    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    push(mouse(SDL_MOUSEMOTION, 12, 22));
+    push(mouse(SDL_MOUSEMOTION, 13, 23, SDL_TOUCH_MOUSEID));  // SDL's copy of a finger: ignored
+    push(mouse(SDL_MOUSEBUTTONUP, 14, 24));
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 9876;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    push(finger);
+    finger.type = SDL_FINGERUP;
+    push(finger);
+    push(key(SDL_KEYDOWN, SDLK_LEFT));
+    push(key(SDL_KEYDOWN, SDLK_LEFT, 1));  // auto-repeat: not a new press
+    push(key(SDL_KEYUP, SDLK_LEFT));
+    push(key(SDL_KEYDOWN, SDLK_SPACE));
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    push(key(SDL_KEYUP, SDLK_ESCAPE));
+    push(key(SDL_KEYDOWN, SDLK_F13));  // a key the game has no use for
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    backend.pollEvents(ev);
+    EXPECT_EQ(ev.seen, (std::vector<std::string>{"pointer 5,6", "began 0 10,20", "moved 0 12,22", "ended 0 14,24",
+                                                  "began 1 80,25", "ended 1 80,25", "key Left down", "key Left up",
+                                                  "key Space down", "back", "quit"}));
+}
+
+TEST_F(Offscreen, LosingFocusCancelsTheHeldTouchAndReportsOnce) {
+    Events ev;
+    backend.pollEvents(ev);
+    ev.seen.clear();
+    push(mouse(SDL_MOUSEBUTTONDOWN, 30, 40));
+    SDL_Event w{};
+    w.type = SDL_WINDOWEVENT;
+    w.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(w);
+    w.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(w);
+    push(mouse(SDL_MOUSEBUTTONUP, 30, 40));  // the release that follows belongs to no touch
+    w.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    push(w);
+    backend.pollEvents(ev);
+    ASSERT_GE(ev.seen.size(), 3u);
+    EXPECT_EQ(ev.seen[0], "began 0 30,40");
+    EXPECT_EQ(ev.seen[1].rfind("cancelled 0", 0), 0u) << ev.seen[1];
+    EXPECT_EQ(ev.seen[2], "blur");
+    EXPECT_EQ(std::count(ev.seen.begin(), ev.seen.end(), "blur"), 1);
+    EXPECT_EQ(std::count(ev.seen.begin(), ev.seen.end(), "ended 0 30,40"), 0);
+    EXPECT_EQ(ev.seen.back(), "focus");
+}

@@ -1,0 +1,84 @@
+// Screenshots taken by the quorla binary: headless through the offscreen driver, and from a real
+// window under Xvfb when it is installed.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "E2eSupport.h"
+#include "engine/render/Image.h"
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    size_t colours = 0;        ///< distinct colours
+    double commonest = 1.0;    ///< share of the pixels that have the commonest colour
+};
+
+Picture look(const std::string& path) {
+    Picture p;
+    eng::Image img;
+    std::string bytes = e2e::readFile(path);
+    if (!img.initWithImageData(bytes, path)) return p;
+    p.width = img.getWidth();
+    p.height = img.getHeight();
+    std::map<uint32_t, size_t> counts;
+    const std::vector<uint8_t>& d = img.getData();
+    for (size_t i = 0; i + 3 < d.size(); i += 4) ++counts[d[i] << 16 | d[i + 1] << 8 | d[i + 2]];
+    size_t most = 0;
+    for (const auto& [c, n] : counts) most = std::max(most, n);
+    p.colours = counts.size();
+    p.commonest = d.empty() ? 1.0 : static_cast<double>(most) / static_cast<double>(d.size() / 4);
+    return p;
+}
+
+void expectAScene(const Picture& p, int w, int h, const std::string& what) {
+    EXPECT_EQ(p.width, w) << what;
+    EXPECT_EQ(p.height, h) << what;
+    // A blank (or single-colour) frame fails both; the demo draws hundreds of tinted, blended shapes.
+    EXPECT_GT(p.colours, 50u) << what;
+    EXPECT_LT(p.commonest, 0.9) << what;
+}
+
+}  // namespace
+
+TEST(Screenshot, HeadlessPicturesHaveTheFrameSizeAndShowTheScene) {
+    std::string dir = e2e::freshFolder();
+    struct Size {
+        int w, h;
+    };
+    for (Size s : {Size{1136, 640}, Size{2436, 1125}, Size{1024, 768}}) {
+        std::string name = std::to_string(s.w) + "x" + std::to_string(s.h);
+        std::string png = dir + name + ".png";
+        e2e::Env env;
+        env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};  // headless must not need a display
+        e2e::Run r = e2e::quorla({"--headless", "--ticks", "30", "--seed", "5", "--window", name, "--screenshot", png},
+                                 env);
+        ASSERT_EQ(r.status, 0) << r.output;
+        expectAScene(look(png), s.w, s.h, name);
+    }
+}
+
+TEST(Screenshot, UnreadableFolderForTheShotFailsTheRun) {
+    std::string dir = e2e::freshFolder();
+    e2e::Run r = e2e::quorla({"--headless", "--ticks", "3", "--screenshot", dir + "none/shot.png"});
+    EXPECT_EQ(r.status, 2) << r.output;
+}
+
+TEST(Screenshot, WindowUnderXvfbTakesTheSamePicture) {
+    if (e2e::runProgram("/bin/sh", {"-c", "command -v xvfb-run >/dev/null"}).status != 0) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    std::string dir = e2e::freshFolder();
+    std::string png = dir + "window.png";
+    e2e::Env env;
+    env.unset = {"SDL_VIDEODRIVER"};
+    e2e::Run r = e2e::runProgram("/usr/bin/xvfb-run",
+                                 {"-a", "-s", "-screen 0 1280x800x24", QUORLA_BIN, "--data-dir", dir, "--mute",
+                                  "--ticks", "20", "--window", "800x450", "--screenshot", png},
+                                 env);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("on x11"), std::string::npos) << "drawn in a real X window:\n" << r.output;
+    expectAScene(look(png), 800, 450, "window");
+}
