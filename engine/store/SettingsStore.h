@@ -1,0 +1,70 @@
+#pragma once
+// Key-value settings store: typed get with a default, typed set, flush. Backed by one SQLite file,
+// "settings.db", in a data folder. Sets go into an open transaction that flush() commits, so a crash
+// keeps exactly what was last flushed; destruction commits too. Use from one thread. Another process
+// writing the same file (a second game instance) makes a set wait up to 2 s for its lock, then fail
+// with a log line.
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class SettingsStore {
+  public:
+    /// Opens (or creates) "settings.db" in dataFolder (the folder is created if missing). A file that is
+    /// not a valid store (random bytes, truncated, zero length, a folder in its place, another program's
+    /// database) is moved aside to "settings.db.corrupt-<n>" (smallest free n, never overwriting), with one
+    /// log line naming both, and a fresh empty store is started. Null, with one log line, only if the
+    /// folder is unusable or the file cannot be read for a reason other than its content (locked by
+    /// another process for over 2 s, out of file handles, I/O error): such a file is left untouched.
+    [[nodiscard]] static std::unique_ptr<SettingsStore> open(const std::string& dataFolder);
+    /// A store that lives in memory only (nothing persists); path() is empty. Used as the fallback.
+    [[nodiscard]] static std::unique_ptr<SettingsStore> openInMemory();
+
+    /// Commits what is pending: a clean shutdown loses nothing.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    /// Typed gets: the stored value, or def when the key is missing or its value does not convert.
+    /// Conversions: int <-> bool (non-zero is true) <-> float/double (truncated toward zero, clamped to
+    /// the int range; NaN gives def); a string converts if it is a whole number ("42", " 3.5 ", "true",
+    /// "false"), otherwise def; getString of a number gives its shortest round-trip text, of a bool "1"/"0".
+    [[nodiscard]] bool getBool(const std::string& key, bool def) const;
+    [[nodiscard]] int getInt(const std::string& key, int def) const;
+    [[nodiscard]] float getFloat(const std::string& key, float def) const;
+    [[nodiscard]] double getDouble(const std::string& key, double def) const;
+    [[nodiscard]] std::string getString(const std::string& key, const std::string& def) const;
+
+    /// Typed sets: write inside the open transaction (begun by the first set after a flush); visible
+    /// to gets at once, durable after flush(). A failed write logs one line. Keys and string values are
+    /// any bytes (UTF-8 text, quotes, embedded NULs) and round-trip exactly.
+    void setBool(const std::string& key, bool v);
+    void setInt(const std::string& key, int v);
+    void setFloat(const std::string& key, float v);
+    void setDouble(const std::string& key, double v);
+    void setString(const std::string& key, const std::string& v);
+
+    /// Commits the open transaction (true if nothing is pending). False and one log line on failure.
+    bool flush();
+    /// Full path of the store file; empty for an in-memory store.
+    [[nodiscard]] const std::string& path() const;
+
+    /// Folder where getInstance() opens the store; an empty string selects defaultDataFolder().
+    /// Takes effect at the next opening (after destroyInstance()).
+    static void setDataFolder(const std::string& folder);
+    /// $XDG_DATA_HOME/quorla if XDG_DATA_HOME is an absolute path, else ~/.local/share/quorla.
+    [[nodiscard]] static std::string defaultDataFolder();
+    /// The process-wide store, opened on first use; never null (an in-memory store, logged, if the
+    /// data folder is unusable).
+    static SettingsStore* getInstance();
+    /// Commits and closes the process-wide store; the next getInstance() opens it again.
+    static void destroyInstance();
+
+  private:
+    struct Impl;
+    explicit SettingsStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

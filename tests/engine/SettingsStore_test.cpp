@@ -1,0 +1,855 @@
+// Settings store: typed round trips and conversions, transaction semantics, crash safety under
+// SIGKILL, corrupt files moved aside, the process-wide instance.
+#include "engine/store/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+using eng::LogCapture;
+using eng::SettingsStore;
+
+namespace {
+
+// A fresh folder under the temp directory, removed with everything in it.
+class TempDir {
+  public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "quorla-store-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        const char* made = ::mkdtemp(buf.data());
+        if (!made) std::abort();
+        path_ = made;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
+    [[nodiscard]] std::string store() const { return file("settings.db"); }
+
+  private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rng() & 0xff);
+    return s;
+}
+
+// Names of the folder's entries that start with "settings.db.corrupt".
+std::vector<std::string> corruptCopies(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("settings.db.corrupt", 0) == 0) out.push_back(name);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Round trips, defaults, transactions
+
+TEST(SettingsStore, MissingKeysGiveTheDefaults) {
+    TempDir dir;
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->path(), dir.store());
+    EXPECT_TRUE(store->getBool("music_state", true));
+    EXPECT_FALSE(store->getBool("name_setted", false));
+    EXPECT_EQ(store->getInt("challenge_mode_max_level", 1), 1);
+    EXPECT_EQ(store->getInt("total_coin_num", -7), -7);
+    EXPECT_FLOAT_EQ(store->getFloat("f", 2.5f), 2.5f);
+    EXPECT_DOUBLE_EQ(store->getDouble("d", -1.25), -1.25);
+    EXPECT_EQ(store->getString("setted_name", "You"), "You");
+    EXPECT_TRUE(fs::is_regular_file(dir.store()));
+}
+
+TEST(SettingsStore, TypedValuesRoundTripBeforeAndAfterReopening) {
+    TempDir dir;
+    const std::vector<int> ints = {0, 1, -1, 42, INT_MAX, INT_MIN};
+    const std::vector<float> floats = {0.0f,   0.1f,    -3.75f,
+                                       1e-30f, 3.4e38f, std::numeric_limits<float>::denorm_min()};
+    const std::vector<double> doubles = {0.1, -2.5e-300, 1e300, 3.141592653589793, 1.0 / 3.0};
+    auto check = [&](const SettingsStore& s) {
+        EXPECT_TRUE(s.getBool("b_true", false));
+        EXPECT_FALSE(s.getBool("b_false", true));
+        for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(s.getInt("i" + std::to_string(i), 99), ints[i]);
+        for (size_t i = 0; i < floats.size(); ++i)
+            EXPECT_EQ(s.getFloat("f" + std::to_string(i), 9.f), floats[i]);
+        for (size_t i = 0; i < doubles.size(); ++i)
+            EXPECT_EQ(s.getDouble("d" + std::to_string(i), 9.), doubles[i]);
+        EXPECT_EQ(s.getString("s", "x"), "Snake \xe8\x9b\x87 \xf0\x9f\x90\x8d");
+        EXPECT_EQ(s.getString("empty", "x"), "");
+    };
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        store->setBool("b_true", true);
+        store->setBool("b_false", false);
+        for (size_t i = 0; i < ints.size(); ++i) store->setInt("i" + std::to_string(i), ints[i]);
+        for (size_t i = 0; i < floats.size(); ++i) store->setFloat("f" + std::to_string(i), floats[i]);
+        for (size_t i = 0; i < doubles.size(); ++i) store->setDouble("d" + std::to_string(i), doubles[i]);
+        store->setString("s", "Snake \xe8\x9b\x87 \xf0\x9f\x90\x8d");
+        store->setString("empty", "");
+        check(*store);
+        EXPECT_TRUE(store->flush());
+        check(*store);
+    }
+    LogCapture capture;
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    check(*store);
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(SettingsStore, SpecialRealsRoundTrip) {
+    TempDir dir;
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        store->setDouble("inf", std::numeric_limits<double>::infinity());
+        store->setDouble("ninf", -std::numeric_limits<double>::infinity());
+        store->setDouble("nan", std::numeric_limits<double>::quiet_NaN());
+        store->setFloat("fnan", std::numeric_limits<float>::quiet_NaN());
+        store->setDouble("negzero", -0.0);
+    }
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getDouble("inf", 0), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(store->getDouble("ninf", 0), -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(store->getDouble("nan", 0)));
+    EXPECT_TRUE(std::isnan(store->getFloat("fnan", 0)));
+    EXPECT_EQ(store->getInt("nan", 5), 5);  // NaN is no integer
+    EXPECT_TRUE(store->getBool("nan", true));
+    EXPECT_FALSE(store->getBool("nan", false));
+    EXPECT_EQ(store->getDouble("negzero", 1), 0.0);
+    EXPECT_TRUE(std::signbit(store->getDouble("negzero", 1)));
+    EXPECT_EQ(store->getInt("inf", 0), INT_MAX);
+    EXPECT_EQ(store->getInt("ninf", 0), INT_MIN);
+}
+
+TEST(SettingsStore, UnflushedSetsAreVisibleAndCommittedByDestruction) {
+    TempDir dir;
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        store->setInt("get_coin_times", 3);
+        store->setString("setted_name", "Quorla");
+        store->setBool("first_time_or_not", false);
+        EXPECT_EQ(store->getInt("get_coin_times", 0), 3);
+        EXPECT_EQ(store->getString("setted_name", "You"), "Quorla");
+        EXPECT_FALSE(store->getBool("first_time_or_not", true));
+        // No flush: destruction must commit.
+    }
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("get_coin_times", 0), 3);
+    EXPECT_EQ(store->getString("setted_name", "You"), "Quorla");
+    EXPECT_FALSE(store->getBool("first_time_or_not", true));
+}
+
+TEST(SettingsStore, FlushWithNothingPendingSucceeds) {
+    TempDir dir;
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    LogCapture capture;
+    EXPECT_TRUE(store->flush());
+    store->setInt("a", 1);
+    EXPECT_TRUE(store->flush());
+    EXPECT_TRUE(store->flush());
+    store->setInt("a", 2);
+    store->setInt("a", 3);  // the last set of a key wins
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(store->getInt("a", 0), 3);
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(SettingsStore, KeysAndValuesAreAnyText) {
+    TempDir dir;
+    const std::vector<std::string> keys = {
+        "",
+        "plain",
+        "Plain",
+        "plain ",
+        "it's",
+        "\"quoted\"",
+        "'); DROP TABLE settings; --",
+        "%s%s%n%d",
+        "\xe8\x9b\x87\xe7\x9a\x84\xe5\x90\x8d\xe5\xad\x97",
+        "emoji \xf0\x9f\x90\x8d\xf0\x9f\x8d\x8e",
+        std::string("nul\0inside", 10),
+        std::string("nul\0other", 9),
+        std::string(5000, 'k'),
+        "last_record_holder_for_mode%d",
+    };
+    auto valueFor = [](size_t i) {
+        return "value " + std::to_string(i) + " '\"; \xc3\xa9\xe4\xb8\xad" + std::string("\0z", 2);
+    };
+    const std::string big(1 << 20, 'x');
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        LogCapture capture;
+        for (size_t i = 0; i < keys.size(); ++i) store->setString(keys[i], valueFor(i));
+        store->setString("big", big);
+        EXPECT_TRUE(store->flush());
+        EXPECT_TRUE(capture.lines().empty());
+    }
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(store->getString(keys[i], "missing"), valueFor(i)) << "key #" << i;
+    }
+    EXPECT_EQ(store->getString("nul", "missing"), "missing");  // "nul\0inside" is not "nul"
+    EXPECT_TRUE(store->getString("big", "") == big);
+}
+
+TEST(SettingsStore, ManyKeysInOneTransaction) {
+    TempDir dir;
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        for (int i = 0; i < 5000; ++i)
+            store->setInt("highscore_challenge_mode_level_" + std::to_string(i), i * 7);
+        EXPECT_TRUE(store->flush());
+    }
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < 5000; i += 97) {
+        EXPECT_EQ(store->getInt("highscore_challenge_mode_level_" + std::to_string(i), -1), i * 7);
+    }
+}
+
+TEST(SettingsStore, ValuesConvertBetweenTypes) {
+    auto store = SettingsStore::openInMemory();
+    ASSERT_NE(store, nullptr);
+    store->setInt("int5", 5);
+    EXPECT_TRUE(store->getBool("int5", false));
+    EXPECT_EQ(store->getFloat("int5", 0), 5.0f);
+    EXPECT_EQ(store->getDouble("int5", 0), 5.0);
+    EXPECT_EQ(store->getString("int5", ""), "5");
+    store->setInt("int0", 0);
+    EXPECT_FALSE(store->getBool("int0", true));
+
+    store->setBool("yes", true);
+    store->setBool("no", false);
+    EXPECT_EQ(store->getInt("yes", 7), 1);
+    EXPECT_EQ(store->getInt("no", 7), 0);
+    EXPECT_EQ(store->getFloat("yes", 7), 1.0f);
+    EXPECT_EQ(store->getString("yes", ""), "1");
+
+    store->setFloat("f", 2.75f);
+    EXPECT_EQ(store->getInt("f", 0), 2);  // toward zero
+    EXPECT_TRUE(store->getBool("f", false));
+    EXPECT_EQ(store->getDouble("f", 0), 2.75);
+    EXPECT_EQ(store->getString("f", ""), "2.75");
+    store->setDouble("neg", -2.9);
+    EXPECT_EQ(store->getInt("neg", 0), -2);
+    store->setFloat("fzero", 0.0f);
+    EXPECT_FALSE(store->getBool("fzero", true));
+    store->setDouble("huge", 1e20);
+    EXPECT_EQ(store->getInt("huge", 0), INT_MAX);
+    EXPECT_EQ(store->getFloat("huge", 0), 1e20f);
+    store->setDouble("toobig", 1e300);
+    EXPECT_EQ(store->getInt("toobig", 0), INT_MAX);
+    EXPECT_EQ(store->getFloat("toobig", 0), std::numeric_limits<float>::infinity());
+    store->setDouble("toosmall", -1e300);
+    EXPECT_EQ(store->getFloat("toosmall", 0), -std::numeric_limits<float>::infinity());
+
+    store->setString("s42", "42");
+    EXPECT_EQ(store->getInt("s42", 0), 42);
+    EXPECT_TRUE(store->getBool("s42", false));
+    EXPECT_EQ(store->getDouble("s42", 0), 42.0);
+    store->setString("spaced", " -17 ");
+    EXPECT_EQ(store->getInt("spaced", 0), -17);
+    store->setString("plus", "+3.5");
+    EXPECT_EQ(store->getDouble("plus", 0), 3.5);
+    EXPECT_EQ(store->getInt("plus", 0), 3);
+    store->setString("bigint", "99999999999");
+    EXPECT_EQ(store->getInt("bigint", 0), INT_MAX);
+    store->setString("words", "true");
+    EXPECT_TRUE(store->getBool("words", false));
+    EXPECT_EQ(store->getInt("words", 0), 1);
+    store->setString("wordsF", "FALSE");
+    EXPECT_FALSE(store->getBool("wordsF", true));
+
+    for (const char* notNumber : {"abc", "", " ", "12abc", "1.2.3", "--1", "+-1", "0x10", "\xe4\xb8\xad"}) {
+        store->setString("bad", notNumber);
+        EXPECT_EQ(store->getInt("bad", -9), -9) << notNumber;
+        EXPECT_TRUE(store->getBool("bad", true)) << notNumber;
+        EXPECT_FALSE(store->getBool("bad", false)) << notNumber;
+        EXPECT_EQ(store->getFloat("bad", -9.5f), -9.5f) << notNumber;
+        EXPECT_EQ(store->getDouble("bad", -9.5), -9.5) << notNumber;
+        EXPECT_EQ(store->getString("bad", "d"), notNumber);
+    }
+
+    // A set replaces the value whatever its earlier type.
+    store->setString("k", "text");
+    store->setInt("k", 7);
+    EXPECT_EQ(store->getString("k", ""), "7");
+    store->setFloat("k", 0.5f);
+    EXPECT_EQ(store->getString("k", ""), "0.5");
+    store->setBool("k", true);
+    EXPECT_EQ(store->getDouble("k", 0), 1.0);
+}
+
+TEST(SettingsStore, InMemoryStoreWorksAndHasNoPath) {
+    auto store = SettingsStore::openInMemory();
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->path().empty());
+    store->setInt("a", 4);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(store->getInt("a", 0), 4);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Crashes (SIGKILL): a killed process keeps exactly what it last flushed
+
+// Every value the crash child writes for counter value i; checked together after each kill.
+void writeGeneration(SettingsStore& s, int i) {
+    s.setInt("counter", i);
+    s.setInt("triple", 3 * i);
+    s.setString("text", "gen " + std::to_string(i) + " \xe2\x9c\x93 'q\"");
+    s.setDouble("half", i * 0.5);
+    s.setBool("odd", i % 2 == 1);
+    s.setInt("slot" + std::to_string(i % 7), i);
+    if (i % 3 == 0)
+        s.setString("big",
+                    std::string(3000 + static_cast<size_t>(i % 5000), static_cast<char>('a' + i % 26)));
+}
+
+// The store must hold generation c exactly: all keys as the flush of c left them, nothing of c + 1.
+::testing::AssertionResult holdsGeneration(const SettingsStore& s, int c) {
+    if (s.getInt("counter", 0) != c)
+        return ::testing::AssertionFailure() << "counter " << s.getInt("counter", 0);
+    if (c == 0) return ::testing::AssertionSuccess();
+    if (s.getInt("triple", -1) != 3 * c)
+        return ::testing::AssertionFailure() << "triple " << s.getInt("triple", -1);
+    if (s.getString("text", "") != "gen " + std::to_string(c) + " \xe2\x9c\x93 'q\"") {
+        return ::testing::AssertionFailure() << "text " << s.getString("text", "");
+    }
+    if (s.getDouble("half", -1) != c * 0.5) return ::testing::AssertionFailure() << "half";
+    if (s.getBool("odd", c % 2 == 0) != (c % 2 == 1)) return ::testing::AssertionFailure() << "odd";
+    for (int j = 0; j < 7; ++j) {
+        int expected = -1;
+        for (int i = c; i >= 1; --i) {
+            if (i % 7 == j) {
+                expected = i;
+                break;
+            }
+        }
+        if (s.getInt("slot" + std::to_string(j), -1) != expected)
+            return ::testing::AssertionFailure() << "slot" << j;
+    }
+    const int lastBig = c - c % 3;
+    const std::string big = s.getString("big", "");
+    if (lastBig == 0 ? !big.empty()
+                     : big != std::string(3000 + static_cast<size_t>(lastBig % 5000),
+                                          static_cast<char>('a' + lastBig % 26))) {
+        return ::testing::AssertionFailure() << "big of length " << big.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Child: continues from the stored counter, flushing one generation after another and reporting each
+// completed flush through the pipe, until it is killed.
+[[noreturn]] void runCrashChild(const std::string& folder, int reportFd) {
+    auto store = SettingsStore::open(folder);
+    if (!store) ::_exit(3);
+    for (int i = store->getInt("counter", 0) + 1;; ++i) {
+        writeGeneration(*store, i);
+        if (!store->flush()) ::_exit(4);
+        if (::write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(5);
+    }
+}
+
+TEST(SettingsStoreCrash, SigkillAtRandomMomentsKeepsTheLastFlush) {
+    TempDir dir;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> early(0, 3000);   // after the fork: during opening or a first flush
+    std::uniform_int_distribution<int> later(0, 10000);  // after the first flush: inside the flush loop
+    const auto start = std::chrono::steady_clock::now();
+
+    int flushed = 0;  // the state every store opening must show
+    int kills = 0;
+    int killsWithFlushes = 0;
+    int inFlightCommitted = 0;
+    for (int round = 0; round < 60; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            runCrashChild(dir.path(), fds[1]);
+        }
+        ::close(fds[1]);
+        int reported = flushed;
+        int value = 0;
+        if (round % 5 == 0) {
+            ::usleep(static_cast<useconds_t>(early(rng)));
+        } else {
+            // Wait for the first completed flush (however slow the machine), then a random moment.
+            pollfd pfd{fds[0], POLLIN, 0};
+            ASSERT_EQ(::poll(&pfd, 1, 20000), 1) << "round " << round << ": no flush within 20 s";
+            ASSERT_EQ(::read(fds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value))
+                << "round " << round;
+            ASSERT_EQ(value, reported + 1) << "round " << round;
+            reported = value;
+            ::usleep(static_cast<useconds_t>(later(rng)));
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "round " << round << ": the child stopped by itself, exit code "
+            << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        ++kills;
+
+        // Every further flush the child completed, in order, continuing from the previous state.
+        while (::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
+            ASSERT_EQ(value, reported + 1) << "round " << round;
+            reported = value;
+        }
+        ::close(fds[0]);
+        if (reported > flushed) ++killsWithFlushes;
+
+        LogCapture capture;
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr) << "round " << round;
+        EXPECT_TRUE(capture.lines().empty()) << "round " << round << ": " << capture.lines().front();
+        const int counter = store->getInt("counter", 0);
+        // The flush in flight at the kill may have reached the disk before its report did.
+        ASSERT_TRUE(counter == reported || counter == reported + 1)
+            << "round " << round << ": store holds " << counter << ", last reported flush " << reported;
+        if (counter == reported + 1) ++inFlightCommitted;
+        ASSERT_TRUE(holdsGeneration(*store, counter)) << "round " << round;
+        flushed = counter;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf(
+        "crash test: %d kills, %d after at least one flush, %d with the in-flight flush kept, "
+        "%d flushes in all, %.1f s\n",
+        kills, killsWithFlushes, inFlightCommitted, flushed, seconds);
+    EXPECT_GE(kills, 50);
+    EXPECT_GE(killsWithFlushes, 48);
+    EXPECT_TRUE(corruptCopies(dir.path()).empty());
+}
+
+TEST(SettingsStoreCrash, UnflushedSetsAreLostOnAKill) {
+    TempDir dir;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        auto store = SettingsStore::open(dir.path());
+        if (!store) ::_exit(3);
+        store->setInt("total_coin_num", 100);
+        store->setString("setted_name", "Flushed");
+        if (!store->flush()) ::_exit(4);
+        store->setInt("total_coin_num", 999);
+        store->setString("setted_name", "Pending");
+        store->setBool("extra", true);
+        const char ready = 'r';
+        if (::write(fds[1], &ready, 1) != 1) ::_exit(5);
+        for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(fds[0], &ready, 1), 1);
+    ::close(fds[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    LogCapture capture;
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_EQ(store->getInt("total_coin_num", 0), 100);
+    EXPECT_EQ(store->getString("setted_name", "You"), "Flushed");
+    EXPECT_FALSE(store->getBool("extra", false));
+}
+
+// A write that fails (here: the file size limit, as a full disk would) makes flush() return false with
+// a log line; the store keeps its last commit and goes on working.
+TEST(SettingsStoreCrash, FailedFlushReturnsFalseAndKeepsTheStoreIntact) {
+    TempDir dir;
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        store->setInt("keep", 1);
+        ASSERT_TRUE(store->flush());
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        auto store = SettingsStore::open(dir.path());
+        if (!store) ::_exit(3);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t saved = limit.rlim_cur;
+        limit.rlim_cur = 64 * 1024;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(6);
+        int code = 0;
+        {
+            LogCapture capture;
+            store->setString("huge", std::string(1 << 20, 'h'));
+            if (store->flush()) code = 10;
+            if (capture.count("settings store") < 1) code = 11;
+        }
+        limit.rlim_cur = saved;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(7);
+        store->setInt("after", 2);
+        if (code == 0 && !store->flush()) code = 12;
+        if (code == 0 && store->getInt("keep", 0) != 1) code = 13;
+        store.reset();
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "10: flush succeeded, 11: no log line, 12: later flush failed";
+    LogCapture capture;
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_EQ(store->getInt("keep", 0), 1);
+    EXPECT_EQ(store->getInt("after", 0), 2);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Files that are not a valid store
+
+// Opens the folder whose settings.db was spoiled; expects it moved aside to corruptName with exactly one
+// log line naming it, and a fresh empty store that works and persists.
+void expectMovedAside(const TempDir& dir, const std::string& corruptName = "settings.db.corrupt-1") {
+    const std::string corrupt = dir.file(corruptName);
+    {
+        LogCapture capture;
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        const std::string& line = capture.lines().front();
+        EXPECT_NE(line.find(dir.store()), std::string::npos) << line;
+        EXPECT_NE(line.find(corrupt), std::string::npos) << line;
+        EXPECT_TRUE(fs::exists(corrupt));
+        EXPECT_TRUE(fs::is_regular_file(dir.store()));
+        EXPECT_EQ(store->getInt("total_coin_num", 0), 0);
+        EXPECT_EQ(store->getString("setted_name", "You"), "You");
+        store->setInt("total_coin_num", 25);
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(capture.lines().size(), 1u);
+    }
+    LogCapture capture;
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_EQ(store->getInt("total_coin_num", 0), 25);
+}
+
+// A real store with enough data to span many pages, closed cleanly; returns its bytes.
+std::string makeValidStoreFile(const TempDir& dir) {
+    {
+        auto store = SettingsStore::open(dir.path());
+        if (!store) return {};
+        for (int i = 0; i < 300; ++i)
+            store->setString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    }
+    return readFile(dir.store());
+}
+
+TEST(SettingsStoreCorrupt, RandomBytesAreMovedAside) {
+    TempDir dir;
+    const std::string bytes = randomBytes(4096, 1);
+    writeFile(dir.store(), bytes);
+    expectMovedAside(dir);
+    EXPECT_TRUE(readFile(dir.file("settings.db.corrupt-1")) == bytes);
+}
+
+TEST(SettingsStoreCorrupt, SqliteHeaderWithGarbageIsMovedAside) {
+    TempDir dir;
+    std::string bytes = std::string("SQLite format 3\0", 16) + randomBytes(8192 - 16, 2);
+    bytes[16] = 0x10;  // page size 4096
+    bytes[17] = 0x00;
+    writeFile(dir.store(), bytes);
+    expectMovedAside(dir);
+}
+
+TEST(SettingsStoreCorrupt, ZeroLengthFileIsMovedAside) {
+    TempDir dir;
+    writeFile(dir.store(), "");
+    expectMovedAside(dir);
+    EXPECT_EQ(fs::file_size(dir.file("settings.db.corrupt-1")), 0u);
+}
+
+TEST(SettingsStoreCorrupt, FolderInItsPlaceIsMovedAside) {
+    TempDir dir;
+    fs::create_directory(dir.store());
+    writeFile(dir.store() + "/inside.txt", "kept");
+    expectMovedAside(dir);
+    EXPECT_TRUE(fs::is_directory(dir.file("settings.db.corrupt-1")));
+    EXPECT_EQ(readFile(dir.file("settings.db.corrupt-1/inside.txt")), "kept");
+}
+
+TEST(SettingsStoreCorrupt, TruncatedValidFileIsMovedAside) {
+    TempDir setup;
+    const std::string valid = makeValidStoreFile(setup);
+    ASSERT_GT(valid.size(), 16u * 4096u);
+    for (size_t size : {size_t{10}, size_t{99}, size_t{100}, size_t{1000}, size_t{4096}, size_t{4096 + 512},
+                        valid.size() / 2, valid.size() - 4096, valid.size() - 1}) {
+        SCOPED_TRACE("truncated to " + std::to_string(size) + " of " + std::to_string(valid.size()));
+        TempDir dir;
+        writeFile(dir.store(), valid.substr(0, size));
+        expectMovedAside(dir);
+    }
+    // The untouched file is a valid store.
+    TempDir dir;
+    writeFile(dir.store(), valid);
+    LogCapture capture;
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_EQ(store->getString("key299", ""), std::string(200, static_cast<char>('a' + 299 % 26)));
+}
+
+TEST(SettingsStoreCorrupt, OtherSqliteDatabasesAreMovedAside) {
+    // Another program's database, ours with an extra trigger, ours from an unknown future version.
+    const std::string ours =
+        "PRAGMA application_id=1364347969; "
+        "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+    const std::vector<std::string> setups = {
+        "CREATE TABLE t(x); INSERT INTO t VALUES(1);",
+        ours +
+            "PRAGMA user_version=1; CREATE TABLE log(x);"
+            "CREATE TRIGGER tr AFTER INSERT ON settings BEGIN INSERT INTO log VALUES(1); END;",
+        ours + "PRAGMA user_version=7;",
+    };
+    for (const std::string& sql : setups) {
+        SCOPED_TRACE(sql);
+        TempDir dir;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.store().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        expectMovedAside(dir);
+    }
+}
+
+TEST(SettingsStoreCorrupt, StaleLogGoesAsideWithItsFile) {
+    TempDir dir;
+    writeFile(dir.store(), randomBytes(3000, 3));
+    const std::string wal = randomBytes(5000, 4);
+    writeFile(dir.store() + "-wal", wal);
+    expectMovedAside(dir);
+    EXPECT_TRUE(readFile(dir.file("settings.db.corrupt-1-wal")) == wal)
+        << "size " << readFile(dir.file("settings.db.corrupt-1-wal")).size();
+}
+
+TEST(SettingsStoreCorrupt, EarlierCopiesAreNeverOverwritten) {
+    TempDir dir;
+    writeFile(dir.file("settings.db.corrupt-1"), "first");
+    fs::create_directory(dir.file("settings.db.corrupt-2"));
+    writeFile(dir.store(), randomBytes(100, 5));
+    expectMovedAside(dir, "settings.db.corrupt-3");
+    writeFile(dir.store(), "");
+    expectMovedAside(dir, "settings.db.corrupt-4");
+    EXPECT_EQ(readFile(dir.file("settings.db.corrupt-1")), "first");
+    EXPECT_TRUE(fs::is_directory(dir.file("settings.db.corrupt-2")));
+    EXPECT_TRUE(readFile(dir.file("settings.db.corrupt-3")) == randomBytes(100, 5));
+    EXPECT_EQ(corruptCopies(dir.path()).size(), 4u);
+}
+
+TEST(SettingsStoreCorrupt, UnusableFolderGivesNullAndOneLogLine) {
+    TempDir dir;
+    writeFile(dir.file("plainfile"), "x");
+    for (const std::string& folder : {dir.file("plainfile"), dir.file("plainfile/below"), std::string()}) {
+        LogCapture capture;
+        EXPECT_EQ(SettingsStore::open(folder), nullptr) << folder;
+        ASSERT_EQ(capture.lines().size(), 1u) << folder;
+        EXPECT_NE(capture.lines().front().find(folder), std::string::npos) << capture.lines().front();
+    }
+    if (::geteuid() != 0) {  // root may write anywhere
+        const std::string locked = dir.file("locked");
+        fs::create_directory(locked);
+        ::chmod(locked.c_str(), 0500);
+        LogCapture capture;
+        EXPECT_EQ(SettingsStore::open(locked), nullptr);
+        EXPECT_EQ(capture.lines().size(), 1u);
+        ::chmod(locked.c_str(), 0700);
+    }
+}
+
+TEST(SettingsStoreCorrupt, ReadOnlyStoreIsUsedNotMovedAside) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+    TempDir dir;
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        store->setInt("total_coin_num", 40);
+    }
+    ::chmod(dir.store().c_str(), 0444);
+    LogCapture capture;
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(capture.count("read-only"), 1);
+        EXPECT_EQ(store->getInt("total_coin_num", 0), 40);
+        capture.clear();
+        store->setInt("total_coin_num", 41);  // fails, logged, no crash
+        EXPECT_GE(capture.lines().size(), 1u);
+        (void)store->flush();
+    }
+    EXPECT_TRUE(corruptCopies(dir.path()).empty());
+    ::chmod(dir.store().c_str(), 0644);
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("total_coin_num", 0), 40);
+}
+
+// A valid store that cannot be read just now (here: another connection holds an exclusive lock) is
+// never moved aside: open gives null with one log line and the file keeps its data.
+TEST(SettingsStoreCorrupt, LockedStoreIsLeftAlone) {
+    TempDir dir;
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        store->setInt("total_coin_num", 9);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.store().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    {
+        LogCapture capture;
+        EXPECT_EQ(SettingsStore::open(dir.path()), nullptr);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines().front().find(dir.store()), std::string::npos);
+        EXPECT_TRUE(corruptCopies(dir.path()).empty());
+    }
+    sqlite3_close(other);
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("total_coin_num", 0), 9);
+}
+
+TEST(SettingsStoreCorrupt, MissingFolderIsCreated) {
+    TempDir dir;
+    const std::string folder = dir.file("a/b/c");
+    auto store = SettingsStore::open(folder);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->path(), folder + "/settings.db");
+    EXPECT_TRUE(fs::is_regular_file(folder + "/settings.db"));
+    EXPECT_FALSE(fs::exists(folder + "/settings.db.new"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The process-wide instance
+
+TEST(SettingsStoreInstance, OpensOnFirstUseAndCommitsOnDestroy) {
+    TempDir dir;
+    const std::string folder = dir.file("data");
+    SettingsStore::setDataFolder(folder);
+    SettingsStore* store = SettingsStore::getInstance();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(SettingsStore::getInstance(), store);
+    EXPECT_EQ(store->path(), folder + "/settings.db");
+    store->setInt("the_one_in_battle", 4);  // not flushed
+    SettingsStore::destroyInstance();
+    SettingsStore::destroyInstance();  // twice is harmless
+
+    store = SettingsStore::getInstance();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("the_one_in_battle", 0), 4);
+    SettingsStore::destroyInstance();
+    SettingsStore::setDataFolder("");
+}
+
+TEST(SettingsStoreInstance, UnusableFolderFallsBackToMemory) {
+    TempDir dir;
+    writeFile(dir.file("file"), "x");
+    SettingsStore::setDataFolder(dir.file("file"));
+    LogCapture capture;
+    SettingsStore* store = SettingsStore::getInstance();
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->path().empty());
+    EXPECT_EQ(capture.count("in-memory"), 1);
+    store->setBool("music_state", false);
+    EXPECT_FALSE(store->getBool("music_state", true));
+    EXPECT_TRUE(store->flush());
+    SettingsStore::destroyInstance();
+    SettingsStore::setDataFolder("");
+}
+
+TEST(SettingsStoreInstance, DefaultDataFolderFollowsXdg) {
+    auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = saved("XDG_DATA_HOME");
+    const auto home = saved("HOME");
+    ::setenv("HOME", "/home/tester", 1);
+    ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
+    EXPECT_EQ(SettingsStore::defaultDataFolder(), "/xdg/data/quorla");
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(SettingsStore::defaultDataFolder(), "/home/tester/.local/share/quorla");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(SettingsStore::defaultDataFolder(), "/home/tester/.local/share/quorla");
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v) {
+            ::setenv(name, v->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
+}
+
+}  // namespace
