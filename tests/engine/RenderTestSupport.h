@@ -9,6 +9,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/render/Label.h"
+#include "engine/render/LabelBMFont.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -38,6 +39,7 @@ protected:
     }
     static void dropCaches() {
         eng::Label::purgeCachedData();
+        eng::LabelBMFont::purgeCachedData();
         eng::SpriteFrameCache::destroyInstance();
         eng::TextureCache::destroyInstance();
     }
