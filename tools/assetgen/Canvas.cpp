@@ -1,0 +1,139 @@
+#include "Canvas.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+namespace assetgen {
+
+Canvas::Canvas(int w, int h) : width_(w), height_(h) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cr_ = cairo_create(surface_);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
+}
+
+Canvas::~Canvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+Image Canvas::toImage() const {
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    Image img;
+    img.width = width_;
+    img.height = height_;
+    img.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width_; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            uint8_t* o = &img.rgba[(static_cast<size_t>(y) * width_ + x) * 4];
+            if (a == 0) {
+                o[0] = o[1] = o[2] = o[3] = 0;
+                continue;
+            }
+            const uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            // Un-premultiply with rounding.
+            o[0] = static_cast<uint8_t>(std::min<uint32_t>(255, (r * 255 + a / 2) / a));
+            o[1] = static_cast<uint8_t>(std::min<uint32_t>(255, (g * 255 + a / 2) / a));
+            o[2] = static_cast<uint8_t>(std::min<uint32_t>(255, (b * 255 + a / 2) / a));
+            o[3] = static_cast<uint8_t>(a);
+        }
+    }
+    // Colour bleed: a few passes spread visible colours into the transparent border around shapes.
+    const int w = width_, h = height_;
+    std::vector<uint8_t> filled(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < filled.size(); ++i) filled[i] = img.rgba[i * 4 + 3] != 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        std::vector<std::pair<size_t, uint32_t>> updates;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                if (filled[i]) continue;
+                uint32_t sr = 0, sg = 0, sb = 0, n = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const size_t j = static_cast<size_t>(ny) * w + nx;
+                        if (!filled[j]) continue;
+                        sr += img.rgba[j * 4];
+                        sg += img.rgba[j * 4 + 1];
+                        sb += img.rgba[j * 4 + 2];
+                        ++n;
+                    }
+                }
+                if (n) updates.emplace_back(i, ((sr / n) << 16) | ((sg / n) << 8) | (sb / n));
+            }
+        }
+        if (updates.empty()) break;
+        for (const auto& [i, c] : updates) {
+            img.rgba[i * 4] = static_cast<uint8_t>(c >> 16);
+            img.rgba[i * 4 + 1] = static_cast<uint8_t>(c >> 8);
+            img.rgba[i * 4 + 2] = static_cast<uint8_t>(c);
+            filled[i] = 1;
+        }
+    }
+    return img;
+}
+
+namespace {
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* p = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+}  // namespace
+
+std::vector<uint8_t> encodePng(const Image& image) {
+    std::vector<uint8_t> out;
+    if (!stbi_write_png_to_func(appendBytes, &out, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4)) {
+        throw std::runtime_error("PNG encoding failed");
+    }
+    return out;
+}
+
+cairo_surface_t* surfaceFromImage(const Image& image) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            const uint32_t a = p[3];
+            const uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+void writeFileAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path tmp = path.string() + ".part";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) throw std::runtime_error("cannot write " + tmp.string());
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!f) throw std::runtime_error("cannot write " + tmp.string());
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) throw std::runtime_error("cannot rename " + tmp.string() + " to " + path.string() + ": " + ec.message());
+}
+
+void writeFileAtomic(const std::filesystem::path& path, const std::string& text) {
+    writeFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace assetgen
