@@ -280,6 +280,7 @@ TEST_F(GameDataManagerTest, LongScreenTestIsInclusiveAtTwoAndShrinksAllFourFacto
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frameW) + "x" + std::to_string(c.frameH));
         restartHarness(c.frameW, c.frameH);
+        eng::FileUtils::setSearchPaths({dataDir});  // no sheets: only the test frame
         EXPECT_EQ(GameDataManager::isIphoneX(), c.longScreen);
         addTestFrame("012.png", kFrameWidth);
         GameDataManager* data = loaded();
@@ -296,6 +297,7 @@ TEST_F(GameDataManagerTest, LongScreenTestIsInclusiveAtTwoAndShrinksAllFourFacto
 }
 
 TEST_F(GameDataManagerTest, DesignScreenGivesTheKnownUnits) {
+    eng::FileUtils::setSearchPaths({dataDir});
     addTestFrame("012.png", 32.f);
     GameDataManager* data = loaded();
     // 1136 x 640: a = 1.775 x 0.016114948 = 0.0286040327, segment = a x 1136 = 32.494 design units.
@@ -306,6 +308,7 @@ TEST_F(GameDataManagerTest, DesignScreenGivesTheKnownUnits) {
 }
 
 TEST_F(GameDataManagerTest, MissingBodyFrameIsLoggedAndLeavesSpritesUnscaled) {
+    eng::FileUtils::setSearchPaths({dataDir});
     eng::LogCapture log;
     GameDataManager* data = loaded();
     EXPECT_EQ(log.count("can't find frame, 012.png"), 1);
@@ -314,6 +317,24 @@ TEST_F(GameDataManagerTest, MissingBodyFrameIsLoggedAndLeavesSpritesUnscaled) {
     EXPECT_FLOAT_EQ(data->get_food_scale(), 1.f);
     EXPECT_TRUE(std::isfinite(data->get_force()));
     EXPECT_GT(data->get_snake_node_height(), 0.f);
+}
+
+TEST_F(GameDataManagerTest, GeneratedSheetsLoadCleanlyAndGiveTheBodyFrame) {
+    if (!eng::FileUtils::isFileExist("s70.plist")) GTEST_SKIP() << "assets not generated";
+    eng::LogCapture log;
+    GameDataManager* data = loaded();
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("plist"), std::string::npos) << line;
+        EXPECT_EQ(line.find("can't find frame"), std::string::npos) << line;
+    }
+    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"skin_scene.plist", "challenge.plist", "s1.plist", "s70.plist", "f1.plist", "f6.plist",
+                              "shop_layer.plist"})
+        EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded(sheet)) << sheet;
+    eng::SpriteFrame* body = data->get_body_sf(false);
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(data->get_snake_node_scale() * body->getOriginalSize().width, data->get_snake_node_height(), 1e-3f);
+    EXPECT_NEAR(data->get_food_scale() * body->getOriginalSize().width, data->get_food_height(), 1e-3f);
 }
 
 // ---- services ----
