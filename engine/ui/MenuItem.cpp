@@ -37,7 +37,8 @@ bool MenuItem::containsWorldPoint(Vec2 world) const {
 
 // ---- MenuItemSprite ----
 
-RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback callback) {
+RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                              Callback callback) {
     RefPtr<Node> holdN(normal), holdS(selected), holdD(disabled);  // take a floating node even on failure
     RefPtr<MenuItemSprite> item(new MenuItemSprite());
     if (!item->initWithNormalSprite(normal, selected, disabled, std::move(callback))) return nullptr;

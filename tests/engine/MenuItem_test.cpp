@@ -49,8 +49,9 @@ TEST_F(MenuItemTest, EachStateShowsOneImageAndFallsBackToTheNormalOne) {
         {false, false, false, true, "n"},
     };
     for (const Case& c : cases) {
-        RefPtr<MenuItemSprite> item = MenuItemSprite::create(image(30, 20), c.withSelected ? image(30, 20) : nullptr,
-                                                             c.withDisabled ? image(30, 20) : nullptr);
+        RefPtr<MenuItemSprite> item =
+            MenuItemSprite::create(image(30, 20), c.withSelected ? image(30, 20) : nullptr,
+                                   c.withDisabled ? image(30, 20) : nullptr);
         ASSERT_TRUE(item);
         item->setEnabled(c.enabled);
         if (c.selected) item->selected();

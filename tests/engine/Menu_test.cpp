@@ -184,7 +184,8 @@ TEST_F(MenuTest, AClaimedTouchIsSwallowedAndAnUnclaimedOneGoesOn) {
     // it does not swallow, so the menu still gets the touch, and the menu hides it from `lower`.
     began({100, 100});
     ended({100, 100});
-    EXPECT_EQ(log_, (Lines{"same.began", "a.selected", "same.ended", "a.unselected", "a.activate", "a.callback"}));
+    EXPECT_EQ(log_,
+              (Lines{"same.began", "a.selected", "same.ended", "a.unselected", "a.activate", "a.callback"}));
 
     log_.clear();
     began({600, 600});  // on no item
@@ -263,7 +264,8 @@ TEST_F(MenuTest, ASecondFingerIsDeclinedWhileOneIsTracked) {
     touch_->touchBegan(2, {200, 100});
     touch_->touchEnded(2, {200, 100});
     touch_->touchEnded(1, {100, 100});
-    EXPECT_EQ(log_, (Lines{"a.selected", "below.began", "below.ended", "a.unselected", "a.activate", "a.callback"}));
+    EXPECT_EQ(log_, (Lines{"a.selected", "below.began", "below.ended", "a.unselected", "a.activate",
+                           "a.callback"}));
 }
 
 /// Removes nodes from inside an item's callback; the menu and item must survive their own callbacks.
@@ -331,7 +333,8 @@ TEST_F(MenuTest, ChangingThePriorityOnTheStageReordersTheMenu) {
     menu->setTouchPriority(-300);
     began({100, 100});
     ended({100, 100});
-    EXPECT_EQ(log_, (Lines{"first.began", "first.ended", "a.selected", "a.unselected", "a.activate", "a.callback"}));
+    EXPECT_EQ(log_, (Lines{"first.began", "first.ended", "a.selected", "a.unselected", "a.activate",
+                           "a.callback"}));
 }
 
 }  // namespace

@@ -1,0 +1,271 @@
+#include "engine/ui/ScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Touch.h"
+
+using namespace eng;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Probe : public TouchDelegate {
+public:
+    Probe(Lines* log, bool claims) : log_(log), claims_(claims) {}
+    bool onTouchBegan(Touch*) override {
+        log_->push_back("probe.began");
+        return claims_;
+    }
+
+private:
+    Lines* log_;
+    bool claims_;
+};
+
+struct CountingDelegate : ScrollViewDelegate {
+    void scrollViewDidScroll(ScrollView*) override { ++scrolls; }
+    int scrolls = 0;
+};
+
+class ScrollViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director_ = Director::getInstance();
+        scene_ = Scene::create();
+        director_->runWithScene(scene_);
+        director_->tick();
+        touch_ = director_->getTouchDispatcher();
+    }
+    void TearDown() override {
+        touch_->removeAllDelegates();
+        scene_ = nullptr;
+        Director::destroyInstance();
+    }
+    /// A 200 x 100 view at (100, 100) over a 1000 x 400 container.
+    RefPtr<ScrollView> addView(ScrollView::Direction d = ScrollView::Direction::BOTH) {
+        RefPtr<ScrollView> view = ScrollView::create(Size(200, 100));
+        view->setContainerSize(Size(1000, 400));
+        view->setDirection(d);
+        view->setPosition(100, 100);
+        scene_->addChild(view);
+        return view;
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) director_->tick();
+    }
+
+    Director* director_ = nullptr;
+    RefPtr<Scene> scene_;
+    TouchDispatcher* touch_ = nullptr;
+};
+
+void expectOffset(const ScrollView& v, float x, float y) {
+    EXPECT_NEAR(v.getContentOffset().x, x, 1e-3f);
+    EXPECT_NEAR(v.getContentOffset().y, y, 1e-3f);
+}
+
+TEST_F(ScrollViewTest, BoundsKeepTheViewFilledAndASmallContainerHugsTheTopLeft) {
+    struct Case {
+        Size container;
+        Vec2 min, max;
+    };
+    const Case cases[] = {
+        {{1000, 400}, {-800, -300}, {0, 0}},
+        {{200, 100}, {0, 0}, {0, 0}},
+        {{50, 40}, {0, 60}, {0, 60}},  // top-left: x at 0, the container's top on the view's top
+        {{1000, 40}, {-800, 60}, {0, 60}},
+    };
+    RefPtr<ScrollView> view = ScrollView::create(Size(200, 100));
+    for (const Case& c : cases) {
+        view->setContainerSize(c.container);
+        EXPECT_EQ(view->minContainerOffset(), c.min) << c.container.width << "x" << c.container.height;
+        EXPECT_EQ(view->maxContainerOffset(), c.max) << c.container.width << "x" << c.container.height;
+    }
+    // Without bounce, offsets set by code are kept in bounds; with it they are not.
+    view->setContainerSize(Size(1000, 400));
+    view->setContentOffset({-5000, 50});
+    expectOffset(*view, -5000, 50);
+    view->setBounceable(false);
+    view->setContentOffset({-5000, 50});
+    expectOffset(*view, -800, 0);
+}
+
+TEST_F(ScrollViewTest, ADragFollowsTheFingerAlongTheDirectionAndAShortMoveIsATap) {
+    RefPtr<ScrollView> view = addView(ScrollView::Direction::HORIZONTAL);
+    touch_->touchBegan(1, {150, 150});
+    touch_->touchMoved(1, {155, 153});  // within the threshold
+    EXPECT_FALSE(view->isTouchMoved());
+    expectOffset(*view, 0, 0);
+    touch_->touchMoved(1, {110, 170});
+    EXPECT_TRUE(view->isDragging());
+    expectOffset(*view, -40, 0);  // x only
+    touch_->touchMoved(1, {60, 120});  // out of the view: the drag goes on
+    expectOffset(*view, -90, 0);
+    touch_->touchEnded(1, {60, 120});
+    EXPECT_FALSE(view->isDragging());
+    EXPECT_TRUE(view->isTouchMoved());
+
+    view->setDirection(ScrollView::Direction::NONE);
+    view->setContentOffset({0, 0});
+    touch_->touchBegan(1, {150, 150});
+    touch_->touchMoved(1, {100, 100});
+    touch_->touchEnded(1, {100, 100});
+    expectOffset(*view, 0, 0);
+}
+
+TEST_F(ScrollViewTest, ItClaimsOnlyTouchesInsideItsVisibleRectAndLetsThemGoOn) {
+    RefPtr<ScrollView> view = addView();
+    Lines log;
+    Probe after(&log, true);
+    touch_->addTargetedDelegate(&after, 10, true);
+
+    struct Case {
+        Vec2 at;
+        bool claimed;
+    };
+    const Case cases[] = {{{150, 150}, true}, {{99, 150}, false}, {{301, 150}, false}, {{150, 201}, false}};
+    for (const Case& c : cases) {
+        view->setContentOffset({0, 0});
+        touch_->touchBegan(1, c.at);
+        touch_->touchMoved(1, c.at + Vec2(-30, 0));
+        touch_->touchEnded(1, c.at + Vec2(-30, 0));
+        EXPECT_EQ(view->getContentOffset().x != 0.f, c.claimed) << c.at.x << "," << c.at.y;
+    }
+    EXPECT_EQ(log.size(), 4u);  // the view never swallows by default
+
+    log.clear();
+    view->setSwallowsTouches(true);
+    touch_->touchBegan(1, {150, 150});
+    touch_->touchEnded(1, {150, 150});
+    EXPECT_TRUE(log.empty());
+
+    // Hidden (through a parent) or touch-disabled views take nothing.
+    RefPtr<Node> parent = Node::create();
+    view->removeFromParent(false);
+    parent->addChild(view);
+    scene_->addChild(parent);
+    parent->setVisible(false);
+    touch_->touchBegan(1, {150, 150});
+    touch_->touchEnded(1, {150, 150});
+    parent->setVisible(true);
+    view->setTouchEnabled(false);
+    EXPECT_FALSE(touch_->hasDelegate(view.get()));
+    touch_->touchBegan(1, {150, 150});
+    touch_->touchEnded(1, {150, 150});
+    EXPECT_EQ(log, (Lines{"probe.began", "probe.began"}));
+}
+
+TEST_F(ScrollViewTest, AnAnimatedOffsetMovesLinearlyAndEndsOnTheLastTickOfItsDuration) {
+    RefPtr<ScrollView> view = addView();
+    CountingDelegate counter;
+    view->setDelegate(&counter);
+    view->setContentOffsetInDuration({-900, 0}, 0.15f);  // 9 ticks
+    ticks(3);
+    expectOffset(*view, -300, 0);
+    ticks(5);
+    expectOffset(*view, -800, 0);
+    EXPECT_TRUE(view->isAnimating());
+    ticks(1);
+    expectOffset(*view, -900, 0);
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(counter.scrolls, 9);
+
+    // Stopping the view's own timers stops the animation where it is.
+    view->setContentOffsetInDuration({0, 0}, 0.15f);
+    ticks(3);
+    view->unscheduleAllCallbacks();
+    ticks(10);
+    expectOffset(*view, -600, 0);
+}
+
+TEST_F(ScrollViewTest, ReleasedPastTheEndItSpringsBackAndWithoutBounceItStopsAtTheEnd) {
+    RefPtr<ScrollView> view = addView(ScrollView::Direction::HORIZONTAL);
+    touch_->touchBegan(1, {150, 150});
+    touch_->touchMoved(1, {200, 150});
+    touch_->touchMoved(1, {250, 150});
+    expectOffset(*view, 100, 0);  // pulled past the left end
+    touch_->touchEnded(1, {250, 150});
+    ticks(static_cast<int>(ScrollView::kAnimationSeconds * 60) + 2);
+    expectOffset(*view, 0, 0);
+
+    // A finger that comes down during the spring back holds the content; a tap releases it again.
+    touch_->touchBegan(1, {150, 150});
+    touch_->touchMoved(1, {250, 150});
+    touch_->touchEnded(1, {250, 150});
+    ticks(4);
+    touch_->touchBegan(1, {150, 150});
+    float held = view->getContentOffset().x;
+    EXPECT_GT(held, 0.f);
+    ticks(20);
+    EXPECT_EQ(view->getContentOffset().x, held);
+    touch_->touchEnded(1, {150, 150});
+    ticks(static_cast<int>(ScrollView::kAnimationSeconds * 60) + 1);
+    expectOffset(*view, 0, 0);
+
+    view->setBounceable(false);
+    touch_->touchBegan(1, {150, 150});
+    touch_->touchMoved(1, {250, 150});
+    expectOffset(*view, 0, 0);
+    touch_->touchMoved(1, {-2000, 150});
+    expectOffset(*view, -800, 0);
+    touch_->touchEnded(1, {-2000, 150});
+    ticks(30);
+    expectOffset(*view, -800, 0);
+}
+
+TEST_F(ScrollViewTest, AFlingGlidesOnAfterReleaseSlowsDownAndStaysInBounds) {
+    RefPtr<ScrollView> view = addView(ScrollView::Direction::HORIZONTAL);
+    touch_->touchBegan(1, {290, 150});
+    touch_->touchMoved(1, {270, 150});
+    touch_->touchMoved(1, {250, 150});  // 20 units per event
+    touch_->touchEnded(1, {250, 150});
+    float released = view->getContentOffset().x;
+    ticks(1);
+    float step1 = released - view->getContentOffset().x;
+    ticks(1);
+    float step2 = released - view->getContentOffset().x - step1;
+    EXPECT_GT(step1, 10.f);
+    EXPECT_LT(step2, step1);  // slowing down
+    ticks(600);
+    EXPECT_FALSE(view->isAnimating());
+    float rest = view->getContentOffset().x;
+    EXPECT_LT(rest, released - 100.f);
+    EXPECT_GE(rest, -800.f);
+
+    // A finger that comes down stops a glide on the spot.
+    view->setContentOffset({0, 0});
+    touch_->touchBegan(1, {290, 150});
+    touch_->touchMoved(1, {250, 150});
+    touch_->touchEnded(1, {250, 150});
+    ticks(2);
+    touch_->touchBegan(1, {200, 150});
+    Vec2 caught = view->getContentOffset();
+    ticks(20);
+    EXPECT_EQ(view->getContentOffset(), caught);
+    touch_->touchEnded(1, {200, 150});
+}
+
+TEST_F(ScrollViewTest, ReplacingTheContainerKeepsOneChildAndResetsTheOffset) {
+    RefPtr<ScrollView> view = addView();
+    view->setContentOffset({-50, -50});
+    RefPtr<Node> pages = Node::create();
+    pages->setPosition(30, 30);
+    view->setContainer(pages);
+    EXPECT_EQ(view->getContainer(), pages.get());
+    EXPECT_EQ(pages->getParent(), view.get());
+    EXPECT_EQ(view->getChildrenCount(), 1u);
+    expectOffset(*view, 0, 0);
+    LogCapture logs;
+    view->setContainer(nullptr);
+    EXPECT_EQ(view->getContainer(), pages.get());
+    EXPECT_EQ(logs.count("null container"), 1);
+}
+
+}  // namespace
