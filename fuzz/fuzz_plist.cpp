@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const eng::Rect& r = frame->getRect();
         float spanX = frame->isRotated() ? r.size.height : r.size.width;
         float spanY = frame->isRotated() ? r.size.width : r.size.height;
-        if (r.origin.x < 0 || r.origin.y < 0 || r.origin.x + spanX > 64.f || r.origin.y + spanY > 32.f) std::abort();
+        if (r.origin.x < 0 || r.origin.y < 0 || r.origin.x + spanX > 64.f || r.origin.y + spanY > 32.f)
+            std::abort();
     }
     cache->removeSpriteFrames();
     return 0;

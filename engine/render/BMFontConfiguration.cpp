@@ -28,7 +28,9 @@ struct FntLine {
     }
 };
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // Splits a line; false (with why) on an unterminated quote.
 bool tokenize(std::string_view line, FntLine& out, std::string& why) {
@@ -68,7 +70,7 @@ bool tokenize(std::string_view line, FntLine& out, std::string& why) {
 }
 
 class FieldReader {
-public:
+  public:
     FieldReader(const FntLine& line, std::string& why) : line_(line), why_(why) {}
 
     // Reads an integer field in [lo, hi]; a missing field keeps `out` unless it is required.
@@ -88,7 +90,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const FntLine& line_;
     std::string& why_;
 };
@@ -104,7 +106,8 @@ std::string besideFontFile(const std::string& fnt, const std::string& image) {
 
 }  // namespace
 
-RefPtr<BMFontConfiguration> BMFontConfiguration::parse(std::string_view text, const std::string& nameForLogs) {
+RefPtr<BMFontConfiguration> BMFontConfiguration::parse(std::string_view text,
+                                                       const std::string& nameForLogs) {
     const char* name = nameForLogs.c_str();
     if (text.substr(0, 3) == "BMF") {
         log("bitmap font %s is malformed: binary .fnt files are not supported", name);
@@ -168,23 +171,26 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(std::string_view text, co
                 why = "char line before the common line";
             } else if (r.integer("id", id, 0, kMaxCodePoint, true) && r.integer("x", g.x, 0, kMax, true) &&
                        r.integer("y", g.y, 0, kMax, true) && r.integer("width", g.width, 0, kMax, true) &&
-                       r.integer("height", g.height, 0, kMax, true) && r.integer("xoffset", g.xOffset, -kMax, kMax, false) &&
+                       r.integer("height", g.height, 0, kMax, true) &&
+                       r.integer("xoffset", g.xOffset, -kMax, kMax, false) &&
                        r.integer("yoffset", g.yOffset, -kMax, kMax, false) &&
                        r.integer("xadvance", g.xAdvance, -kMax, kMax, true) &&
                        r.integer("page", g.page, 0, static_cast<int>(font->pageFiles_.size()) - 1, false)) {
                 if ((font->scaleW_ > 0 && g.x + g.width > font->scaleW_) ||
                     (font->scaleH_ > 0 && g.y + g.height > font->scaleH_)) {
-                    why = "char " + std::to_string(id) + " reaches outside the " + std::to_string(font->scaleW_) +
-                          "x" + std::to_string(font->scaleH_) + " page";
+                    why = "char " + std::to_string(id) + " reaches outside the " +
+                          std::to_string(font->scaleW_) + "x" + std::to_string(font->scaleH_) + " page";
                 } else {
                     font->glyphs_[static_cast<char32_t>(id)] = g;
                 }
             }
         } else if (line.keyword == "kerning") {
             int first = 0, second = 0, amount = 0;
-            if (r.integer("first", first, 0, kMaxCodePoint, true) && r.integer("second", second, 0, kMaxCodePoint, true) &&
+            if (r.integer("first", first, 0, kMaxCodePoint, true) &&
+                r.integer("second", second, 0, kMaxCodePoint, true) &&
                 r.integer("amount", amount, -kMax, kMax, true)) {
-                font->kernings_[pairKey(static_cast<char32_t>(first), static_cast<char32_t>(second))] = amount;
+                font->kernings_[pairKey(static_cast<char32_t>(first), static_cast<char32_t>(second))] =
+                    amount;
             }
         }
         // Other lines ("chars", "kernings", blank lines, tags of newer tools) carry nothing we use.
@@ -219,7 +225,8 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::create(const std::string& fntFi
     RefPtr<BMFontConfiguration> font = parse(*bytes, fntFile);
     if (!font) return nullptr;
     for (const std::string& file : font->pageFiles_) {
-        Texture* page = TextureCache::getInstance()->addImage(besideFontFile(fntFile, file));  // logs failures
+        Texture* page =
+            TextureCache::getInstance()->addImage(besideFontFile(fntFile, file));  // logs failures
         if (!page) return nullptr;
         font->pages_.emplace_back(page);
     }
@@ -235,7 +242,9 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::create(const std::string& fntFi
     return font;
 }
 
-void BMFontConfiguration::purgeCache() { cache().clear(); }
+void BMFontConfiguration::purgeCache() {
+    cache().clear();
+}
 
 const BMFontConfiguration::Glyph* BMFontConfiguration::getGlyph(char32_t cp) const {
     auto it = glyphs_.find(cp);
@@ -249,7 +258,8 @@ int BMFontConfiguration::getKerning(char32_t left, char32_t right) const {
 }
 
 Texture* BMFontConfiguration::getPageTexture(int page) const {
-    return page >= 0 && static_cast<size_t>(page) < pages_.size() ? pages_[static_cast<size_t>(page)].get() : nullptr;
+    return page >= 0 && static_cast<size_t>(page) < pages_.size() ? pages_[static_cast<size_t>(page)].get()
+                                                                  : nullptr;
 }
 
 }  // namespace eng

@@ -14,7 +14,7 @@
 namespace eng {
 
 class BMFontConfiguration : public Ref {
-public:
+  public:
     /// Largest coordinate, size or offset accepted in a font file, in pixels.
     static constexpr int kMaxCoordinate = 65536;
 
@@ -59,7 +59,7 @@ public:
     /// The .fnt file as given (or the name given to parse()).
     [[nodiscard]] const std::string& getFileName() const { return fileName_; }
 
-private:
+  private:
     BMFontConfiguration() = default;
     static uint64_t pairKey(char32_t a, char32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 

@@ -1,9 +1,9 @@
 #include "engine/render/FontAtlas.h"
 
+#include <ft2build.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 
@@ -128,7 +128,8 @@ void FontAtlas::purgeCache() {
 }
 
 Texture* FontAtlas::getPage(int page) const {
-    return page >= 0 && static_cast<size_t>(page) < pages_.size() ? pages_[static_cast<size_t>(page)].get() : nullptr;
+    return page >= 0 && static_cast<size_t>(page) < pages_.size() ? pages_[static_cast<size_t>(page)].get()
+                                                                  : nullptr;
 }
 
 bool FontAtlas::place(int w, int h, int& page, int& x, int& y) {
@@ -137,8 +138,8 @@ bool FontAtlas::place(int w, int h, int& page, int& x, int& y) {
     auto newPage = [&](int side) {
         std::vector<uint8_t> px(static_cast<size_t>(side) * static_cast<size_t>(side) * 4, 255);
         for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;  // clear white
-        RefPtr<Texture> t = Texture::createWithPixels(
-            side, side, std::move(px), fontFile_ + " glyphs " + std::to_string(pages_.size()));
+        RefPtr<Texture> t = Texture::createWithPixels(side, side, std::move(px),
+                                                      fontFile_ + " glyphs " + std::to_string(pages_.size()));
         pages_.push_back(t);
         return static_cast<int>(pages_.size()) - 1;
     };
@@ -207,7 +208,8 @@ const FontAtlas::Glyph& FontAtlas::glyph(char32_t cp) {
                     cover = src[col * 4 + 3];
                     break;
                 default:
-                    cover = std::min(255u, static_cast<unsigned>(src[col]) * 255u / static_cast<unsigned>(grays));
+                    cover =
+                        std::min(255u, static_cast<unsigned>(src[col]) * 255u / static_cast<unsigned>(grays));
                     break;
             }
             rgba[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 4 + 3] =
@@ -226,8 +228,8 @@ float FontAtlas::kerning(char32_t left, char32_t right) const {
     if (!FT_HAS_KERNING(face)) return 0.f;
     impl_->activate();
     FT_Vector delta{0, 0};
-    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT,
-                       &delta) != 0) {
+    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),
+                       FT_KERNING_DEFAULT, &delta) != 0) {
         return 0.f;
     }
     return static_cast<float>(delta.x) / 64.f;

@@ -13,7 +13,7 @@
 namespace eng {
 
 class FontAtlas : public Ref {
-public:
+  public:
     /// Side of an atlas page in pixels (a glyph bigger than that gets a page of its own).
     static constexpr int kPageSize = 512;
     /// Largest font size accepted, in design units.
@@ -27,8 +27,8 @@ public:
         float top = 0.f;       ///< ink top edge above the baseline
         int width = 0;         ///< ink size in pixels (0 for blanks)
         int height = 0;
-        int page = -1;         ///< atlas page (-1 when there is no ink)
-        int x = 0, y = 0;      ///< ink position in the page, pixels, origin top-left
+        int page = -1;     ///< atlas page (-1 when there is no ink)
+        int x = 0, y = 0;  ///< ink position in the page, pixels, origin top-left
     };
 
     /// The shared atlas of a font file (found through FileUtils) at a size. Null, with one log line
@@ -54,7 +54,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     FontAtlas() = default;
     bool place(int w, int h, int& page, int& x, int& y);
 

@@ -96,7 +96,8 @@ bool savePng(const std::string& path, int width, int height, const uint8_t* rgba
         pixels = flipped.data();
     }
     std::string encoded;
-    if (!stbi_write_png_to_func(appendToString, &encoded, width, height, 4, pixels, static_cast<int>(stride))) {
+    if (!stbi_write_png_to_func(appendToString, &encoded, width, height, 4, pixels,
+                                static_cast<int>(stride))) {
         log("cannot write %s: PNG encoding failed", path.c_str());
         return false;
     }

@@ -10,7 +10,7 @@
 namespace eng {
 
 class Image {
-public:
+  public:
     /// Largest width or height accepted, in pixels (bigger files are refused as corrupt).
     static constexpr int kMaxDimension = 8192;
 
@@ -29,7 +29,7 @@ public:
     /// Moves the pixels out (the image is empty afterwards).
     [[nodiscard]] std::vector<uint8_t> takeData();
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

@@ -6,7 +6,9 @@
 
 namespace eng {
 
-Label::Label() { Node::setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Label::Label() {
+    Node::setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
 RefPtr<Label> Label::create(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
@@ -14,8 +16,8 @@ RefPtr<Label> Label::create(const std::string& text, const std::string& fontFile
     return l->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment) ? l : nullptr;
 }
 
-bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                        TextHAlignment hAlignment, TextVAlignment vAlignment) {
+bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     atlas_ = FontAtlas::get(fontFile, fontSize);  // logs a missing or broken font
     if (!atlas_) return false;
     fontFile_ = fontFile;
@@ -49,7 +51,9 @@ void Label::setVerticalAlignment(TextVAlignment a) {
     layout();
 }
 
-float Label::getLineHeight() const { return atlas_ ? atlas_->getLineHeight() : 0.f; }
+float Label::getLineHeight() const {
+    return atlas_ ? atlas_->getLineHeight() : 0.f;
+}
 
 void Label::layout() {
     glyphs_.clear();
@@ -99,11 +103,13 @@ void Label::layout() {
             const FontAtlas::Glyph& g = atlas.glyph(pg.cp);
             const Texture* page = atlas.getPage(g.page);
             if (g.width <= 0 || g.height <= 0 || !page) continue;
-            const float pw = static_cast<float>(page->getPixelsWide()), ph = static_cast<float>(page->getPixelsHigh());
+            const float pw = static_cast<float>(page->getPixelsWide()),
+                        ph = static_cast<float>(page->getPixelsHigh());
             const auto gw = static_cast<float>(g.width), gh = static_cast<float>(g.height);
             glyphs_.push_back({Rect(startX + pg.x + g.left, baseline + g.top - gh, gw, gh),
                                static_cast<float>(g.x) / pw, static_cast<float>(g.y) / ph,
-                               static_cast<float>(g.x + g.width) / pw, static_cast<float>(g.y + g.height) / ph, page});
+                               static_cast<float>(g.x + g.width) / pw,
+                               static_cast<float>(g.y + g.height) / ph, page});
         }
     }
 }
@@ -111,7 +117,8 @@ void Label::layout() {
 void Label::appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const {
     if (displayedOpacity == 0 || textColor_.a == 0) return;
     const Color3B& c = getColor();
-    const Color4B color{static_cast<uint8_t>(textColor_.r * c.r / 255), static_cast<uint8_t>(textColor_.g * c.g / 255),
+    const Color4B color{static_cast<uint8_t>(textColor_.r * c.r / 255),
+                        static_cast<uint8_t>(textColor_.g * c.g / 255),
                         static_cast<uint8_t>(textColor_.b * c.b / 255),
                         static_cast<uint8_t>(textColor_.a * displayedOpacity / 255)};
     for (const GlyphQuad& q : glyphs_) {

@@ -13,16 +13,18 @@
 namespace eng {
 
 class Label : public Node {
-public:
+  public:
     Label();
     /// A label of text in a font file (found through FileUtils) at fontSize design units. With a
     /// dimensions width the text wraps inside it; with a height the block sits by vAlignment. Null,
     /// with one log line naming the font, when the font cannot be used.
     static RefPtr<Label> create(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size(), TextHAlignment hAlignment = TextHAlignment::Left,
+                                const Size& dimensions = Size(),
+                                TextHAlignment hAlignment = TextHAlignment::Left,
                                 TextVAlignment vAlignment = TextVAlignment::Top);
     virtual bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                             const Size& dimensions = Size(), TextHAlignment hAlignment = TextHAlignment::Left,
+                             const Size& dimensions = Size(),
+                             TextHAlignment hAlignment = TextHAlignment::Left,
                              TextVAlignment vAlignment = TextVAlignment::Top);
     /// Forgets the cached fonts and glyph atlases (labels keep theirs).
     static void purgeCachedData() { FontAtlas::purgeCache(); }
@@ -57,7 +59,7 @@ public:
     void appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const override;
     [[nodiscard]] const char* getDescription() const override { return "Label"; }
 
-private:
+  private:
     struct GlyphQuad {
         Rect local;
         float u0, v0, u1, v1;

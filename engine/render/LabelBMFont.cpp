@@ -6,7 +6,9 @@
 
 namespace eng {
 
-LabelBMFont::LabelBMFont() { Node::setAnchorPoint(Vec2(0.5f, 0.5f)); }
+LabelBMFont::LabelBMFont() {
+    Node::setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
 RefPtr<LabelBMFont> LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                         TextHAlignment alignment) {
@@ -51,7 +53,9 @@ bool LabelBMFont::setFntFile(const std::string& fntFile) {
     return true;
 }
 
-float LabelBMFont::getLineHeight() const { return font_ ? static_cast<float>(font_->getLineHeight()) : 0.f; }
+float LabelBMFont::getLineHeight() const {
+    return font_ ? static_cast<float>(font_->getLineHeight()) : 0.f;
+}
 
 void LabelBMFont::layout() {
     glyphs_.clear();
@@ -102,13 +106,14 @@ void LabelBMFont::layout() {
             const BMFontConfiguration::Glyph* g = font.getGlyph(pg.cp);
             const Texture* page = font.getPageTexture(g->page);
             if (g->width <= 0 || g->height <= 0 || !page) continue;
-            const float pw = static_cast<float>(page->getPixelsWide()), ph = static_cast<float>(page->getPixelsHigh());
+            const float pw = static_cast<float>(page->getPixelsWide()),
+                        ph = static_cast<float>(page->getPixelsHigh());
             const auto gw = static_cast<float>(g->width), gh = static_cast<float>(g->height);
             const float top = lineTop - static_cast<float>(g->yOffset);
             glyphs_.push_back({Rect(startX + pg.x + static_cast<float>(g->xOffset), top - gh, gw, gh),
                                static_cast<float>(g->x) / pw, static_cast<float>(g->y) / ph,
-                               static_cast<float>(g->x + g->width) / pw, static_cast<float>(g->y + g->height) / ph,
-                               page});
+                               static_cast<float>(g->x + g->width) / pw,
+                               static_cast<float>(g->y + g->height) / ph, page});
         }
     }
 }

@@ -13,7 +13,7 @@
 namespace eng {
 
 class LabelBMFont : public Node {
-public:
+  public:
     LabelBMFont();
     /// A label of text in a .fnt font (found through FileUtils, cached). width > 0 wraps lines at
     /// that many design units. Null, with one log line naming the failing file, when the font or a
@@ -51,7 +51,7 @@ public:
     void appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const override;
     [[nodiscard]] const char* getDescription() const override { return "LabelBMFont"; }
 
-private:
+  private:
     struct GlyphQuad {
         Rect local;
         float u0, v0, u1, v1;

@@ -12,7 +12,7 @@ namespace eng {
 /// One property-list value. Dicts keep their keys in document order (a repeated key keeps its first
 /// place and its last value).
 class PlistValue {
-public:
+  public:
     enum class Type : uint8_t { String, Integer, Real, Boolean, Date, Data, Array, Dict };
 
     /// An empty string value.
@@ -55,7 +55,7 @@ public:
     /// Sets a dict entry (replacing the value of an existing key in place).
     void set(std::string key, PlistValue v);
 
-private:
+  private:
     Type type_ = Type::String;
     std::string text_;
     int64_t integer_ = 0;
@@ -66,12 +66,13 @@ private:
 };
 
 class Plist {
-public:
+  public:
     /// Deepest nesting of arrays and dicts accepted (deeper documents are malformed).
     static constexpr int kMaxDepth = 128;
 
     /// Parses a property-list document. Empty, with one log line naming nameForLogs, when malformed.
-    [[nodiscard]] static std::optional<PlistValue> parseString(std::string_view text, const std::string& nameForLogs);
+    [[nodiscard]] static std::optional<PlistValue> parseString(std::string_view text,
+                                                               const std::string& nameForLogs);
     /// Reads and parses an asset file found through FileUtils; missing or malformed files give
     /// empty and one log line naming the file.
     [[nodiscard]] static std::optional<PlistValue> parseFile(const std::string& file);

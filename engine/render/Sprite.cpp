@@ -9,9 +9,13 @@
 
 namespace eng {
 
-Sprite::Sprite() { Node::setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Sprite::Sprite() {
+    Node::setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
-RefPtr<Sprite> Sprite::create() { return makeInit<Sprite>(); }
+RefPtr<Sprite> Sprite::create() {
+    return makeInit<Sprite>();
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& imageFile) {
     RefPtr<Sprite> s(new Sprite());
@@ -112,7 +116,9 @@ void Sprite::setTexture(Texture* texture) {
     }
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     rect_ = rect;
@@ -169,7 +175,8 @@ void Sprite::updateOffsetPosition() {
     // The trimmed rectangle is centred in the untrimmed area, moved by the frame's offset; a mirrored
     // sprite mirrors where the trimmed part sits as well.
     const Size& area = getContentSize();
-    Vec2 offset(flipX_ ? -unflippedOffset_.x : unflippedOffset_.x, flipY_ ? -unflippedOffset_.y : unflippedOffset_.y);
+    Vec2 offset(flipX_ ? -unflippedOffset_.x : unflippedOffset_.x,
+                flipY_ ? -unflippedOffset_.y : unflippedOffset_.y);
     offsetPosition_ = Vec2((area.width - rect_.size.width) * 0.5f + offset.x,
                            (area.height - rect_.size.height) * 0.5f + offset.y);
 }

@@ -14,7 +14,7 @@ namespace eng {
 class SpriteBatchNode;
 
 class Sprite : public Node {
-public:
+  public:
     Sprite();
     /// An empty sprite (no texture, zero size); give it a frame or a texture rect later.
     static RefPtr<Sprite> create();
@@ -97,7 +97,7 @@ public:
     void appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const override;
     [[nodiscard]] const char* getDescription() const override { return "Sprite"; }
 
-private:
+  private:
     friend class SpriteBatchNode;
     void updateOffsetPosition();
     void rememberFrame();

@@ -11,7 +11,7 @@
 namespace eng {
 
 class SpriteBatchNode : public Node {
-public:
+  public:
     /// Room for this many sprites when none is asked for.
     static constexpr size_t kDefaultCapacity = 29;
 
@@ -39,7 +39,7 @@ public:
 
     [[nodiscard]] const char* getDescription() const override { return "SpriteBatchNode"; }
 
-private:
+  private:
     RefPtr<Texture> texture_;
     size_t capacity_ = 0;
     BlendMode blend_ = BlendMode::Alpha;

@@ -14,8 +14,8 @@ RefPtr<SpriteFrame> SpriteFrame::createWithTexture(Texture* texture, const Rect&
     return createWithTexture(texture, rect, false, Vec2(), rect.size);
 }
 
-RefPtr<SpriteFrame> SpriteFrame::createWithTexture(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,
-                                                   Size originalSize) {
+RefPtr<SpriteFrame> SpriteFrame::createWithTexture(Texture* texture, const Rect& rect, bool rotated,
+                                                   Vec2 offset, Size originalSize) {
     RefPtr<SpriteFrame> f(new SpriteFrame());
     f->texture_ = texture;
     f->rect_ = rect;
@@ -30,8 +30,8 @@ RefPtr<SpriteFrame> SpriteFrame::clone() const {
 }
 
 bool SpriteFrame::sameAs(const SpriteFrame& o) const {
-    return texture_.get() == o.texture_.get() && rect_ == o.rect_ && rotated_ == o.rotated_ && offset_ == o.offset_ &&
-           originalSize_ == o.originalSize_;
+    return texture_.get() == o.texture_.get() && rect_ == o.rect_ && rotated_ == o.rotated_ &&
+           offset_ == o.offset_ && originalSize_ == o.originalSize_;
 }
 
 }  // namespace eng

@@ -10,7 +10,7 @@
 namespace eng {
 
 class SpriteFrame : public Ref {
-public:
+  public:
     /// A frame of an image file (loaded through the texture cache); null when the image cannot load.
     static RefPtr<SpriteFrame> create(const std::string& imageFile, const Rect& rect);
     /// An untrimmed, upright frame of a texture: offset zero, original size = rect size.
@@ -18,8 +18,8 @@ public:
     /// A packed frame. rect: in the texture's pixels, origin top-left, size as the image stands upright
     /// (a rotated frame covers rect.height x rect.width texels); offset: centre of the trimmed part from
     /// the centre of the original, y up; originalSize: the image before trimming.
-    static RefPtr<SpriteFrame> createWithTexture(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,
-                                                 Size originalSize);
+    static RefPtr<SpriteFrame> createWithTexture(Texture* texture, const Rect& rect, bool rotated,
+                                                 Vec2 offset, Size originalSize);
 
     /// The atlas texture (never null for frames made by the cache).
     [[nodiscard]] Texture* getTexture() const { return texture_.get(); }
@@ -41,7 +41,7 @@ public:
     /// Same texture, rectangle, rotation, offset and original size.
     [[nodiscard]] bool sameAs(const SpriteFrame& other) const;
 
-private:
+  private:
     SpriteFrame() = default;
 
     RefPtr<Texture> texture_;

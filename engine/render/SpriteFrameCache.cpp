@@ -47,7 +47,9 @@ std::string SpriteFrameCache::fileKey(const std::string& plist) const {
     return path.empty() ? plist : path;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return loadSheet(plist, nullptr, nullptr); }
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return loadSheet(plist, nullptr, nullptr);
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& imageFile) {
     return loadSheet(plist, &imageFile, nullptr);
@@ -150,7 +152,9 @@ void SpriteFrameCache::removeSpriteFramesFromTexture(const Texture* texture) {
     }
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     // A frame under several names (aliases) is held once per name.

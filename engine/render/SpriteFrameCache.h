@@ -14,7 +14,7 @@
 namespace eng {
 
 class SpriteFrameCache {
-public:
+  public:
     /// The process-wide cache (created on first use).
     static SpriteFrameCache* getInstance();
     /// Drops the cache and its frames (frames still used by sprites stay alive with them).
@@ -52,7 +52,7 @@ public:
     /// Forgets frames that no sprite holds any more.
     void removeUnusedSpriteFrames();
 
-private:
+  private:
     SpriteFrameCache() = default;
     [[nodiscard]] std::string fileKey(const std::string& plist) const;
     bool loadSheet(const std::string& plist, const std::string* imageFile, Texture* texture);

@@ -23,7 +23,8 @@ std::optional<float> parseFloat(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     float v = 0.f;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -31,7 +32,8 @@ std::optional<Vec2> parsePair(std::string_view s) {
     if (s.size() < 2 || s.front() != '{' || s.back() != '}') return std::nullopt;
     s = s.substr(1, s.size() - 2);
     size_t comma = s.find(',');
-    if (comma == std::string_view::npos || s.find(',', comma + 1) != std::string_view::npos) return std::nullopt;
+    if (comma == std::string_view::npos || s.find(',', comma + 1) != std::string_view::npos)
+        return std::nullopt;
     std::optional<float> x = parseFloat(s.substr(0, comma));
     std::optional<float> y = parseFloat(s.substr(comma + 1));
     if (!x || !y) return std::nullopt;
@@ -40,11 +42,14 @@ std::optional<Vec2> parsePair(std::string_view s) {
 
 }  // namespace
 
-std::optional<Vec2> parseVec2String(std::string_view text) { return parsePair(withoutBlanks(text)); }
+std::optional<Vec2> parseVec2String(std::string_view text) {
+    return parsePair(withoutBlanks(text));
+}
 
 std::optional<Rect> parseRectString(std::string_view text) {
     std::string s = withoutBlanks(text);
-    if (s.size() < 4 || s.compare(0, 2, "{{") != 0 || s.compare(s.size() - 2, 2, "}}") != 0) return std::nullopt;
+    if (s.size() < 4 || s.compare(0, 2, "{{") != 0 || s.compare(s.size() - 2, 2, "}}") != 0)
+        return std::nullopt;
     std::string_view inner = std::string_view(s).substr(1, s.size() - 2);  // "{x,y},{w,h}"
     size_t split = inner.find("},{");
     if (split == std::string_view::npos) return std::nullopt;
@@ -58,7 +63,7 @@ namespace {
 
 // Reads the fields of one frame dict; on failure `why` says what is wrong.
 class FrameReader {
-public:
+  public:
     FrameReader(const PlistValue& dict, std::string& why) : dict_(dict), why_(why) {}
 
     bool number(const char* key, float& out, bool required) {
@@ -119,7 +124,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static bool inRange(float v) { return std::fabs(v) <= SpriteSheet::kMaxCoordinate; }
 
     const PlistValue& dict_;
@@ -133,14 +138,16 @@ bool readFrame(const PlistValue& dict, int format, SpriteSheet::Frame& f, std::s
     if (format == 0) {
         float x = 0, y = 0, w = 0, h = 0, ox = 0, oy = 0, ow = 0, oh = 0;
         if (!r.number("x", x, true) || !r.number("y", y, true) || !r.number("width", w, true) ||
-            !r.number("height", h, true) || !r.number("offsetX", ox, false) || !r.number("offsetY", oy, false) ||
-            !r.number("originalWidth", ow, false) || !r.number("originalHeight", oh, false)) {
+            !r.number("height", h, true) || !r.number("offsetX", ox, false) ||
+            !r.number("offsetY", oy, false) || !r.number("originalWidth", ow, false) ||
+            !r.number("originalHeight", oh, false)) {
             return false;
         }
         f.rect = Rect(x, y, w, h);
         f.offset = Vec2(ox, oy);
         // Some tools write the original size negated; only its magnitude counts.
-        size = Vec2(dict.find("originalWidth") ? std::fabs(ow) : w, dict.find("originalHeight") ? std::fabs(oh) : h);
+        size = Vec2(dict.find("originalWidth") ? std::fabs(ow) : w,
+                    dict.find("originalHeight") ? std::fabs(oh) : h);
         haveSize = true;
     } else if (format == 1 || format == 2) {
         if (!r.rect("frame", f.rect) || !r.pair("offset", f.offset, false)) return false;

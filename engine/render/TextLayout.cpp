@@ -68,20 +68,22 @@ std::string encodeUtf8(char32_t cp) {
 }
 
 bool isBreakableAlone(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) ||   // CJK radicals, punctuation, kana, ideographs
-           (cp >= 0xAC00 && cp <= 0xD7AF) ||   // hangul syllables
-           (cp >= 0xF900 && cp <= 0xFAFF) ||   // compatibility ideographs
-           (cp >= 0xFF00 && cp <= 0xFFEF) ||   // full-width forms
-           (cp >= 0x20000 && cp <= 0x3FFFF);   // further ideographs
+    return (cp >= 0x2E80 && cp <= 0x9FFF) ||  // CJK radicals, punctuation, kana, ideographs
+           (cp >= 0xAC00 && cp <= 0xD7AF) ||  // hangul syllables
+           (cp >= 0xF900 && cp <= 0xFAFF) ||  // compatibility ideographs
+           (cp >= 0xFF00 && cp <= 0xFFEF) ||  // full-width forms
+           (cp >= 0x20000 && cp <= 0x3FFFF);  // further ideographs
 }
 
 namespace {
 
-bool isBlank(char32_t cp) { return cp == U' ' || cp == 0x3000; }
+bool isBlank(char32_t cp) {
+    return cp == U' ' || cp == 0x3000;
+}
 
 // Builds lines one paragraph at a time.
 class LineBuilder {
-public:
+  public:
     LineBuilder(const AdvanceFn& advance, const KerningFn& kerning, float maxWidth)
         : advance_(advance), kerning_(kerning), wrap_(maxWidth > 0.f), maxWidth_(maxWidth + 1e-3f) {}
 
@@ -104,7 +106,7 @@ public:
 
     std::vector<Line> take() { return std::move(lines_); }
 
-private:
+  private:
     void piece(std::u32string_view chars) {
         std::vector<PlacedGlyph> glyphs;  // x holds the advance until placed
         for (char32_t cp : chars) {
@@ -113,7 +115,8 @@ private:
         if (glyphs.empty()) return;
         if (wrap_ && isBlank(glyphs[0].cp)) {
             if (lines_.back().glyphs.empty() && continuation_) return;  // no blank starts a wrapped line
-        } else if (wrap_ && hasNonBlank(lines_.back()) && lines_.back().width + widthAfter(glyphs) > maxWidth_) {
+        } else if (wrap_ && hasNonBlank(lines_.back()) &&
+                   lines_.back().width + widthAfter(glyphs) > maxWidth_) {
             newLine();  // a line of blanks only keeps them and has the word cut below instead
         }
         for (const PlacedGlyph& g : glyphs) {
@@ -170,7 +173,7 @@ private:
     const KerningFn& kerning_;
     bool wrap_;
     float maxWidth_;
-    bool continuation_ = false;   // the current line began at a wrap
+    bool continuation_ = false;    // the current line began at a wrap
     std::vector<float> advances_;  // advances of the current line's glyphs
     std::vector<Line> lines_;
 };

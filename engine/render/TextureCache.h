@@ -12,7 +12,7 @@ namespace eng {
 class Image;
 
 class TextureCache {
-public:
+  public:
     /// The process-wide cache (created on first use).
     static TextureCache* getInstance();
     /// Drops the cache and its references (textures still used by nodes stay alive with them).
@@ -37,7 +37,7 @@ public:
     /// Number of cached textures.
     [[nodiscard]] size_t getTextureCount() const { return textures_.size(); }
 
-private:
+  private:
     TextureCache() = default;
     [[nodiscard]] std::string keyFor(const std::string& fileOrKey) const;
 

@@ -17,7 +17,7 @@ using namespace eng;
 namespace {
 
 class LabelBMFontTest : public render_test::RenderTest {
-protected:
+  protected:
     static RefPtr<LabelBMFont> make(const std::string& text, float width = 0.f,
                                     TextHAlignment align = TextHAlignment::Left) {
         RefPtr<LabelBMFont> l = LabelBMFont::create(text, "font.fnt", width, align);
@@ -32,7 +32,8 @@ protected:
 };
 
 const std::string kHeader =
-    "info face=\"T\" size=10\ncommon lineHeight=10 base=8 scaleW=32 scaleH=16 pages=1\npage id=0 file=\"font.png\"\n";
+    "info face=\"T\" size=10\ncommon lineHeight=10 base=8 scaleW=32 scaleH=16 pages=1\npage id=0 "
+    "file=\"font.png\"\n";
 
 }  // namespace
 
@@ -48,7 +49,10 @@ TEST_F(LabelBMFontTest, ContentSizeFromTheGlyphMetrics) {
         {"AV", {10, 10}, 1},  // kerned
         {"A B", {16, 10}, 1},
         {"AB\nA", {12, 20}, 2},
-        {"\xE4\xB8\xAD" "A", {16, 10}, 1},  // 中A
+        {"\xE4\xB8\xAD"
+         "A",
+         {16, 10},
+         1},  // 中A
         {"\xE4\xB8\xAD", {10, 10}, 1},
         {"", {0, 0}, 0},
         {"\n", {0, 20}, 2},
@@ -80,9 +84,9 @@ TEST_F(LabelBMFontTest, GlyphQuadsSitOnTheirLineWithTheirTexels) {
     };
     // Label 20 tall: line 0 top at 20, line 1 top at 10; ink tops 2 lower.
     const Expect e[] = {
-        {Rect(0, 10, 5, 8), 0.f, 0.f, 5.f / 32, 8.f / 16},            // A
-        {Rect(4, 10, 5, 8), 12.f / 32, 0.f, 17.f / 32, 8.f / 16},     // V, pulled 2 left
-        {Rect(0, 0, 5, 8), 6.f / 32, 0.f, 11.f / 32, 8.f / 16},       // B on the second line
+        {Rect(0, 10, 5, 8), 0.f, 0.f, 5.f / 32, 8.f / 16},         // A
+        {Rect(4, 10, 5, 8), 12.f / 32, 0.f, 17.f / 32, 8.f / 16},  // V, pulled 2 left
+        {Rect(0, 0, 5, 8), 6.f / 32, 0.f, 11.f / 32, 8.f / 16},    // B on the second line
     };
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -214,7 +218,7 @@ TEST_F(LabelBMFontTest, BadFilesGiveNullAndOneLineNamingTheFile) {
         << std::ifstream(render_test::dataDir() + "/font.png", std::ios::binary).rdbuf();
     FileUtils::setSearchPaths({dir});
     const std::pair<const char*, const char*> cases[] = {
-        {"missing.fnt", "missing.fnt"}, {"torn.fnt", "torn.fnt"},      {"nopage.fnt", "gone.png"},
+        {"missing.fnt", "missing.fnt"},   {"torn.fnt", "torn.fnt"},     {"nopage.fnt", "gone.png"},
         {"brokenpage.fnt", "broken.png"}, {"toobig.fnt", "toobig.fnt"},
     };
     for (const auto& [file, named] : cases) {

@@ -1,8 +1,8 @@
-#include "engine/render/TextLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "engine/render/TextLayout.h"
 
 using namespace eng;
 using namespace eng::text;
@@ -16,14 +16,14 @@ TEST(LabelTextLayout, Utf8DecodingDropsMalformedBytes) {
     const Case cases[] = {
         {"abc", U"abc", 0},
         {"\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", U"\u00E9\u4E2D\U0001F600", 0},
-        {"a\x80" "b", U"ab", 1},                   // stray continuation byte
-        {"\xC0\x80", U"", 2},                      // overlong NUL: C0 is never a lead byte
-        {"\xE0\x80\x80z", U"z", 3},                // overlong three-byte form
-        {"\xED\xA0\x80", U"", 3},                  // a surrogate
-        {"\xF4\x90\x80\x80", U"", 4},              // past U+10FFFF
-        {"\xF5\x80", U"", 2},                      // lead byte no form uses, then a stray continuation
-        {"x\xE4\xB8", U"x", 2},                    // cut off at the end
-        {"\xE4" "A\xE4\xB8\xAD", U"A\u4E2D", 1},   // cut short by an ASCII byte, which is kept
+        {"a\200b", U"ab", 1},                  // stray continuation byte
+        {"\xC0\x80", U"", 2},                  // overlong NUL: C0 is never a lead byte
+        {"\xE0\x80\x80z", U"z", 3},            // overlong three-byte form
+        {"\xED\xA0\x80", U"", 3},              // a surrogate
+        {"\xF4\x90\x80\x80", U"", 4},          // past U+10FFFF
+        {"\xF5\x80", U"", 2},                  // lead byte no form uses, then a stray continuation
+        {"x\xE4\xB8", U"x", 2},                // cut off at the end
+        {"\344A\344\270\255", U"A\u4E2D", 1},  // cut short by an ASCII byte, which is kept
         {"", U"", 0},
     };
     for (const Case& c : cases) {
@@ -89,7 +89,8 @@ TEST(LabelTextLayout, LinesWrapsAndWidths) {
         std::vector<Line> lines = breakLines(c.text, kAdvance, kKerning, c.maxWidth);
         EXPECT_EQ(lineTexts(lines), c.lines);
         ASSERT_EQ(lines.size(), c.widths.size());
-        for (size_t i = 0; i < lines.size(); ++i) EXPECT_FLOAT_EQ(lines[i].width, c.widths[i]) << "line " << i;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_FLOAT_EQ(lines[i].width, c.widths[i]) << "line " << i;
     }
 }
 

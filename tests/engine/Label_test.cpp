@@ -15,7 +15,7 @@ namespace {
 
 // The CJK font the build found (see tests/CMakeLists.txt), reached through the asset search path.
 class LabelTest : public render_test::RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         std::filesystem::path font(QUORLA_TEST_FONT);
@@ -47,7 +47,8 @@ protected:
 TEST_F(LabelTest, ContentSizeGrowsWithTheText) {
     float previous = 0.f;
     float height = 0.f;
-    for (const char* text : {"i", "in", "ink", "ink well", "ink well!", "ink well! \xE4\xB8\xAD\xE6\x96\x87"}) {
+    for (const char* text :
+         {"i", "in", "ink", "ink well", "ink well!", "ink well! \xE4\xB8\xAD\xE6\x96\x87"}) {
         SCOPED_TRACE(text);
         RefPtr<Label> l = make(text);
         EXPECT_GT(l->getContentSize().width, previous);
@@ -117,11 +118,12 @@ TEST_F(LabelTest, MissingGlyphIsSkippedWithOneLogLine) {
 TEST_F(LabelTest, InvalidUtf8IsSkippedWithOneLogLine) {
     Size plain = make("abc")->getContentSize();
     LogCapture logs;
-    RefPtr<Label> l = make("a\xFF" "b\xE4\xB8" "c");
+    const std::string broken = "a\377b\344\270c";  // a stray 0xFF and a cut-off character
+    RefPtr<Label> l = make(broken);
     ASSERT_EQ(logs.lines().size(), 1u);
     EXPECT_EQ(logs.count("UTF-8"), 1);
     EXPECT_EQ(l->getContentSize(), plain);
-    EXPECT_EQ(l->getString(), "a\xFF" "b\xE4\xB8" "c");  // the text is kept as given
+    EXPECT_EQ(l->getString(), broken);  // the text is kept as given
 }
 
 TEST_F(LabelTest, LinesAlignInsideTheLabel) {
@@ -165,11 +167,14 @@ TEST_F(LabelTest, GlyphsAreRasterisedIntoOneSharedPageAndTinted) {
     // The page really holds ink where the 'H' quad samples.
     const Texture& page = *la.runs()[0].texture;
     const Quad& h = la.quads()[0];
-    int x0 = static_cast<int>(h.tl.u * page.getPixelsWide()), x1 = static_cast<int>(h.tr.u * page.getPixelsWide());
-    int y0 = static_cast<int>(h.tl.v * page.getPixelsHigh()), y1 = static_cast<int>(h.bl.v * page.getPixelsHigh());
+    int x0 = static_cast<int>(h.tl.u * page.getPixelsWide()),
+        x1 = static_cast<int>(h.tr.u * page.getPixelsWide());
+    int y0 = static_cast<int>(h.tl.v * page.getPixelsHigh()),
+        y1 = static_cast<int>(h.bl.v * page.getPixelsHigh());
     unsigned ink = 0;
     for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) ink += page.getPixels()[(static_cast<size_t>(y) * page.getPixelsWide() + x) * 4 + 3];
+        for (int x = x0; x < x1; ++x)
+            ink += page.getPixels()[(static_cast<size_t>(y) * page.getPixelsWide() + x) * 4 + 3];
     }
     EXPECT_GT(ink, 255u * 10u);
 

@@ -37,7 +37,7 @@ TEST(Plist, ReadsEveryValueKindAndKeepsDictOrder) {
         <key>list</key><array><integer>1</integer><array/><dict/></array>
         <key>empty</key><string/>
       </dict>)"),
-                                                       "inline");
+                                                     "inline");
     ASSERT_TRUE(v);
     ASSERT_TRUE(v->isDict());
     const char* order[] = {"name", "blank", "count", "ratio", "on", "off", "when", "blob", "list", "empty"};
@@ -65,10 +65,10 @@ TEST(Plist, ReadsEveryValueKindAndKeepsDictOrder) {
 }
 
 TEST(Plist, RepeatedKeyKeepsFirstPlaceAndLastValue) {
-    std::optional<PlistValue> v = Plist::parseString(
-        doc("<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer>"
-            "<key>a</key><integer>3</integer></dict>"),
-        "inline");
+    std::optional<PlistValue> v =
+        Plist::parseString(doc("<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer>"
+                               "<key>a</key><integer>3</integer></dict>"),
+                           "inline");
     ASSERT_TRUE(v);
     ASSERT_EQ(v->size(), 2u);
     EXPECT_EQ(v->keyAt(0), "a");

@@ -1,5 +1,3 @@
-#include "engine/render/Image.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 
 using namespace eng;
@@ -35,11 +34,11 @@ TEST_F(ImageTest, DecodesPngIntoStraightRgbaTopRowFirst) {
     EXPECT_EQ(img.getWidth(), 32);
     EXPECT_EQ(img.getHeight(), 16);
     ASSERT_EQ(img.getData().size(), 32u * 16u * 4u);
-    EXPECT_EQ(pixelAt(img, 0, 0), kRed);     // top-left of the upright frame
-    EXPECT_EQ(pixelAt(img, 7, 0), kGreen);   // its top-right
-    EXPECT_EQ(pixelAt(img, 0, 3), kBlue);    // its bottom-left
-    EXPECT_EQ(pixelAt(img, 7, 3), kYellow);  // its bottom-right
-    EXPECT_EQ(pixelAt(img, 12, 12), kClear); // transparent stays (0,0,0,0), not premultiplied garbage
+    EXPECT_EQ(pixelAt(img, 0, 0), kRed);      // top-left of the upright frame
+    EXPECT_EQ(pixelAt(img, 7, 0), kGreen);    // its top-right
+    EXPECT_EQ(pixelAt(img, 0, 3), kBlue);     // its bottom-left
+    EXPECT_EQ(pixelAt(img, 7, 3), kYellow);   // its bottom-right
+    EXPECT_EQ(pixelAt(img, 12, 12), kClear);  // transparent stays (0,0,0,0), not premultiplied garbage
 }
 
 TEST_F(ImageTest, BadFilesFailWithOneLineNamingTheFile) {
@@ -67,8 +66,8 @@ TEST_F(ImageTest, BadFilesFailWithOneLineNamingTheFile) {
 TEST_F(ImageTest, SavePngRoundTripsAndFlipsRows) {
     std::string dir = render_test::scratchDir("save-png");
     // 3 x 2: top row red, green, blue; bottom row half-transparent white, clear, yellow.
-    const std::vector<uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0, 255, 0,   0,   255, 255,
-                                       255, 255, 255, 128, 0, 0, 0, 0,   255, 255, 0,   255};
+    const std::vector<uint8_t> rgba = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
+                                       255, 255, 255, 128, 0, 0,   0, 0,   255, 255, 0,   255};
     ASSERT_TRUE(savePng(dir + "/up.png", 3, 2, rgba.data(), false));
     ASSERT_TRUE(savePng(dir + "/flipped.png", 3, 2, rgba.data(), true));
 

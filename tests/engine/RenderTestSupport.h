@@ -16,7 +16,9 @@
 namespace render_test {
 
 /// Folder of the committed render fixtures.
-inline std::string dataDir() { return std::string(QUORLA_TEST_DATA) + "/render"; }
+inline std::string dataDir() {
+    return std::string(QUORLA_TEST_DATA) + "/render";
+}
 
 /// A scratch folder for files a test writes, created empty.
 inline std::string scratchDir(const std::string& name) {
@@ -27,7 +29,7 @@ inline std::string scratchDir(const std::string& name) {
 }
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedPaths_ = eng::FileUtils::getSearchPaths();
         eng::FileUtils::setSearchPaths({dataDir()});
@@ -44,7 +46,7 @@ protected:
         eng::TextureCache::destroyInstance();
     }
 
-private:
+  private:
     std::vector<std::string> savedPaths_;
 };
 

@@ -16,7 +16,7 @@ using namespace eng;
 namespace {
 
 class SpriteBatchNodeTest : public render_test::RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas.plist"));

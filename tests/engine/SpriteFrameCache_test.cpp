@@ -13,15 +13,18 @@ using namespace eng;
 
 namespace {
 
-std::string doc(const std::string& body) { return "<plist version=\"1.0\">" + body + "</plist>"; }
+std::string doc(const std::string& body) {
+    return "<plist version=\"1.0\">" + body + "</plist>";
+}
 
 std::string sheet(const std::string& frames, int format, const std::string& extraMeta = "") {
-    return doc("<dict><key>frames</key><dict>" + frames + "</dict><key>metadata</key><dict><key>format</key><integer>" +
-               std::to_string(format) + "</integer>" + extraMeta + "</dict></dict>");
+    return doc("<dict><key>frames</key><dict>" + frames +
+               "</dict><key>metadata</key><dict><key>format</key><integer>" + std::to_string(format) +
+               "</integer>" + extraMeta + "</dict></dict>");
 }
 
 class SpriteFrameCacheTest : public render_test::RenderTest {
-protected:
+  protected:
     SpriteFrameCache* cache() { return SpriteFrameCache::getInstance(); }
 };
 
@@ -48,12 +51,14 @@ TEST(SpriteSheetParse, EveryFormatDescribesTheSameTrimmedFrame) {
         {2,
          "<key>a.png</key><dict><key>frame</key><string>{ {2, 3}, {8, 4} }</string>"
          "<key>offset</key><string>{1,-1}</string><key>rotated</key><true/>"
-         "<key>sourceColorRect</key><string>{{3,3},{8,4}}</string><key>sourceSize</key><string>{12,8}</string></dict>",
+         "<key>sourceColorRect</key><string>{{3,3},{8,4}}</string><key>sourceSize</key><string>{12,8}</"
+         "string></dict>",
          true},
         {3,
          "<key>a.png</key><dict><key>aliases</key><array><string>b.png</string></array>"
          "<key>spriteOffset</key><string>{1,-1}</string><key>spriteSize</key><string>{8,4}</string>"
-         "<key>spriteSourceSize</key><string>{12,8}</string><key>textureRect</key><string>{{2,3},{8,4}}</string>"
+         "<key>spriteSourceSize</key><string>{12,8}</string><key>textureRect</key><string>{{2,3},{8,4}}</"
+         "string>"
          "<key>textureRotated</key><true/></dict>",
          true},
     };
@@ -76,8 +81,8 @@ TEST(SpriteSheetParse, EveryFormatDescribesTheSameTrimmedFrame) {
 }
 
 TEST(SpriteSheetParse, MissingOptionalFieldsTakeTheUntrimmedDefaults) {
-    std::optional<SpriteSheet> s =
-        SpriteSheet::parse(sheet("<key>a</key><dict><key>frame</key><string>{{1,2},{5,6}}</string></dict>", 2), "x");
+    std::optional<SpriteSheet> s = SpriteSheet::parse(
+        sheet("<key>a</key><dict><key>frame</key><string>{{1,2},{5,6}}</string></dict>", 2), "x");
     ASSERT_TRUE(s);
     const SpriteSheet::Frame& f = s->frames[0];
     EXPECT_FALSE(f.rotated);
@@ -90,8 +95,8 @@ TEST(SpriteSheetParse, RectAndPairStrings) {
     EXPECT_EQ(parseRectString("{{1,2},{3,4}}"), Rect(1, 2, 3, 4));
     EXPECT_EQ(parseRectString(" { { 1.5 , -2 } , { 3 , 4 } } "), Rect(1.5f, -2, 3, 4));
     EXPECT_EQ(parseVec2String("{+7,-0.5}"), Vec2(7, -0.5f));
-    for (const char* bad : {"", "{}", "{1,2}", "{{1,2},{3,4}", "{{1,2,3},{4,5}}", "{{1,2}{3,4}}", "{{a,2},{3,4}}",
-                            "{{1,2},{3,4}}x", "{{nan,2},{3,4}}", "{{inf,2},{3,4}}"}) {
+    for (const char* bad : {"", "{}", "{1,2}", "{{1,2},{3,4}", "{{1,2,3},{4,5}}", "{{1,2}{3,4}}",
+                            "{{a,2},{3,4}}", "{{1,2},{3,4}}x", "{{nan,2},{3,4}}", "{{inf,2},{3,4}}"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parseRectString(bad));
     }
@@ -115,13 +120,19 @@ TEST(SpriteSheetParse, MalformedSheetsGiveNullAndOneLine) {
         sheet("<key>a</key><dict><key>frame</key><integer>3</integer></dict>", 2),
         sheet("<key>a</key><dict><key>offset</key><string>{0,0}</string></dict>", 2),
         sheet("<key>a</key><dict><key>frame</key><string>{{0,0},{-1,1}}</string></dict>", 2),
-        sheet("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string><key>rotated</key><string>maybe</string></dict>", 2),
-        sheet("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string><key>sourceSize</key><string>{-4,4}</string></dict>", 2),
+        sheet("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string><key>rotated</"
+              "key><string>maybe</string></dict>",
+              2),
+        sheet("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string><key>sourceSize</"
+              "key><string>{-4,4}</string></dict>",
+              2),
         sheet("<key>a</key><dict><key>frame</key><string>{{0,0},{99999999,1}}</string></dict>", 2),
         sheet("<key>a</key><dict><key>x</key><string>zero</string><key>y</key><integer>0</integer>"
-              "<key>width</key><integer>1</integer><key>height</key><integer>1</integer></dict>", 0),
+              "<key>width</key><integer>1</integer><key>height</key><integer>1</integer></dict>",
+              0),
         sheet("<key>a</key><dict><key>textureRect</key><string>{{0,0},{1,1}}</string>"
-              "<key>aliases</key><array><integer>1</integer></array></dict>", 3),
+              "<key>aliases</key><array><integer>1</integer></array></dict>",
+              3),
         sheet("<key></key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>", 2),
         "<plist><dict>",
     };
@@ -176,17 +187,16 @@ TEST_F(SpriteFrameCacheTest, UnknownNameIsNullWithoutALogLine) {
 TEST_F(SpriteFrameCacheTest, FailuresAddNothingAndLogOneLineNamingTheFile) {
     std::string dir = render_test::scratchDir("sheets-bad");
     std::ofstream(dir + "/torn.plist") << "<plist><dict><key>frames</key>";
-    std::ofstream(dir + "/noimage.plist") << sheet("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>",
-                                                   2, "<key>textureFileName</key><string>gone.png</string>");
+    std::ofstream(dir + "/noimage.plist")
+        << sheet("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>", 2,
+                 "<key>textureFileName</key><string>gone.png</string>");
     FileUtils::setSearchPaths({render_test::dataDir(), dir});
     struct Case {
         std::string plist, image, named;
     };
     const Case cases[] = {
-        {"missing.plist", "", "missing.plist"},
-        {"torn.plist", "", "torn.plist"},
-        {"noimage.plist", "", "gone.png"},
-        {"atlas.plist", "broken.png", "broken.png"},
+        {"missing.plist", "", "missing.plist"},      {"torn.plist", "", "torn.plist"},
+        {"noimage.plist", "", "gone.png"},           {"atlas.plist", "broken.png", "broken.png"},
         {"atlas.plist", "absent.png", "absent.png"},
     };
     for (const Case& c : cases) {
@@ -209,7 +219,8 @@ TEST_F(SpriteFrameCacheTest, FramesOutsideTheImageAreSkippedWithOneLine) {
     // A rotated frame covers its height across: 6 x 4 upright at x = 27 spans 4 texels and fits;
     // upright it would span 6 and does not.
     std::optional<SpriteSheet> s = SpriteSheet::parse(
-        sheet("<key>fits</key><dict><key>frame</key><string>{{27,0},{6,4}}</string><key>rotated</key><true/></dict>"
+        sheet("<key>fits</key><dict><key>frame</key><string>{{27,0},{6,4}}</string><key>rotated</key><true/"
+              "></dict>"
               "<key>wide</key><dict><key>frame</key><string>{{27,0},{6,4}}</string></dict>"
               "<key>low</key><dict><key>frame</key><string>{{0,12},{4,5}}</string></dict>"
               "<key>edge</key><dict><key>frame</key><string>{{28,12},{4,4}}</string></dict>",

@@ -37,7 +37,7 @@ DrawList draw(Node* root) {
 }
 
 class SpriteTest : public render_test::RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas.plist"));
