@@ -4,6 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+// The test writes its own JPEG with the stb encoder (kept local to this file).
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
@@ -39,6 +44,27 @@ TEST_F(ImageTest, DecodesPngIntoStraightRgbaTopRowFirst) {
     EXPECT_EQ(pixelAt(img, 0, 3), kBlue);     // its bottom-left
     EXPECT_EQ(pixelAt(img, 7, 3), kYellow);   // its bottom-right
     EXPECT_EQ(pixelAt(img, 12, 12), kClear);  // transparent stays (0,0,0,0), not premultiplied garbage
+}
+
+TEST_F(ImageTest, DecodesJpegAsOpaqueRgba) {
+    // 16 x 8: left half red, right half blue.
+    std::vector<uint8_t> rgb(16 * 8 * 3, 0);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) rgb[static_cast<size_t>((y * 16 + x) * 3 + (x < 8 ? 0 : 2))] = 255;
+    }
+    std::string path = render_test::scratchDir("jpeg") + "/halves.jpg";
+    ASSERT_NE(stbi_write_jpg(path.c_str(), 16, 8, 3, rgb.data(), 95), 0);
+    Image img;
+    ASSERT_TRUE(img.initWithImageFile(path));
+    ASSERT_EQ(img.getWidth(), 16);
+    ASSERT_EQ(img.getHeight(), 8);
+    Px left = pixelAt(img, 2, 4), right = pixelAt(img, 13, 4);
+    EXPECT_GT(left[0], 200);  // lossy, so only roughly
+    EXPECT_LT(left[2], 60);
+    EXPECT_GT(right[2], 200);
+    EXPECT_LT(right[0], 60);
+    EXPECT_EQ(left[3], 255);
+    EXPECT_EQ(right[3], 255);
 }
 
 TEST_F(ImageTest, BadFilesFailWithOneLineNamingTheFile) {
