@@ -10,10 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#if __has_include("engine/render/Label.h")
 #include "engine/render/Label.h"
-#define QUORLA_HAVE_LABEL 1
-#endif
 #include "engine/render/Sprite.h"
 
 namespace {
@@ -151,13 +148,9 @@ void WorldLayer::snake_move() {
             setPosition(director->getVisibleOrigin() + eng::Vec2(vs.width / 2.f, vs.height / 2.f) - p);
             if (mask) mask->setPosition(p);
         }
-#ifdef QUORLA_HAVE_LABEL
         if (auto* label = getChildByTag<eng::Label>(snake->getTag() + kNameLabelOffset)) {
             label->setPosition(p.x, p.y + h);
         }
-#else
-        (void)h;
-#endif
 
         // Record the head. A boosting head moved two normal steps, so the midpoint goes in too and
         // consecutive entries stay one normal step apart.
@@ -312,19 +305,15 @@ void WorldLayer::add_a_snake(bool is_player) {
         eng::log("no head .......");
         return;
     }
-#ifdef QUORLA_HAVE_LABEL
-    eng::RefPtr<eng::Label> label = eng::Label::createWithTTF(snake->name, "fzy4jw.ttf", vs.height / 35.f);
+    eng::RefPtr<eng::Label> label = eng::Label::create(snake->name, "fzy4jw.ttf", vs.height / 35.f);
     if (!label) {
         eng::log("arena: name label of snake %d left out (font fzy4jw.ttf is missing)", tag);
         return;
     }
     label->setAnchorPoint({0.5f, 0.f});
-    label->setColor(eng::Color3B::WHITE);
+    label->setTextColor({255, 255, 255, 255});
     label->setPosition(head->getPosition().x, head->getPosition().y + h);
     addChild(label.get(), kNameLabelZ, tag + kNameLabelOffset);
-#else
-    (void)h;
-#endif
 }
 
 bool WorldLayer::size_step(Snake* snake) {

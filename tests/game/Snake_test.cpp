@@ -74,8 +74,9 @@ TEST(SnakeTables, TagPredicates) {
         {120004, false, true, false, false, false},
         {200, false, false, false, false, false},  // the player's snake: not "body" (> 200 only)
         {204, false, true, false, false, false},
-        {201, false, false, false, false, false},  // food tags start above 201
+        {201, false, false, true, false, false},  // the first food tag (4 c + 201, c = 0)
         {205, false, false, true, false, false},
+        {197, false, false, false, false, false},
         {190, false, false, false, true, false},
         {20, false, false, false, false, true},
         {-1, false, false, false, false, false},

@@ -15,6 +15,7 @@
 #include "SnakeNode.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(ArenaTest, MissingBackgroundImagesAreLoggedAndTheArenaStillRuns) {
 TEST_F(ArenaTest, EnteringTheStageMakesThePlayersSnakeInTheMiddleAndStartsTheTimers) {
     data->set_the_one_in_battle(7);
     eng::LogCapture log;
-    stage();
+    stage();  // the tick that puts the scene on the stage also runs the arena's first frame
     auto* player = arena->snake_layer->getChildByTag<Snake>(200);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->getLocalZOrder(), 40);
@@ -191,7 +192,6 @@ TEST_F(ArenaTest, EnteringTheStageMakesThePlayersSnakeInTheMiddleAndStartsTheTim
     EXPECT_EQ(player->length, 30);
     EXPECT_FALSE(player->speeding);
     EXPECT_EQ(arena->start_point, eng::Vec2(vs.width * 1.5f, vs.height * 1.5f));
-    EXPECT_EQ(player->get_head()->getPosition(), arena->start_point);  // no arena frame has run yet
     EXPECT_EQ(arena->snakes_created, 1);
     EXPECT_EQ(arena->snakes_alive, 1);
     EXPECT_TRUE(data->get_is_living());
@@ -199,15 +199,28 @@ TEST_F(ArenaTest, EnteringTheStageMakesThePlayersSnakeInTheMiddleAndStartsTheTim
         EXPECT_TRUE(arena->isScheduled(key)) << key;
     }
 
-    // One frame later the head has moved one step and the view has put it in the middle.
-    const eng::Vec2 start = player->get_head()->getPosition();
+    // The name label rides above the head, on the arena itself.
+    auto* label = arena->getChildByTag<eng::Label>(202);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), player->name);
+    EXPECT_EQ(label->getLocalZOrder(), 56);
+    EXPECT_EQ(label->getAnchorPoint(), (eng::Vec2{0.5f, 0.f}));
+    EXPECT_FLOAT_EQ(label->getFontSize(), vs.height / 35.f);
+
+    // First frame: the start was recorded, the view put it in the middle, then the head moved on.
+    const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
+    const eng::Vec2 middle(vs.width / 2.f, vs.height / 2.f);
+    EXPECT_EQ(player->track.front(), arena->start_point);
+    EXPECT_EQ(arena->getPosition(), origin + middle - arena->start_point);
+    EXPECT_EQ(arena->mask->getPosition(), arena->start_point);
+    EXPECT_EQ(label->getPosition(), arena->start_point + eng::Vec2(0.f, h));
+    EXPECT_NEAR(player->get_head()->getPosition().distance(arena->start_point), d, 1e-3);
+
     harness->runTicks(1);
     const eng::Vec2 recorded = player->track.front();
-    EXPECT_EQ(recorded, start);
-    EXPECT_EQ(arena->getPosition(), eng::Director::getInstance()->getVisibleOrigin() +
-                                        eng::Vec2(vs.width / 2.f, vs.height / 2.f) - recorded);
+    EXPECT_NEAR(recorded.distance(arena->start_point), d, 1e-3);
+    EXPECT_EQ(arena->getPosition(), origin + middle - recorded);
     EXPECT_EQ(arena->mask->getPosition(), recorded);
-    EXPECT_NEAR(player->get_head()->getPosition().distance(start), d, 1e-3);
 }
 
 TEST_F(ArenaTest, PlayersSkinIsDrawnFromTheOwnedOnes) {
@@ -620,8 +633,8 @@ TEST_F(ArenaTest, SixHundredTicksOfASteeredPlayerLeaveSeventeenSegmentsAndThirty
     auto* player = arena->snake_layer->getChildByTag<Snake>(200);
     ASSERT_NE(player, nullptr);
     const eng::Vec2 centre = arena->start_point;
-    // The joystick: every 40 ticks, a quarter turn to the left.
-    for (int tick = 0; tick < 600; ++tick) {
+    // The joystick: every 40 ticks, a quarter turn to the left. The staging tick was the first of 600.
+    for (int tick = 1; tick < 600; ++tick) {
         if (tick % 40 == 0) {
             player->steer_state = 4;
             player->steer_target = unit(SnakeNode::signed_heading(player->get_head()->get_vel()) + 90.0);
