@@ -7,6 +7,10 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Services.h"
+#include "engine/render/Label.h"
+#include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
@@ -32,6 +36,7 @@ constexpr Color3B kTints[] = {{255, 255, 255}, {255, 200, 120}, {150, 220, 255},
 float between(float lo, float hi) { return lo + (hi - lo) * eng::Random::uniform(); }
 
 constexpr int kSkins = 70;
+constexpr const char* kFont = "fzy4jw.ttf";
 
 // Loads the skin atlases into the frame cache; false (with one log line) when they are missing.
 bool loadSkinAtlases() {
@@ -70,6 +75,10 @@ RefPtr<DemoLayer> DemoLayer::create(int sprites) {
 bool DemoLayer::initWithSprites(int sprites) {
     if (!Layer::init()) return false;
     const Size win = Director::getInstance()->getWinSize();
+    // Everything is laid out in the visible part of the design area, so no screen shape crops it.
+    const Vec2 lo = Director::getInstance()->getVisibleOrigin();
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const float top = lo.y + visible.height;
 
     auto bg = LayerColor::create(Color4B{18, 24, 44, 255});
     addChild(bg, -10);
@@ -85,22 +94,52 @@ bool DemoLayer::initWithSprites(int sprites) {
     RefPtr<Node> moreButton = makeButton("More", kTagMore, &DemoLayer::more);
     RefPtr<Node> fewerButton = makeButton("Fewer", kTagFewer, &DemoLayer::fewer);
     RefPtr<Node> quitButton = makeButton("Quit", kTagQuit, &DemoLayer::quit);
-    moreButton->setPosition(win.width * 0.5f - 220.f, 70.f);
-    fewerButton->setPosition(win.width * 0.5f, 70.f);
-    quitButton->setPosition(win.width * 0.5f + 220.f, 70.f);
+    moreButton->setPosition(win.width * 0.5f - 220.f, lo.y + 60.f);
+    fewerButton->setPosition(win.width * 0.5f, lo.y + 60.f);
+    quitButton->setPosition(win.width * 0.5f + 220.f, lo.y + 60.f);
+    auto panel = LayerColor::create(Color4B{8, 12, 28, 170}, visible.width, 190.f);
+    panel->setPosition(lo.x, lo.y);
+    addChild(panel, 5);
     menu->addChild(moreButton);
     menu->addChild(fewerButton);
     menu->addChild(quitButton);
     addChild(menu, 10);
 
-    auto status = Node::create();
+    const bool zh = eng::Services::language() == eng::Language::Chinese;
+    if (RefPtr<eng::Label> title = eng::Label::create(zh ? "引擎演示" : "Engine demo", kFont, 56.f)) {
+        title->setAnchorPoint(Vec2{0.5f, 1.f});
+        title->setPosition(win.width * 0.5f, top - 16.f);
+        title->setTag(kTagTitle);
+        addChild(title, 10);
+    }
+    // The sprite count in a bitmap font.
+    if (RefPtr<eng::LabelBMFont> count = eng::LabelBMFont::create("0", "fzcy_length.fnt")) {
+        count->setAnchorPoint(Vec2{0.5f, 0.5f});
+        count->setPosition(win.width * 0.5f, lo.y + 156.f);
+        count->setTag(kTagCaption);
+        addChild(count, 10);
+        count_ = count;
+    }
+    // The status line: a TTF label when the font is there, a plain node otherwise; its name always
+    // holds the same words, so scripts can read it either way.
+    RefPtr<Node> status;
+    if (RefPtr<eng::Label> l = eng::Label::create(" ", kFont, 24.f)) {
+        l->setAnchorPoint(Vec2{0.5f, 0.5f});
+        l->setPosition(win.width * 0.5f, lo.y + 112.f);
+        l->setTextColor(Color4B{220, 230, 255, 255});
+        statusLabel_ = l;
+        status = l;
+    } else {
+        status = Node::create();
+    }
     status->setTag(kTagStatus);
-    status->setName("presses 0");
     addChild(status, 10);
     status_ = status;
 
     atlases_ = loadSkinAtlases();
     addMovers(sprites);
+    updateCount();
+    showStatus("none");
     setKeypadEnabled(true);
     scheduleUpdate();
     return true;
@@ -112,6 +151,11 @@ RefPtr<Node> DemoLayer::makeButton(const std::string& text, int tag, void (DemoL
     auto item = eng::MenuItemSprite::create(normal, selected, this, action);
     item->setTag(tag);
     item->setName(text);
+    if (RefPtr<eng::Label> caption = eng::Label::create(text, kFont, 30.f)) {
+        caption->setAnchorPoint(Vec2{0.5f, 0.5f});
+        caption->setPosition(90.f, 32.f);
+        item->addChild(caption, 1);
+    }
     return RefPtr<Node>(item);
 }
 
@@ -166,11 +210,33 @@ void DemoLayer::update(float dtSeconds) {
     }
 }
 
+void DemoLayer::showStatus(const std::string& last) {
+    std::string text = "presses " + std::to_string(presses_) + ", last " + last + ", sprites " +
+                       std::to_string(movers_.size());
+    status_->setName(text);
+    if (statusLabel_) statusLabel_->setString(text);
+}
+
+void DemoLayer::updateCount() {
+    if (count_) count_->setString(std::to_string(movers_.size()));
+}
+
 void DemoLayer::pressed(const std::string& what) {
     ++presses_;
-    status_->setName("presses " + std::to_string(presses_) + ", last " + what + ", sprites " +
-                     std::to_string(movers_.size()));
+    updateCount();
+    showStatus(what);
+    eng::Audio::get().playEffect("button.mp3");
     eng::log("demo: %s pressed (%d sprites)", what.c_str(), spriteCount());
+}
+
+void DemoLayer::onEnter() {
+    Layer::onEnter();
+    eng::Audio::get().playMusic("bg_music.mp3", true);
+}
+
+void DemoLayer::onExit() {
+    eng::Audio::get().stopMusic();
+    Layer::onExit();
 }
 
 void DemoLayer::more() {

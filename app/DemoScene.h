@@ -9,6 +9,11 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 
+namespace eng {
+class Label;
+class LabelBMFont;
+}  // namespace eng
+
 namespace app {
 
 class DemoLayer : public eng::Layer {
@@ -23,6 +28,8 @@ public:
     bool init() override { return initWithSprites(kStartSprites); }
     bool initWithSprites(int sprites);
     void update(float dtSeconds) override;
+    void onEnter() override;
+    void onExit() override;
     void keyBackClicked() override;
     [[nodiscard]] const char* getDescription() const override { return "DemoLayer"; }
 
@@ -44,12 +51,16 @@ private:
     };
     void addMovers(int n);
     void pressed(const std::string& what);
+    void showStatus(const std::string& last);
+    void updateCount();
     eng::RefPtr<eng::Node> makeSprite(int index);
     eng::RefPtr<eng::Node> makeButton(const std::string& text, int tag, void (DemoLayer::*action)());
 
     std::vector<Mover> movers_;
     eng::Node* field_ = nullptr;
     eng::Node* status_ = nullptr;
+    eng::Label* statusLabel_ = nullptr;
+    eng::LabelBMFont* count_ = nullptr;
     int presses_ = 0;
     bool atlases_ = false;
 };

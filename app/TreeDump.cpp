@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Label.h"
+#include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Menu.h"
@@ -34,6 +36,17 @@ void addClassFields(const eng::Node& node, json& j) {
     }
     if (const auto* layer = dynamic_cast<const eng::Layer*>(&node)) {
         if (layer->isKeypadEnabled()) j["keypad"] = true;
+    }
+    if (const auto* label = dynamic_cast<const eng::Label*>(&node)) {
+        j["text"] = label->getString();
+        j["font"] = label->getFontName();
+        j["fontSize"] = label->getFontSize();
+        j["lines"] = label->getStringNumLines();
+    }
+    if (const auto* label = dynamic_cast<const eng::LabelBMFont*>(&node)) {
+        j["text"] = label->getString();
+        j["font"] = label->getFntFile();
+        j["lines"] = label->getStringNumLines();
     }
     if (const auto* fade = dynamic_cast<const eng::TransitionScene*>(&node)) j["progress"] = fade->getProgress();
 }

@@ -350,6 +350,14 @@ void Renderer::setViewport(int widthPx, int heightPx) {
     if (ready_) f_->glViewport(0, 0, widthPx, heightPx);
 }
 
+void Renderer::pointAttributesAt(uint32_t firstQuad) {
+    const size_t base = static_cast<size_t>(firstQuad) * sizeof(Quad);
+    auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    f_->glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
+    f_->glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
+    f_->glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, r)));
+}
+
 void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     stats_ = {};
     if (!ready_) return;
@@ -375,6 +383,8 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     if (bytes > 0) f_->glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quads.data());
 
     const Texture* boundTexture = nullptr;
+    uint32_t attributeBase = 0;
+    bool attributesSet = false;
     bool haveBlend = false;
     BlendMode blend = BlendMode::Alpha;
     for (const DrawRun& run : list.runs()) {
@@ -397,12 +407,18 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         }
         for (uint32_t done = 0; done < run.quadCount; done += kMaxQuadsPerDraw) {
             uint32_t count = run.quadCount - done < kMaxQuadsPerDraw ? run.quadCount - done : kMaxQuadsPerDraw;
-            const size_t base = static_cast<size_t>(run.firstQuad + done) * sizeof(Quad);
-            auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-            f_->glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
-            f_->glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
-            f_->glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, r)));
-            f_->glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+            const uint32_t first = run.firstQuad + done;
+            // The 16-bit indices reach the first kMaxQuadsPerDraw quads from the attribute base; a
+            // run beyond that moves the base to itself (three more calls, only in huge lists).
+            uint32_t base = first + count <= kMaxQuadsPerDraw ? 0 : first;
+            if (base != attributeBase || !attributesSet) {
+                pointAttributesAt(base);
+                attributeBase = base;
+                attributesSet = true;
+            }
+            const size_t indexOffset = static_cast<size_t>(first - base) * 6 * sizeof(GLushort);
+            f_->glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                               reinterpret_cast<const void*>(indexOffset));
             ++stats_.drawCalls;
             stats_.quads += count;
         }

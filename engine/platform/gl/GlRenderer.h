@@ -74,6 +74,7 @@ private:
     unsigned bindTexture(const Texture* t);
     void upload(const Texture& t, unsigned handle, bool fresh);
     void collectGarbage();
+    void pointAttributesAt(uint32_t firstQuad);
     static void onTextureDestroyed(const Texture& t);
 
     Functions* f_ = nullptr;
