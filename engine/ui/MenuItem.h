@@ -119,4 +119,39 @@ private:
     Node* disabled_ = nullptr;
 };
 
+/// A sprite item made from image files (or frame names of the frame cache).
+class MenuItemImage : public MenuItemSprite {
+public:
+    MenuItemImage() = default;
+    /// An item with no images yet (content size zero); initWithNormalImage fills it later.
+    static RefPtr<MenuItemImage> create();
+    /// Images from files; an empty name means no such image. Null when `normal` cannot load (the
+    /// texture cache logs the file); a selected or disabled image that cannot load is left out.
+    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
+                                        const std::string& disabled = {}, Callback callback = nullptr);
+    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected, Callback callback) {
+        return create(normal, selected, {}, std::move(callback));
+    }
+    template <class T, class M>
+    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected, T* target,
+                                        M method) {
+        return create(normal, selected, {}, bind(target, method));
+    }
+    template <class T, class M>
+    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
+                                        const std::string& disabled, T* target, M method) {
+        return create(normal, selected, disabled, bind(target, method));
+    }
+    bool init() override { return initWithNormalSprite(nullptr, nullptr, nullptr, nullptr); }
+    /// (Re)loads the images from files and sets the callback; false when `normal` cannot load, in
+    /// which case the item keeps what it had.
+    bool initWithNormalImage(const std::string& normal, const std::string& selected, const std::string& disabled,
+                             Callback callback);
+    /// Images from frames of the frame cache; same rules as the file form.
+    bool initWithSpriteFrameNames(const std::string& normal, const std::string& selected,
+                                  const std::string& disabled, Callback callback);
+
+    [[nodiscard]] const char* getDescription() const override { return "MenuItemImage"; }
+};
+
 }  // namespace eng

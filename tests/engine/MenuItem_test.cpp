@@ -6,6 +6,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "UiTestSupport.h"
 
 using namespace eng;
 
@@ -134,6 +137,69 @@ TEST_F(MenuItemTest, ReinitialisingSwapsImagesAndCallbackInPlace) {
     EXPECT_EQ(item->getContentSize(), Size(20, 20));
     EXPECT_EQ(item->getTag(), 11);
     EXPECT_EQ(item->getPosition(), Vec2(5, 5));
+}
+
+class MenuItemImageTest : public ui_test::UiTest {};
+
+TEST_F(MenuItemImageTest, ImagesComeFromFilesAndAMissingNormalImageGivesNull) {
+    std::string on = writeImage("on.png", 40, 20), off = writeImage("off.png", 30, 30);
+    Target t;
+    RefPtr<MenuItemImage> item = MenuItemImage::create(on, off, &t, &Target::withSender);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->getContentSize(), Size(40, 20));
+    auto* normal = dynamic_cast<Sprite*>(item->getNormalImage());
+    auto* pressed = dynamic_cast<Sprite*>(item->getSelectedImage());
+    ASSERT_TRUE(normal && pressed);
+    EXPECT_EQ(normal->getTextureRect(), Rect(0, 0, 40, 20));
+    EXPECT_EQ(pressed->getTextureRect(), Rect(0, 0, 30, 30));
+    EXPECT_EQ(item->getDisabledImage(), nullptr);
+    item->activate();
+    EXPECT_EQ(t.calls, 1);
+
+    LogCapture logs;
+    EXPECT_FALSE(MenuItemImage::create("nowhere.png", on));
+    std::string junk = writeFile("junk.png", "not a png at all");
+    EXPECT_FALSE(MenuItemImage::create(junk, on));
+    EXPECT_EQ(logs.count("nowhere.png"), 1);
+    EXPECT_EQ(logs.count("junk.png"), 1);
+
+    // A pressed image that cannot load is left out; the button still works.
+    RefPtr<MenuItemImage> partial = MenuItemImage::create(on, "gone.png");
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->getSelectedImage(), nullptr);
+}
+
+TEST_F(MenuItemImageTest, ReinitialisingKeepsTheItemWhenTheNewImageIsMissing) {
+    std::string on = writeImage("on.png", 40, 20), off = writeImage("off.png", 30, 30);
+    RefPtr<MenuItemImage> item = MenuItemImage::create(on, on);
+    ASSERT_TRUE(item->initWithNormalImage(off, off, off, nullptr));
+    EXPECT_EQ(item->getContentSize(), Size(30, 30));
+    EXPECT_NE(item->getDisabledImage(), nullptr);
+    LogCapture logs;
+    Node* before = item->getNormalImage();
+    EXPECT_FALSE(item->initWithNormalImage("missing.png", off, "", nullptr));
+    EXPECT_EQ(item->getNormalImage(), before);
+    EXPECT_EQ(item->getContentSize(), Size(30, 30));
+
+    RefPtr<MenuItemImage> empty = MenuItemImage::create();
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->getContentSize(), Size());
+    EXPECT_EQ(empty->getChildrenCount(), 0u);
+}
+
+TEST_F(MenuItemImageTest, ImagesCanComeFromCachedFrames) {
+    std::string sheet = writeImage("sheet.png", 64, 64);
+    Texture* tex = TextureCache::getInstance()->addImage(sheet);
+    ASSERT_NE(tex, nullptr);
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 16, 8)), "a.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(16, 0, 16, 8)), "b.png");
+    RefPtr<MenuItemImage> item = MenuItemImage::create();
+    ASSERT_TRUE(item->initWithSpriteFrameNames("a.png", "b.png", "", nullptr));
+    EXPECT_EQ(item->getContentSize(), Size(16, 8));
+    EXPECT_EQ(dynamic_cast<Sprite*>(item->getSelectedImage())->getTextureRect(), Rect(16, 0, 16, 8));
+    LogCapture logs;
+    EXPECT_FALSE(item->initWithSpriteFrameNames("nope.png", "", "", nullptr));
+    EXPECT_EQ(logs.count("nope.png"), 1);
 }
 
 }  // namespace
