@@ -79,7 +79,7 @@ void background(cairo_t* cr, double w, double h) {
 void skinsSheet(const Output& out, const std::filesystem::path& file) {
     const auto frames = out.frameRecords();
     Textures tex{out.dir(), {}};
-    const int cols = 7, rows = 10, cw = 300, ch = 210;
+    const int cols = 7, rows = 10, cw = 300, ch = 236;
     Canvas c(cols * cw, rows * ch + 60);
     cairo_t* cr = c.cr();
     background(cr, c.width(), c.height());
@@ -105,23 +105,26 @@ void skinsSheet(const Output& out, const std::filesystem::path& file) {
         // 1. A short snake heading right: head and three segments, spread so that each shows.
         for (int i = 3; i >= 0; --i) {
             const int d = skinSegmentDigit(s, i, 4);
-            const double x = x0 + 210 - i * shown * 0.62, y = y0 + 72;
+            const double x = x0 + 200 - i * shown * 0.62, y = y0 + 70;
             if (i == 0) {
                 drawFrame(cr, texture, frame(1), x, y, base * t.headFactor, 0, t.headAx, t.headAy);
             } else {
                 drawFrame(cr, texture, frame(d), x, y, base * t.bodyFactor, 0);
             }
         }
-        // 2. The arena look: 22 segments 0.21 widths apart along a curve (bodies above 35 turn).
-        const int count = 22;
+        // 2. The arena look: 30 segments 0.21 widths apart (as the arena spaces them) along a wave;
+        //    bodies above 35 turn with the path.
+        const int count = 30;
         std::vector<std::pair<double, double>> pts;
-        double px = x0 + 250, py = y0 + 132, heading = -0.25;
-        for (int i = 0; i < count; ++i) {
-            pts.emplace_back(px, py);
-            const double step = shown * 0.21 * 1.6;
-            heading += 0.1;
-            px -= step * std::cos(heading);
-            py -= step * std::sin(heading) * 0.9;
+        {
+            double px = x0 + cw - 40, py = y0 + 148;
+            const double step = shown * 0.21;
+            for (int i = 0; i < count; ++i) {
+                pts.emplace_back(px, py);
+                const double heading = 0.55 * std::sin(i * 0.16);
+                px -= step * std::cos(heading);
+                py -= step * std::sin(heading);
+            }
         }
         for (int i = count - 1; i >= 0; --i) {
             const auto [x, y] = pts[static_cast<size_t>(i)];
@@ -139,11 +142,11 @@ void skinsSheet(const Output& out, const std::filesystem::path& file) {
         const auto digits = skinFrameDigits(s);
         double fx = x0 + 24;
         for (size_t k = 1; k < digits.size(); ++k) {
-            drawFrame(cr, texture, frame(digits[k]), fx, y0 + 182, base * t.bodyFactor * 0.8, 0);
+            drawFrame(cr, texture, frame(digits[k]), fx, y0 + 208, base * t.bodyFactor * 0.8, 0);
             fx += 34;
         }
-        drawFrame(cr, texture, frame(2), x0 + cw - 60, y0 + 182, shown / skinBodyPx(1) * 0.34 * 2, 0);
-        drawFrame(cr, texture, frame(2), x0 + cw - 30, y0 + 182, shown / skinBodyPx(1) * 0.34, 0);
+        drawFrame(cr, texture, frame(2), x0 + cw - 60, y0 + 208, shown / skinBodyPx(1) * 0.34 * 2, 0);
+        drawFrame(cr, texture, frame(2), x0 + cw - 30, y0 + 208, shown / skinBodyPx(1) * 0.34, 0);
     }
     writeFileAtomic(file, encodePng(c.toImage()));
 }

@@ -170,7 +170,7 @@ void gloss(cairo_t* cr, double r = 1.0, double alpha = 0.55) {
 }
 
 // A shaded ball of radius r with an edge line: the base of most segments.
-void ball(cairo_t* cr, Rgb base, Rgb edge, double r = 0.9, double edgeW = 0.12) {
+void ball(cairo_t* cr, Rgb base, Rgb edge, double r = 0.9, double edgeW = 0.09) {
     disc(cr, 0, 0, r);
     setColor(cr, edge);
     cairo_set_line_width(cr, edgeW);
@@ -209,7 +209,7 @@ void rimShade(cairo_t* cr, double r = 0.9, double alpha = 0.35) {
 }
 
 // The edge line of a ball, drawn last so it sits on top of marks.
-void edgeLine(cairo_t* cr, Rgb edge, double r = 0.9, double w = 0.12) {
+void edgeLine(cairo_t* cr, Rgb edge, double r = 0.9, double w = 0.09) {
     disc(cr, 0, 0, r);
     stroke(cr, edge, w);
 }
@@ -535,13 +535,13 @@ void themedRoundBody(cairo_t* cr, int skin) {
             fill(cr, hex(0xffb42a), 0.8);
             break;
         case 28:  // fox: red-orange with a cream heart and a dark tip ring
-            target(cr, {{0.9, hex(0xf0641e)}, {0.58, hex(0xfff0d8)}}, hex(0x5a1e00));
-            band(cr, 0.86, 0.9, hex(0x3a1a08), 0.8);
+            target(cr, {{0.9, hex(0xf0641e)}, {0.7, hex(0xfff0d8)}, {0.46, hex(0xf0641e)}}, hex(0x5a1e00));
             break;
         case 29: {  // cow: white with black blotches
-            const Rgb edge = hex(0x303030);
-            ball(cr, hex(0xfbfbfb), edge);
-            spots(cr, 29, 4, 0.55, 0.7, 0.22, 0.3, hex(0x26262a));
+            const Rgb edge = hex(0x7a5a40);
+            ball(cr, hex(0xfff6e6), edge);
+            spots(cr, 29, 4, 0.55, 0.7, 0.22, 0.3, hex(0x2a2420));
+            spotRing(cr, 3, 0.78, 0.07, hex(0xffb0b8), 40);
             rimShade(cr, 0.9, 0.3);
             gloss(cr, 0.9, 0.4);
             edgeLine(cr, edge);
@@ -549,13 +549,13 @@ void themedRoundBody(cairo_t* cr, int skin) {
         }
         case 30: {  // pumpkin: deep orange with cream ribs
             const Rgb edge = hex(0x6a2800);
-            ball(cr, hex(0xf06a14), edge);
+            ball(cr, hex(0xe2500c), edge);
             for (int i = 0; i < 8; ++i) {
                 cairo_save(cr);
                 cairo_rotate(cr, 2 * kPi * i / 8);
                 cairo_move_to(cr, 0.2, 0);
                 cairo_line_to(cr, 0.88, 0);
-                stroke(cr, hex(0xffc070), 0.09, 0.8);
+                stroke(cr, hex(0xffd24a), 0.11, 0.9);
                 cairo_restore(cr);
             }
             disc(cr, 0, 0, 0.16);
@@ -1215,9 +1215,9 @@ void directionalBody(cairo_t* cr, int skin, int digit) {
         case 63: {  // pirate: white and red stripes, a gold button
             const Rgb edge = hex(0x1a1f3a);
             ball(cr, hex(0xfafafa), edge);
-            crossBand(cr, -0.9, -0.62, hex(0xd8202a));
-            crossBand(cr, -0.3, 0.0, hex(0xd8202a));
-            crossBand(cr, 0.3, 0.6, hex(0xd8202a));
+            crossBand(cr, -0.9, -0.66, hex(0x1f3f8a));
+            crossBand(cr, -0.3, -0.06, hex(0x1f3f8a));
+            crossBand(cr, 0.3, 0.54, hex(0x1f3f8a));
             disc(cr, 0.45, 0, 0.1);
             fill(cr, hex(0xffc21a));
             rimShade(cr, 0.9, 0.3);
@@ -1267,7 +1267,7 @@ void directionalBody(cairo_t* cr, int skin, int digit) {
                 fill(cr, k == 0 ? hex(0xffe04a) : hex(0xff8a1a));
                 cairo_restore(cr);
             }
-            ball(cr, hex(0xff4a1a), edge, 0.8);
+            ball(cr, hex(0xff7a12), edge, 0.8);
             disc(cr, 0.05, 0, 0.45);
             fill(cr, hex(0xffb02a), 0.9);
             disc(cr, 0.12, 0, 0.22);
@@ -1317,16 +1317,16 @@ void directionalBody(cairo_t* cr, int skin, int digit) {
         }
         case 69: {  // leopard: gold with rosettes
             const Rgb edge = hex(0x6a4008);
-            ball(cr, hex(0xf2c040), edge);
+            ball(cr, hex(0xeaa040), edge);
             Lcg g{69};
             for (int i = 0; i < 7; ++i) {
                 const double a = 2 * kPi * (i + 0.3 * g.next()) / 7, rr = 0.4 + 0.3 * g.next();
                 const double x = rr * std::cos(a), y = rr * std::sin(a);
                 cairo_new_path(cr);
-                cairo_arc(cr, x, y, 0.15, 0.2, 2 * kPi - 0.6);
-                stroke(cr, hex(0x2a1a08), 0.08);
-                disc(cr, x, y, 0.07);
-                fill(cr, hex(0xc07a18));
+                cairo_arc(cr, x, y, 0.19, 0.2, 2 * kPi - 0.6);
+                stroke(cr, hex(0x1a1008), 0.11);
+                disc(cr, x, y, 0.09);
+                fill(cr, hex(0xb06010));
             }
             rimShade(cr);
             gloss(cr, 0.9, 0.45);
@@ -1335,11 +1335,10 @@ void directionalBody(cairo_t* cr, int skin, int digit) {
         }
         default: {  // 70 golden king: shiny gold, red jewels
             const Rgb edge = hex(0x6a4000);
-            ball(cr, hex(0xffc21a), edge);
-            band(cr, 0.58, 0.72, hex(0xfff0a0), 0.7);
-            band(cr, 0.62, 0.68, hex(0xc48a00), 0.9);
-            spotRing(cr, 6, 0.8, 0.09, hex(0xe8203a), 30);
-            spotRing(cr, 6, 0.8, 0.04, hex(0xffb0c0), 30);
+            ball(cr, hex(0xffd21a), edge);
+            band(cr, 0.56, 0.74, hex(0x7a2ac0));
+            spotRing(cr, 8, 0.65, 0.06, hex(0xfff0a0), 0);
+            spotRing(cr, 6, 0.84, 0.07, hex(0xe8203a), 30);
             disc(cr, 0, 0, 0.22);
             fill(cr, hex(0x2a9aff));
             rimShade(cr, 0.9, 0.3);
@@ -1419,7 +1418,7 @@ HeadColours headColours(int skin) {
         case 67: return {hex(0x6ad8ff), hex(0x1a3a8a)};
         case 68: return {hex(0x26203a), hex(0x000000)};
         case 69: return {hex(0xf2c040), hex(0x6a4008)};
-        default: return {hex(0xffc21a), hex(0x6a4000)};
+        default: return {hex(0xffd21a), hex(0x6a4000)};
     }
 }
 
@@ -1595,7 +1594,7 @@ void drawHead(cairo_t* cr, int skin) {
             cairo_curve_to(cr, 1.5, -0.05, 2.4, 0.3, 3.0, 0.85);
             stroke(cr, hex(0x6a2a00), 0.08, 0.7);
             roundHead(cr, hc.base, hc.edge, r);
-            ellipse(cr, 0.25, 0.35, 0.42, 0.34);
+            for (int s : {-1, 1}) ellipse(cr, 0.28, s * 0.4, 0.36, 0.3);
             fill(cr, hex(0xfff6d0));
             eyes(cr, 0.3, 0.38, 0.24, hex(0x3a8aff));
             return;
@@ -2113,19 +2112,19 @@ void drawHead(cairo_t* cr, int skin) {
             cairo_curve_to(cr, -1.1, 0.6, -0.6, 1.0, 0.2, 0.9);
             cairo_curve_to(cr, -0.2, 0.6, -0.3, -0.6, 0.2, -0.9);
             cairo_close_path(cr);
-            shadedPath(cr, hex(0xff4a5a), hex(0x6a0a1a), 0.1);
+            shadedPath(cr, hex(0xb04ad8), hex(0x4a1a68), 0.1);
             disc(cr, 0.12, 0, 0.72);
             shadedPath(cr, hc.base, hc.edge, 0.1);
             cairo_save(cr);
             disc(cr, 0.12, 0, 0.72);
             cairo_clip(cr);
             ellipse(cr, -0.55, 0, 0.5, 0.9);
-            fill(cr, hex(0xff4a5a));
+            fill(cr, hex(0xb04ad8));
             cairo_restore(cr);
             eyes(cr, 0.35, 0.3, 0.16, hex(0x1fa0c0), 0.32, true);
             blush(cr, 0.45, 0.45, 0.08);
             starPath(cr, -0.45, -0.55, 0.2, 0.08, 5);
-            fill(cr, hex(0xffd21f));
+            fill(cr, hex(0xff9ac0));
             return;
         }
         case 58: {  // ninja: black hood, eye slit, red headband tails

@@ -5,7 +5,8 @@
 //
 // The output depends only on the program, the manifest, the committed inputs and the font file: two
 // runs write byte-identical files. Each file is written under a temporary name and renamed, so a
-// failed run leaves earlier files intact. Exit status 0 on success, 1 on any failure (with a message).
+// failed run leaves earlier files intact. Exit status 0 on success, 2 on a malformed command line, 1 on
+// any other failure (with a message).
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -119,7 +120,9 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // Help is a success; any malformed command line exits with 2 after CLI11's message.
+        const int rc = app.exit(e);
+        return rc == 0 ? 0 : 2;
     }
     if (font.empty()) {
         const char* env = std::getenv("QUORLA_FONT");
