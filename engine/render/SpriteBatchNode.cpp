@@ -39,6 +39,10 @@ void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
         log("sprite batch: null child ignored");
         return;
     }
+    if (!texture_) {
+        log("sprite batch without a texture (not initialised) refused a %s", child->getDescription());
+        return;
+    }
     auto* sprite = dynamic_cast<Sprite*>(child);
     if (!sprite) {
         log("sprite batch of %s takes only sprites; a %s was refused", texture_->getName().c_str(),

@@ -21,8 +21,8 @@ class TextureCache {
     /// The texture of an image file found through FileUtils, loaded on first use. Null, with exactly
     /// one log line naming the file, when it is missing or not a decodable PNG/JPEG.
     Texture* addImage(const std::string& file);
-    /// Makes a texture from a decoded image and caches it under key (replacing nothing: an existing
-    /// texture under the key is returned as is). Null when the image is empty.
+    /// Makes a texture from a decoded image (its pixels move into the texture) and caches it under key;
+    /// an existing texture under the key is returned as is. Null when the image is empty.
     Texture* addImage(Image& image, const std::string& key);
     /// The cached texture of a file or key, or null (never loads, never logs).
     [[nodiscard]] Texture* getTextureForKey(const std::string& fileOrKey) const;
