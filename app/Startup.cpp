@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/DemoScene.h"
+#include "engine/core/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -15,6 +16,14 @@ public:
         if (!options.mode.empty()) eng::log("quorla: --mode and --level need the game; showing the engine demo");
         eng::RefPtr<eng::Scene> scene = createDemoScene();
         if (scene) eng::Director::getInstance()->runWithScene(scene);
+    }
+    void background() override {
+        eng::log("demo: in the background, paused");
+        eng::Audio::get().pauseMusic();
+    }
+    void foreground() override {
+        eng::log("demo: back in the foreground");
+        eng::Audio::get().resumeMusic();
     }
 };
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -276,13 +277,26 @@ TEST_F(Offscreen, SystemEventsBecomeTouchesKeysAndTheBackKey) {
     push(key(SDL_KEYDOWN, SDLK_ESCAPE));
     push(key(SDL_KEYUP, SDLK_ESCAPE));
     push(key(SDL_KEYDOWN, SDLK_F13));  // a key the game has no use for
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    axis.caxis.value = -32768;
+    push(axis);
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    axis.caxis.value = 32767;
+    push(axis);
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    push(button);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
     backend.pollEvents(ev);
     EXPECT_EQ(ev.seen, (std::vector<std::string>{"pointer 5,6", "began 0 10,20", "moved 0 12,22", "ended 0 14,24",
                                                   "began 1 80,25", "ended 1 80,25", "key Left down", "key Left up",
-                                                  "key Space down", "back", "quit"}));
+                                                  "key Space down", "back", "axis LeftX -1.000000",
+                                                  "axis TriggerRight 1.000000", "button A down", "quit"}));
 }
 
 TEST_F(Offscreen, LosingFocusCancelsTheHeldTouchAndReportsOnce) {
@@ -307,4 +321,24 @@ TEST_F(Offscreen, LosingFocusCancelsTheHeldTouchAndReportsOnce) {
     EXPECT_EQ(std::count(ev.seen.begin(), ev.seen.end(), "blur"), 1);
     EXPECT_EQ(std::count(ev.seen.begin(), ev.seen.end(), "ended 0 30,40"), 0);
     EXPECT_EQ(ev.seen.back(), "focus");
+}
+
+TEST_F(Offscreen, ResizingTheWindowResizesTheFrame) {
+    Events ev;
+    backend.pollEvents(ev);
+    ev.seen.clear();
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, 120, 90);
+    backend.pollEvents(ev);
+    EXPECT_NE(std::find(ev.seen.begin(), ev.seen.end(), "size 120x90"), ev.seen.end()) << ::testing::PrintToString(ev.seen);
+    EXPECT_EQ(backend.getDrawableSizePx(), (eng::Size{120, 90}));
+    // The renderer's viewport followed: a full-view quad covers the new frame edge to edge.
+    DrawList list;
+    fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, 10, 10), {255, 255, 255, 255});
+    FramePixels p;
+    backend.drawFrame(list, {0, 0}, {10, 10}, &p);
+    ASSERT_EQ(p.width, 120);
+    ASSERT_EQ(p.height, 90);
+    expectNear(pixel(p, 119, 89), {255, 255, 255, 255}, 2, "far corner");
 }
