@@ -220,7 +220,7 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::create(const std::string& fntFi
         return nullptr;
     }
     if (auto it = cache().find(path); it != cache().end()) return it->second;
-    std::optional<std::string> bytes = FileUtils::getDataFromFile(path);  // logs its own failure
+    std::optional<std::string> bytes = FileUtils::getDataFromFile(fntFile);  // logs its own failure
     if (!bytes) return nullptr;
     RefPtr<BMFontConfiguration> font = parse(*bytes, fntFile);
     if (!font) return nullptr;

@@ -50,7 +50,7 @@ RefPtr<FontFile> openFont(const std::string& fontFile, const std::string& path) 
         log("cannot open font %s: FreeType did not start", fontFile.c_str());
         return nullptr;
     }
-    std::optional<std::string> bytes = FileUtils::getDataFromFile(path);  // logs its own failure
+    std::optional<std::string> bytes = FileUtils::getDataFromFile(fontFile);  // logs its own failure
     if (!bytes) return nullptr;
     RefPtr<FontFile> f(new FontFile());
     f->bytes = std::move(*bytes);

@@ -31,7 +31,7 @@ bool Image::initWithImageFile(const std::string& file) {
         log("image file not found: %s", file.c_str());
         return false;
     }
-    std::optional<std::string> bytes = FileUtils::getDataFromFile(path);  // logs its own failure
+    std::optional<std::string> bytes = FileUtils::getDataFromFile(file);  // logs its own failure
     if (!bytes) return false;
     return initWithImageData(*bytes, file);
 }

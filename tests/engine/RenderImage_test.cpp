@@ -12,6 +12,10 @@
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/Label.h"
+#include "engine/render/LabelBMFont.h"
+#include "engine/render/Plist.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
 using namespace eng;
@@ -149,6 +153,28 @@ TEST_F(ImageTest, TextureCacheFailureIsNullAndOneLogLine) {
         EXPECT_EQ(logs.count(name), 1);
     }
     EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+}
+
+// Search folders may be relative to the working folder (the game runs with "assets"); every loader
+// must find its files through them as well as through absolute folders.
+TEST_F(ImageTest, LoadersFindFilesThroughARelativeSearchFolder) {
+    std::filesystem::path relative =
+        std::filesystem::relative(render_test::dataDir(), std::filesystem::current_path());
+    ASSERT_FALSE(relative.is_absolute());
+    FileUtils::setSearchPaths({relative.string()});
+    LogCapture logs;
+    Image img;
+    EXPECT_TRUE(img.initWithImageFile("atlas.png"));
+    EXPECT_NE(TextureCache::getInstance()->addImage("font.png"), nullptr);
+    EXPECT_TRUE(Plist::parseFile("order.plist"));
+    EXPECT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas3.plist"));
+    EXPECT_TRUE(LabelBMFont::create("AB", "font.fnt"));
+    std::filesystem::path font(QUORLA_TEST_FONT);
+    if (!font.empty() && std::filesystem::exists(font)) {
+        FileUtils::setSearchPaths({std::filesystem::relative(font.parent_path()).string()});
+        EXPECT_TRUE(Label::create("AB", font.filename().string(), 12.f));
+    }
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
 }
 
 TEST(TextureRegion, WritesInsideAndIgnoresBlocksThatDoNotFit) {
