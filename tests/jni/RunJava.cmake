@@ -3,6 +3,7 @@
 #   -DJAVA=<java>  -DJAVA_ARGS=<|-list>  -DDATA_DIR=<folder made empty first>
 #   -DFAIL_PATTERNS=<|-list of texts that fail the run wherever they appear>
 #   -DEXPECT=<|-list of COUNT=TEXT: TEXT must appear exactly COUNT times in the output>
+cmake_minimum_required(VERSION 3.20)
 foreach(var JAVA JAVA_ARGS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "RunJava.cmake: ${var} is not set")
