@@ -18,7 +18,9 @@ bool AppShell::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppShell::applicationDidEnterBackground() { AudioManager::getInstance()->pauseBgMusic(); }
+void AppShell::applicationDidEnterBackground() {
+    AudioManager::getInstance()->pauseBgMusic();
+}
 
 void AppShell::applicationWillEnterForeground() {
     // resumeBgMusic checks the player-alive gate and the music switch itself.

@@ -4,7 +4,7 @@
 // stops ticking before it calls applicationDidEnterBackground and starts again before
 // applicationWillEnterForeground; AppShell never drives the loop itself.
 class AppShell {
-public:
+  public:
     AppShell() = default;
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;

@@ -15,12 +15,15 @@ AudioManager* AudioManager::getInstance() {
     return g_audio.get();
 }
 
-void AudioManager::deleteSelf() { g_audio.reset(); }
+void AudioManager::deleteSelf() {
+    g_audio.reset();
+}
 
 void AudioManager::loadingAudios() {
     eng::AudioBackend& audio = eng::Audio::get();
     audio.preloadMusic(kBgMusic);
-    for (const char* effect : {"shake.mp3", "end.wav", "notice.mp3", "button.mp3"}) audio.preloadEffect(effect);
+    for (const char* effect : {"shake.mp3", "end.wav", "notice.mp3", "button.mp3"})
+        audio.preloadEffect(effect);
 }
 
 void AudioManager::play_effect(const std::string& file) {
@@ -31,13 +34,19 @@ void AudioManager::playGameBgMusic() {
     if (GameDataManager::getInstance()->get_isMusicOn()) eng::Audio::get().playMusic(kBgMusic, true);
 }
 
-bool AudioManager::isPlayingBgMusic() const { return eng::Audio::get().isMusicPlaying(); }
+bool AudioManager::isPlayingBgMusic() const {
+    return eng::Audio::get().isMusicPlaying();
+}
 
-void AudioManager::pauseBgMusic() { eng::Audio::get().pauseMusic(); }
+void AudioManager::pauseBgMusic() {
+    eng::Audio::get().pauseMusic();
+}
 
 void AudioManager::resumeBgMusic() {
     GameDataManager* data = GameDataManager::getInstance();
     if (data->get_is_living() && data->get_isMusicOn()) eng::Audio::get().resumeMusic();
 }
 
-void AudioManager::stopBgMusic() { eng::Audio::get().stopMusic(); }
+void AudioManager::stopBgMusic() {
+    eng::Audio::get().stopMusic();
+}

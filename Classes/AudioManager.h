@@ -4,7 +4,7 @@
 #include <string>
 
 class AudioManager {
-public:
+  public:
     /// The instance, created on first use.
     static AudioManager* getInstance();
     /// Destroys the instance (on quit); a later getInstance() makes a new one.
@@ -23,6 +23,6 @@ public:
     /// Stops the music (it stays loaded).
     void stopBgMusic();
 
-private:
+  private:
     AudioManager() = default;
 };

@@ -23,7 +23,9 @@ namespace {
 
 eng::RefPtr<GameDataManager> g_instance;
 
-eng::SettingsStore* store() { return eng::SettingsStore::getInstance(); }
+eng::SettingsStore* store() {
+    return eng::SettingsStore::getInstance();
+}
 
 // Settings keys of the values the store mirrors.
 constexpr const char* kMusicKey = "music_state";
@@ -64,7 +66,9 @@ std::string fmt(const char* format, int n) {
     return buf;
 }
 
-bool sameLocalDay(long a, long b) { return eng::Services::localDay(a) == eng::Services::localDay(b); }
+bool sameLocalDay(long a, long b) {
+    return eng::Services::localDay(a) == eng::Services::localDay(b);
+}
 
 // The running scene's match layer (tag 1014), or null.
 eng::Node* runningMatchLayer() {
@@ -76,7 +80,9 @@ eng::Node* runningMatchLayer() {
 }
 
 // The running challenge match layer, or null.
-ChallengeLevelHook* runningChallenge() { return dynamic_cast<ChallengeLevelHook*>(runningMatchLayer()); }
+ChallengeLevelHook* runningChallenge() {
+    return dynamic_cast<ChallengeLevelHook*>(runningMatchLayer());
+}
 
 }  // namespace
 
@@ -91,9 +97,13 @@ GameDataManager* GameDataManager::getInstance() {
     return g_instance.get();
 }
 
-void GameDataManager::destroyInstance() { g_instance = nullptr; }
+void GameDataManager::destroyInstance() {
+    g_instance = nullptr;
+}
 
-void GameDataManager::save() { store()->flush(); }
+void GameDataManager::save() {
+    store()->flush();
+}
 
 void GameDataManager::LoadingData() {
     language_ = static_cast<int>(eng::Services::language());
@@ -117,7 +127,9 @@ void GameDataManager::LoadingData() {
 void GameDataManager::loadSpriteSheets() {
     // A sheet that fails to load is logged by the cache; the game goes on with the others.
     eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
-    auto add = [cache](const std::string& base) { (void)cache->addSpriteFramesWithFile(base + ".plist", base + ".png"); };
+    auto add = [cache](const std::string& base) {
+        (void)cache->addSpriteFramesWithFile(base + ".plist", base + ".png");
+    };
     add("skin_scene");
     add("challenge");
     for (int i = 1; i <= 70; ++i) add(fmt("s%d", i));
@@ -164,102 +176,178 @@ void GameDataManager::readStoredValues() {
 // ---------------------------------------------------------------------------------------------
 // Accessors
 
-int GameDataManager::get_language() { return language_; }
-void GameDataManager::set_language(int language) { language_ = language; }
+int GameDataManager::get_language() {
+    return language_;
+}
+void GameDataManager::set_language(int language) {
+    language_ = language;
+}
 
-bool GameDataManager::get_isMusicOn() { return music_on_; }
+bool GameDataManager::get_isMusicOn() {
+    return music_on_;
+}
 void GameDataManager::set_isMusicOn(bool on) {
     music_on_ = on;
     store()->setBool(kMusicKey, on);
     save();
 }
 
-bool GameDataManager::get_isSoundOn() { return sound_on_; }
+bool GameDataManager::get_isSoundOn() {
+    return sound_on_;
+}
 void GameDataManager::set_isSoundOn(bool on) {
     sound_on_ = on;
     store()->setBool(kSoundKey, on);
     save();
 }
 
-int GameDataManager::get_coin_num() { return coin_num_; }
+int GameDataManager::get_coin_num() {
+    return coin_num_;
+}
 void GameDataManager::set_coin_num(int coins) {
     coin_num_ = coins;
     store()->setInt(kCoinKey, coins);
     save();
 }
 
-bool GameDataManager::get_use_left_hand() { return use_left_hand_; }
+bool GameDataManager::get_use_left_hand() {
+    return use_left_hand_;
+}
 void GameDataManager::set_use_left_hand(bool left) {
     use_left_hand_ = left;
     store()->setBool(kLeftHandKey, left);
     save();
 }
 
-int GameDataManager::get_get_coin_times() { return get_coin_times_; }
+int GameDataManager::get_get_coin_times() {
+    return get_coin_times_;
+}
 void GameDataManager::set_get_coin_times(int times) {
     get_coin_times_ = times;
     store()->setInt(kCoinTimesKey, times);
 }
 
-bool GameDataManager::get_name_setted() { return name_setted_; }
+bool GameDataManager::get_name_setted() {
+    return name_setted_;
+}
 void GameDataManager::set_name_setted(bool setted) {
     name_setted_ = setted;
     store()->setBool(kNameSettedKey, setted);
 }
 
-std::string GameDataManager::get_setted_name() { return setted_name_; }
+std::string GameDataManager::get_setted_name() {
+    return setted_name_;
+}
 void GameDataManager::set_setted_name(const std::string& name) {
     setted_name_ = name;
     store()->setString(kSettedNameKey, name);
 }
 
-bool GameDataManager::get_first_time() { return first_time_; }
+bool GameDataManager::get_first_time() {
+    return first_time_;
+}
 void GameDataManager::set_first_time(bool first) {
     first_time_ = first;
     store()->setBool(kFirstTimeKey, first);
 }
 
-int GameDataManager::get_max_level() { return max_level_; }
+int GameDataManager::get_max_level() {
+    return max_level_;
+}
 void GameDataManager::set_max_level(int level) {
     max_level_ = level;
     store()->setInt(kMaxLevelKey, level);
 }
 
-float GameDataManager::get_snake_node_scale() { return snake_node_scale_; }
-void GameDataManager::set_snake_node_scale(float scale) { snake_node_scale_ = scale; }
-float GameDataManager::get_snake_node_height() { return snake_node_height_; }
-void GameDataManager::set_snake_node_height(float height) { snake_node_height_ = height; }
-float GameDataManager::get_food_scale() { return food_scale_; }
-void GameDataManager::set_food_scale(float scale) { food_scale_ = scale; }
-float GameDataManager::get_food_height() { return food_height_; }
-void GameDataManager::set_food_height(float height) { food_height_ = height; }
-int GameDataManager::get_game_mode() { return game_mode_; }
-void GameDataManager::set_game_mode(int mode) { game_mode_ = mode; }
-int GameDataManager::get_current_page() { return current_page_; }
-void GameDataManager::set_current_page(int page) { current_page_ = page; }
-float GameDataManager::get_force() { return force_; }
-void GameDataManager::set_force(float force) { force_ = force; }
-int GameDataManager::get_dead_time() { return dead_time_; }
-void GameDataManager::set_dead_time(int times) { dead_time_ = times; }
-int GameDataManager::get_complete_time() { return complete_time_; }
-void GameDataManager::set_complete_time(int times) { complete_time_ = times; }
+float GameDataManager::get_snake_node_scale() {
+    return snake_node_scale_;
+}
+void GameDataManager::set_snake_node_scale(float scale) {
+    snake_node_scale_ = scale;
+}
+float GameDataManager::get_snake_node_height() {
+    return snake_node_height_;
+}
+void GameDataManager::set_snake_node_height(float height) {
+    snake_node_height_ = height;
+}
+float GameDataManager::get_food_scale() {
+    return food_scale_;
+}
+void GameDataManager::set_food_scale(float scale) {
+    food_scale_ = scale;
+}
+float GameDataManager::get_food_height() {
+    return food_height_;
+}
+void GameDataManager::set_food_height(float height) {
+    food_height_ = height;
+}
+int GameDataManager::get_game_mode() {
+    return game_mode_;
+}
+void GameDataManager::set_game_mode(int mode) {
+    game_mode_ = mode;
+}
+int GameDataManager::get_current_page() {
+    return current_page_;
+}
+void GameDataManager::set_current_page(int page) {
+    current_page_ = page;
+}
+float GameDataManager::get_force() {
+    return force_;
+}
+void GameDataManager::set_force(float force) {
+    force_ = force;
+}
+int GameDataManager::get_dead_time() {
+    return dead_time_;
+}
+void GameDataManager::set_dead_time(int times) {
+    dead_time_ = times;
+}
+int GameDataManager::get_complete_time() {
+    return complete_time_;
+}
+void GameDataManager::set_complete_time(int times) {
+    complete_time_ = times;
+}
 
-int GameDataManager::get_the_one_in_battle() { return the_one_in_battle_; }
+int GameDataManager::get_the_one_in_battle() {
+    return the_one_in_battle_;
+}
 void GameDataManager::set_the_one_in_battle(int skin) {
     the_one_in_battle_ = skin;
     store()->setInt(kBattleSkinKey, skin);
     save();
 }
 
-int GameDataManager::get_my_best_score() { return store()->getInt(fmt("my_best_score_in_mode%d", game_mode_), 0); }
-void GameDataManager::set_my_best_score(int score) { store()->setInt(fmt("my_best_score_in_mode%d", game_mode_), score); }
+int GameDataManager::get_my_best_score() {
+    return store()->getInt(fmt("my_best_score_in_mode%d", game_mode_), 0);
+}
+void GameDataManager::set_my_best_score(int score) {
+    store()->setInt(fmt("my_best_score_in_mode%d", game_mode_), score);
+}
 
-bool GameDataManager::get_is_living() { return is_living_; }
-void GameDataManager::set_is_living(bool living) { is_living_ = living; }
-long GameDataManager::get_last_admob_time() { return last_admob_time_; }
-void GameDataManager::set_last_admob_time(long seconds) { last_admob_time_ = seconds; }
-bool GameDataManager::getCanShowChartbootInterstitial() { return can_show_menu_interstitial_; }
-void GameDataManager::setCanShowChartbootInterstitial(bool can) { can_show_menu_interstitial_ = can; }
+bool GameDataManager::get_is_living() {
+    return is_living_;
+}
+void GameDataManager::set_is_living(bool living) {
+    is_living_ = living;
+}
+long GameDataManager::get_last_admob_time() {
+    return last_admob_time_;
+}
+void GameDataManager::set_last_admob_time(long seconds) {
+    last_admob_time_ = seconds;
+}
+bool GameDataManager::getCanShowChartbootInterstitial() {
+    return can_show_menu_interstitial_;
+}
+void GameDataManager::setCanShowChartbootInterstitial(bool can) {
+    can_show_menu_interstitial_ = can;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Services
@@ -270,7 +358,9 @@ eng::SpriteFrame* GameDataManager::get_frame(const std::string& name) {
     return frame;
 }
 
-eng::SpriteFrame* GameDataManager::get_body_sf(bool flag) { return get_frame(flag ? "011.png" : "012.png"); }
+eng::SpriteFrame* GameDataManager::get_body_sf(bool flag) {
+    return get_frame(flag ? "011.png" : "012.png");
+}
 
 int GameDataManager::getSkin_index(int i) {
     auto order = eng::loadStringArray("skins_index.plist");
@@ -294,7 +384,9 @@ int GameDataManager::getSkin_index(int i) {
     return skin;
 }
 
-long GameDataManager::get_timestamp() { return static_cast<long>(eng::Services::nowSeconds()); }
+long GameDataManager::get_timestamp() {
+    return static_cast<long>(eng::Services::nowSeconds());
+}
 
 bool GameDataManager::isIphoneX() {
     const eng::Size frame = eng::Director::getInstance()->getFrameSize();
@@ -360,7 +452,8 @@ bool GameDataManager::valid_record(int mode) {
 
 std::string GameDataManager::get_mvp_name(int) {
     const float u = eng::Random::uniform();
-    const size_t index = names::kHolderFirst + static_cast<size_t>(u * static_cast<float>(names::kHolderCells));
+    const size_t index =
+        names::kHolderFirst + static_cast<size_t>(u * static_cast<float>(names::kHolderCells));
     return names::cell(get_language(), index);
 }
 
@@ -370,10 +463,12 @@ void GameDataManager::update_mvp() {
     const long last = s->getInt(kLastRecordTimeKey, 0);
     if (!sameLocalDay(last, now)) {
         // A new day (or the first refresh ever): a new holder with a fresh score per mode.
-        s->setInt("last_record_for_mode1",
-                  kBoardStart[1] + static_cast<int>(eng::Random::uniform() * static_cast<float>(kBoardStart[1])));
-        s->setInt("last_record_for_mode0",
-                  kBoardStart[0] + static_cast<int>(eng::Random::uniform() * static_cast<float>(kBoardStart[0])));
+        s->setInt(
+            "last_record_for_mode1",
+            kBoardStart[1] + static_cast<int>(eng::Random::uniform() * static_cast<float>(kBoardStart[1])));
+        s->setInt(
+            "last_record_for_mode0",
+            kBoardStart[0] + static_cast<int>(eng::Random::uniform() * static_cast<float>(kBoardStart[0])));
         s->setString("last_record_holder_for_mode0", get_mvp_name(0));
         s->setString("last_record_holder_for_mode1", get_mvp_name(1));
     } else {
@@ -466,8 +561,11 @@ void GameDataManager::get_reward(int kind) {
     if (eng::Node* match = runningMatchLayer()) {
         if (auto* revive = dynamic_cast<ReviveHook*>(match->getChildByTag(screen_tags::kReviveDialog))) {
             const int mode = get_game_mode();
-            const char* page = mode == TIME_MODE ? "revive_TIME" : mode == INFINITE_MODE ? "revive_INFINITE" : "revive_CHALLENGE";
-            NativeBridge::postMessage("video", std::string("{page:\"") + page + "\", btn:\"revive-start-success\"}");
+            const char* page = mode == TIME_MODE       ? "revive_TIME"
+                               : mode == INFINITE_MODE ? "revive_INFINITE"
+                                                       : "revive_CHALLENGE";
+            NativeBridge::postMessage("video",
+                                      std::string("{page:\"") + page + "\", btn:\"revive-start-success\"}");
             revive->watch_over();
             return;
         }
@@ -505,7 +603,9 @@ void GameDataManager::submitScore(int score) {
     }
 }
 
-bool GameDataManager::isRateClicked() { return store()->getBool(kRateClickedKey, false); }
+bool GameDataManager::isRateClicked() {
+    return store()->getBool(kRateClickedKey, false);
+}
 
 void GameDataManager::writeRateClicked() {
     store()->setBool(kRateClickedKey, true);

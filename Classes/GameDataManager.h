@@ -17,7 +17,7 @@ class SpriteFrame;
 enum GAME_MODE { TIME_MODE = 0, INFINITE_MODE = 1, CHALLENGE_MODE = 2 };
 
 class GameDataManager : public eng::Node {
-public:
+  public:
     // ---- lifetime ----
     /// The instance, created (unloaded) on first call.
     static GameDataManager* getInstance();
@@ -170,7 +170,7 @@ public:
     /// Coins paid per reward kind.
     static constexpr int kRewardCoins[8] = {3, 50, 500, 900, 5000, 12000, 25000, 65000};
 
-private:
+  private:
     GameDataManager();
     ~GameDataManager() override;
     void loadSpriteSheets();

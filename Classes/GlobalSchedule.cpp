@@ -12,9 +12,9 @@ constexpr const char* kTimerKey = "globalUpdate";
 
 GlobalSchedule::GlobalSchedule(float intervalSeconds, float delaySeconds) {
     eng::log("GlobalSchedule()");
-    eng::Director::getInstance()->getScheduler()->schedule([this](float dt) { globalUpdate(dt); }, this, kTimerKey,
-                                                           intervalSeconds, eng::Scheduler::kRepeatForever,
-                                                           delaySeconds, false);
+    eng::Director::getInstance()->getScheduler()->schedule(
+        [this](float dt) { globalUpdate(dt); }, this, kTimerKey, intervalSeconds,
+        eng::Scheduler::kRepeatForever, delaySeconds, false);
 }
 
 GlobalSchedule::~GlobalSchedule() {
@@ -43,4 +43,6 @@ void GlobalSchedule::stop() {
     m_pSchedule = nullptr;
 }
 
-void GlobalSchedule::globalUpdate(float) { GameDataManager::getInstance()->update_mvp(); }
+void GlobalSchedule::globalUpdate(float) {
+    GameDataManager::getInstance()->update_mvp();
+}

@@ -2,7 +2,7 @@
 // The one repeating refresh of the record-holder board, on the engine's global scheduler: started
 // by the start-up load, stopped on quit.
 class GlobalSchedule {
-public:
+  public:
     /// Makes the instance and schedules globalUpdate every intervalSeconds, forever, after
     /// delaySeconds. A running instance is replaced (its timer stops), after the log line
     /// "以定义，不能重复定义".
@@ -15,7 +15,7 @@ public:
     /// The running instance, or null.
     static GlobalSchedule* m_pSchedule;
 
-private:
+  private:
     GlobalSchedule(float intervalSeconds, float delaySeconds);
     ~GlobalSchedule();
     GlobalSchedule(const GlobalSchedule&) = delete;

@@ -7,7 +7,7 @@
 #include <string>
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     /// "showRewardedVideoAd" "()V": plays a rewarded video, then reports through

@@ -48,7 +48,9 @@ eng::RefPtr<eng::Scene> LoadingScene::scene() {
     return scene;
 }
 
-eng::RefPtr<LoadingScene> LoadingScene::create() { return eng::makeInit<LoadingScene>(); }
+eng::RefPtr<LoadingScene> LoadingScene::create() {
+    return eng::makeInit<LoadingScene>();
+}
 
 bool LoadingScene::init() {
     if (!Layer::init()) return false;
@@ -121,7 +123,8 @@ void LoadingScene::loading_action(float) {
 void LoadingScene::start(float) {
     unschedule(kBarTimer);
     showPercent(100.f);
-    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(kFadeSeconds, makeFirstScene().get()).get());
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(kFadeSeconds, makeFirstScene().get()).get());
 }
 
 void LoadingScene::showPercent(float percent) {

@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 
 class LoadingScene : public eng::Layer {
-public:
+  public:
     /// Tags of the layer's children.
     static constexpr int kBackgroundTag = 1;
     static constexpr int kTitleTag = 2;
@@ -42,7 +42,7 @@ public:
 
     [[nodiscard]] const char* getDescription() const override { return "LoadingScene"; }
 
-private:
+  private:
     void showPercent(float percent);
 };
 

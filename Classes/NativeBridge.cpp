@@ -25,8 +25,12 @@ constexpr const char* kDeliveryTimerKey = "native_bridge_delivery";
 
 }  // namespace
 
-void NativeBridge::setHost(Host* host) { g_host = host; }
-Host* NativeBridge::getHost() { return g_host; }
+void NativeBridge::setHost(Host* host) {
+    g_host = host;
+}
+Host* NativeBridge::getHost() {
+    return g_host;
+}
 
 void NativeBridge::showRewardVideo() {
     if (g_host) g_host->showRewardedVideoAd();
@@ -44,7 +48,9 @@ void NativeBridge::showAdMobInterstitial() {
     if (g_host && interstitialAllowed()) g_host->showInterstitialAd();
 }
 
-void NativeBridge::showChartboostInterstitial() { showAdMobInterstitial(); }
+void NativeBridge::showChartboostInterstitial() {
+    showAdMobInterstitial();
+}
 
 void NativeBridge::rateApp() {
     if (g_host) g_host->rateApp();
@@ -63,9 +69,13 @@ void NativeBridge::postMessage(const std::string& channel, const std::string& da
     if (g_host) g_host->postMessage(channel, data);
 }
 
-void NativeBridge::updateLastShowInterAdTime() { g_lastRewardSeconds = GameDataManager::get_timestamp(); }
+void NativeBridge::updateLastShowInterAdTime() {
+    g_lastRewardSeconds = GameDataManager::get_timestamp();
+}
 
-long NativeBridge::getLastShowInterAdTime() { return g_lastRewardSeconds; }
+long NativeBridge::getLastShowInterAdTime() {
+    return g_lastRewardSeconds;
+}
 
 bool NativeBridge::interstitialAllowed() {
     return GameDataManager::get_timestamp() - g_lastRewardSeconds > kInterstitialPauseSeconds;

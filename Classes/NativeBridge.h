@@ -10,7 +10,7 @@
 class Host;
 
 class NativeBridge {
-public:
+  public:
     /// Installs the host (not owned; null: calls do nothing). The host must outlive its installation.
     static void setHost(Host* host);
     [[nodiscard]] static Host* getHost();
@@ -75,6 +75,6 @@ public:
     /// Forgets the queue and the pacing time (a new run of the app; tests).
     static void reset();
 
-private:
+  private:
     static void enqueue(std::function<void()> fn);
 };

@@ -6,7 +6,7 @@
 #include "Host.h"
 
 class RecordingHost : public Host {
-public:
+  public:
     /// One call: the activity method's name and its arguments as text ("true"/"false", decimals).
     struct Call {
         std::string method;
@@ -31,6 +31,6 @@ public:
     [[nodiscard]] const Call* last(const std::string& method) const;
     void clear() { calls_.clear(); }
 
-private:
+  private:
     std::vector<Call> calls_;
 };

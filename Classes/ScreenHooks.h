@@ -12,20 +12,20 @@
 
 /// A match layer: the running scene's child with tag 1014 while a match is played.
 class MatchLayerHook {
-public:
+  public:
     virtual ~MatchLayerHook() = default;
 };
 
 /// The challenge match layer: the level being played.
 class ChallengeLevelHook : public MatchLayerHook {
-public:
+  public:
     /// The challenge level number.
     [[nodiscard]] virtual int get_lv() = 0;
 };
 
 /// The score layer of a match: shows the record holder of the day.
 class RecordBoardHook {
-public:
+  public:
     virtual ~RecordBoardHook() = default;
     /// Sets the record holder's name (label tag 11) and score text (label tag 12), when it has them.
     virtual void show_record_holder(const std::string& name, const std::string& score) = 0;
@@ -33,7 +33,7 @@ public:
 
 /// The revive dialog: a finished rewarded video revives the player.
 class ReviveHook {
-public:
+  public:
     virtual ~ReviveHook() = default;
     /// The video was watched: turn the dialog into its revive state.
     virtual void watch_over() = 0;
@@ -41,7 +41,7 @@ public:
 
 /// The skin screen: shows the coin balance.
 class CoinLabelHook {
-public:
+  public:
     virtual ~CoinLabelHook() = default;
     /// Shows a new coin balance at once.
     virtual void update_coin(int coins) = 0;
@@ -49,9 +49,9 @@ public:
 
 /// Tags by which the store finds these screens.
 namespace screen_tags {
-inline constexpr int kMatchLayer = 1014;     ///< running scene -> match layer
-inline constexpr int kSkinScene = 1131;      ///< running scene -> skin screen
-inline constexpr int kScoreLayer = 30;       ///< match layer -> score layer
-inline constexpr int kReviveDialog = 60;     ///< match layer -> revive dialog
-inline constexpr int kSkinDialog = 60;       ///< skin screen -> purchase dialog
+inline constexpr int kMatchLayer = 1014;  ///< running scene -> match layer
+inline constexpr int kSkinScene = 1131;   ///< running scene -> skin screen
+inline constexpr int kScoreLayer = 30;    ///< match layer -> score layer
+inline constexpr int kReviveDialog = 60;  ///< match layer -> revive dialog
+inline constexpr int kSkinDialog = 60;    ///< skin screen -> purchase dialog
 }  // namespace screen_tags

@@ -27,7 +27,7 @@ constexpr int kTicksPerSecond = 60;
 }  // namespace
 
 class AppShellTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         eng::Services::setClock([this] { return clockSeconds(); });
@@ -68,7 +68,8 @@ protected:
     }
     bool loaded() const { return GlobalSchedule::m_pSchedule != nullptr; }
     float barPercent() const {
-        auto* bar = loadingLayer() ? loadingLayer()->getChildByTag<eng::LoadingBar>(LoadingScene::kBarTag) : nullptr;
+        auto* bar =
+            loadingLayer() ? loadingLayer()->getChildByTag<eng::LoadingBar>(LoadingScene::kBarTag) : nullptr;
         return bar ? bar->getPercent() : -1.f;
     }
     // Ticks until pred holds (at most maxTicks); the count run, or -1.
@@ -214,7 +215,8 @@ TEST_F(AppShellTest, LoadingLayoutFollowsTheVisibleArea) {
         const Expect expected[] = {
             {1, 0, o.x + 0.5f * v.width, o.y + 0.5f * v.height, 640.f},
             {2, 1, o.x + 0.5f * v.width, o.y + 0.62473933f * v.height, 0.36875f * v.height},
-            {3, 2, o.x + 0.5f * v.width, o.y + 0.27716667f * v.height, (zh ? 0.14136017f : 0.14685659f) * v.height},
+            {3, 2, o.x + 0.5f * v.width, o.y + 0.27716667f * v.height,
+             (zh ? 0.14136017f : 0.14685659f) * v.height},
             {4, 3, o.x + 0.5f * v.width, o.y + 0.27716667f * v.height + (zh ? 0.31f : 0.315f) * textH,
              0.043645446f * v.height},
         };

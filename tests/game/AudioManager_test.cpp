@@ -10,7 +10,7 @@
 #include "GameFixture.h"
 
 class AudioManagerTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         data = GameDataManager::getInstance();
@@ -41,7 +41,8 @@ TEST_F(AudioManagerTest, EffectsPlayOnlyWithTheSoundSwitchOn) {
     }
     data->set_isSoundOn(false);
     audio().clear();
-    for (const char* effect : {"button.mp3", "shake.mp3", "end.wav", "notice.mp3", "win.mp3"}) audioManager->play_effect(effect);
+    for (const char* effect : {"button.mp3", "shake.mp3", "end.wav", "notice.mp3", "win.mp3"})
+        audioManager->play_effect(effect);
     EXPECT_TRUE(audio().events().empty());
     // The music switch has nothing to say about effects.
     data->set_isSoundOn(true);
@@ -77,7 +78,8 @@ TEST_F(AudioManagerTest, ResumeNeedsALivingPlayerAndTheMusicSwitch) {
     struct Case {
         bool living, musicOn, resumes;
     };
-    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
+    const Case cases[] = {
+        {true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.living) + std::to_string(c.musicOn));
         data->set_isMusicOn(true);

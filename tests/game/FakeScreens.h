@@ -14,13 +14,13 @@ namespace fake {
 class MatchLayer : public eng::Layer, public MatchLayerHook {};
 
 class ChallengeLayer : public eng::Layer, public ChallengeLevelHook {
-public:
+  public:
     int get_lv() override { return level; }
     int level = 0;
 };
 
 class ScoreLayer : public eng::Layer, public RecordBoardHook {
-public:
+  public:
     void show_record_holder(const std::string& name, const std::string& score) override {
         shown.push_back({name, score});
     }
@@ -31,13 +31,13 @@ public:
 };
 
 class ReviveDialog : public eng::Layer, public ReviveHook {
-public:
+  public:
     void watch_over() override { ++revived; }
     int revived = 0;
 };
 
 class SkinScreen : public eng::Layer, public CoinLabelHook {
-public:
+  public:
     void update_coin(int coins) override { shownCoins.push_back(coins); }
     std::vector<int> shownCoins;
 };
@@ -52,6 +52,8 @@ T* add(eng::Node* parent, int tag) {
 }
 
 /// A bare scene to run.
-inline eng::RefPtr<eng::Scene> scene() { return eng::Scene::create(); }
+inline eng::RefPtr<eng::Scene> scene() {
+    return eng::Scene::create();
+}
 
 }  // namespace fake

@@ -31,7 +31,7 @@ void addTestFrame(const std::string& name, float width, float height = 30.f) {
 }  // namespace
 
 class GameDataManagerTest : public GameFixture {
-protected:
+  protected:
     GameDataManager* loaded() {
         GameDataManager* data = GameDataManager::getInstance();
         data->LoadingData();
@@ -269,13 +269,12 @@ TEST_F(GameDataManagerTest, LongScreenTestIsInclusiveAtTwoAndShrinksAllFourFacto
         bool longScreen;
     };
     const Case cases[] = {
-        {1136, 640, false},   // 1.775
-        {1999, 1000, false},  // just under twice as wide
-        {2000, 1000, true},   // exactly twice: counts as long
-        {2001, 1000, true},
-        {2436, 1125, true},   // a long phone
-        {1024, 768, false},   // a square-ish tablet
-        {1280, 640, true},    // exactly 2.0 again, other numbers
+        {1136, 640, false},                       // 1.775
+        {1999, 1000, false},                      // just under twice as wide
+        {2000, 1000, true},                       // exactly twice: counts as long
+        {2001, 1000, true},  {2436, 1125, true},  // a long phone
+        {1024, 768, false},                       // a square-ish tablet
+        {1280, 640, true},                        // exactly 2.0 again, other numbers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frameW) + "x" + std::to_string(c.frameH));
@@ -328,12 +327,13 @@ TEST_F(GameDataManagerTest, GeneratedSheetsLoadCleanlyAndGiveTheBodyFrame) {
         EXPECT_EQ(line.find("can't find frame"), std::string::npos) << line;
     }
     eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
-    for (const char* sheet : {"skin_scene.plist", "challenge.plist", "s1.plist", "s70.plist", "f1.plist", "f6.plist",
-                              "shop_layer.plist"})
+    for (const char* sheet : {"skin_scene.plist", "challenge.plist", "s1.plist", "s70.plist", "f1.plist",
+                              "f6.plist", "shop_layer.plist"})
         EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded(sheet)) << sheet;
     eng::SpriteFrame* body = data->get_body_sf(false);
     ASSERT_NE(body, nullptr);
-    EXPECT_NEAR(data->get_snake_node_scale() * body->getOriginalSize().width, data->get_snake_node_height(), 1e-3f);
+    EXPECT_NEAR(data->get_snake_node_scale() * body->getOriginalSize().width, data->get_snake_node_height(),
+                1e-3f);
     EXPECT_NEAR(data->get_food_scale() * body->getOriginalSize().width, data->get_food_height(), 1e-3f);
 }
 
@@ -383,7 +383,8 @@ TEST_F(GameDataManagerTest, SkinIndexReadsTheOrderListOnEveryCall) {
 TEST_F(GameDataManagerTest, MissingOrBrokenSkinOrderFallsBackToTheIdentityOrder) {
     eng::FileUtils::setSearchPaths({dataDir});
     GameDataManager* data = GameDataManager::getInstance();
-    for (const char* content : {static_cast<const char*>(nullptr), "<plist><array><string>1", "<plist><dict/></plist>"}) {
+    for (const char* content :
+         {static_cast<const char*>(nullptr), "<plist><array><string>1", "<plist><dict/></plist>"}) {
         SCOPED_TRACE(content ? content : "(missing)");
         std::filesystem::remove(dataDir + "/skins_index.plist");
         if (content) writeFile("skins_index.plist", content);

@@ -25,7 +25,7 @@
 #include "engine/store/SettingsStore.h"
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "quorla-game-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -74,7 +74,7 @@ protected:
     RecordingHost host;
     std::unique_ptr<eng::HeadlessHarness> harness;
 
-private:
+  private:
     static void resetServices() {
         eng::Services::setClock(nullptr);
         eng::Services::setLocalDayFunction(nullptr);

@@ -1,6 +1,4 @@
 // The name tables, rival names with the used-name lists, and the player's name.
-#include "NameTables.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,6 +8,7 @@
 
 #include "GameDataManager.h"
 #include "GameFixture.h"
+#include "NameTables.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ TEST(NameTables, HaveTheirSizesAndDistinctNamesOfTheRightLength) {
 }
 
 class NamesTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         data = GameDataManager::getInstance();

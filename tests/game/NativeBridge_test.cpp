@@ -18,7 +18,7 @@
 using Call = RecordingHost::Call;
 
 class NativeBridgeTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         eng::Services::setClock([this] { return now; });
@@ -105,7 +105,8 @@ TEST_F(NativeBridgeTest, InterstitialsWaitMoreThan49SecondsAfterARewardedVideo) 
         NativeBridge::onAdRewardDismissed(result);
         NativeBridge::deliverPending();
         EXPECT_EQ(NativeBridge::getLastShowInterAdTime(), dismissed);
-        const std::pair<int64_t, bool> checks[] = {{0, false}, {48, false}, {49, false}, {50, true}, {500, true}};
+        const std::pair<int64_t, bool> checks[] = {
+            {0, false}, {48, false}, {49, false}, {50, true}, {500, true}};
         for (auto [after, shown] : checks) {
             now = dismissed + after;
             host.clear();
@@ -175,7 +176,9 @@ TEST_F(NativeBridgeTest, RewardTableAndItsLogLines) {
         eng::LogCapture log;
         data->get_reward(kind);
         EXPECT_EQ(data->get_coin_num(), 10 + expected[kind]) << kind;
-        EXPECT_EQ(log.count("--------->>>\xe8\xb0\xa2\xe8\xb0\xa2\xe8\xa7\x82\xe7\x9c\x8b___get_reward___" + std::to_string(kind)), 1);
+        EXPECT_EQ(log.count("--------->>>\xe8\xb0\xa2\xe8\xb0\xa2\xe8\xa7\x82\xe7\x9c\x8b___get_reward___" +
+                            std::to_string(kind)),
+                  1);
         EXPECT_EQ(log.count("ad coin 1: 10"), 1);
         EXPECT_EQ(log.count("ad coin 2: " + std::to_string(10 + expected[kind])), 1);
     }
@@ -207,8 +210,10 @@ TEST_F(NativeBridgeTest, AVideoWatchedWhileTheReviveDialogIsUpRevivesAndPaysNoth
         EXPECT_EQ(data->get_coin_num(), coins);
         EXPECT_EQ(data->get_last_admob_time(), now);
         ASSERT_EQ(host.calls().size(), 1u);
-        EXPECT_EQ(host.calls()[0],
-                  (Call{"postMessage", {"video", std::string("{page:\"") + pages[mode] + "\", btn:\"revive-start-success\"}"}}));
+        EXPECT_EQ(
+            host.calls()[0],
+            (Call{"postMessage",
+                  {"video", std::string("{page:\"") + pages[mode] + "\", btn:\"revive-start-success\"}"}}));
     }
 }
 
@@ -231,14 +236,18 @@ TEST_F(NativeBridgeTest, OnTheSkinScreenTheCoinLabelFollowsAtOnce) {
     data->get_reward(1);
     EXPECT_EQ(skins->shownCoins, std::vector<int>{50});
     EXPECT_EQ(log.count("ss update coin, 50"), 1);
-    EXPECT_EQ(host.calls(), (std::vector<Call>{{"postMessage", {"video", "{page:\"skin\", btn:\"addcoin-start-success\"}"}}}));
+    EXPECT_EQ(
+        host.calls(),
+        (std::vector<Call>{{"postMessage", {"video", "{page:\"skin\", btn:\"addcoin-start-success\"}"}}}));
 
     // With the purchase dialog open (tag 60) the event is the free-coin one.
     host.clear();
     fake::add<eng::Layer>(skins, 60);
     data->get_reward(1);
     EXPECT_EQ(skins->shownCoins, (std::vector<int>{50, 100}));
-    EXPECT_EQ(host.calls(), (std::vector<Call>{{"postMessage", {"video", "{page:\"skin\", btn:\"freecoin-start-success\"}"}}}));
+    EXPECT_EQ(
+        host.calls(),
+        (std::vector<Call>{{"postMessage", {"video", "{page:\"skin\", btn:\"freecoin-start-success\"}"}}}));
 }
 
 TEST_F(NativeBridgeTest, OnlyANewPersonalBestIsSubmitted) {
@@ -249,15 +258,19 @@ TEST_F(NativeBridgeTest, OnlyANewPersonalBestIsSubmitted) {
         bool submitted;
         int bestAfter;
     };
-    const Case cases[] = {{499, false, 500}, {500, false, 500}, {501, true, 501}, {0, false, 501}, {9000, true, 9000}};
+    const Case cases[] = {
+        {499, false, 500}, {500, false, 500}, {501, true, 501}, {0, false, 501}, {9000, true, 9000}};
     for (const Case& c : cases) {
         host.clear();
         eng::LogCapture log;
         data->submitScore(c.score);
-        EXPECT_EQ(log.count("\xe6\x8f\x90\xe4\xba\xa4\xe5\x88\x86\xe6\x95\xb0\xef\xbc\x8c" + std::to_string(c.score)), 1);
+        EXPECT_EQ(log.count("\xe6\x8f\x90\xe4\xba\xa4\xe5\x88\x86\xe6\x95\xb0\xef\xbc\x8c" +
+                            std::to_string(c.score)),
+                  1);
         EXPECT_EQ(host.count("submitScore"), c.submitted ? 1 : 0) << c.score;
         if (c.submitted) {
-            EXPECT_EQ(host.last("submitScore")->args, (std::vector<std::string>{"1", std::to_string(c.score)}));
+            EXPECT_EQ(host.last("submitScore")->args,
+                      (std::vector<std::string>{"1", std::to_string(c.score)}));
         }
         EXPECT_EQ(data->get_my_best_score(), c.bestAfter);
     }

@@ -26,7 +26,8 @@ constexpr int64_t kNoon = 20000 * kDay + 12 * 3600;
 // share (day, month, year).
 eng::CalendarDay fakeLocalDay(int64_t t) {
     const int64_t d = t / kDay;
-    return {static_cast<int>(2000 + d / 372), static_cast<int>(1 + (d / 31) % 12), static_cast<int>(1 + d % 31)};
+    return {static_cast<int>(2000 + d / 372), static_cast<int>(1 + (d / 31) % 12),
+            static_cast<int>(1 + d % 31)};
 }
 
 bool isHolderName(const std::string& name, int language) {
@@ -38,7 +39,7 @@ bool isHolderName(const std::string& name, int language) {
 }  // namespace
 
 class RecordsTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         eng::Services::setClock([this] { return now; });
@@ -47,7 +48,9 @@ protected:
     }
     SettingsStore& store() { return *SettingsStore::getInstance(); }
     int board(int mode) { return store().getInt("last_record_for_mode" + std::to_string(mode), -1); }
-    std::string holder(int mode) { return store().getString("last_record_holder_for_mode" + std::to_string(mode), "?"); }
+    std::string holder(int mode) {
+        return store().getString("last_record_holder_for_mode" + std::to_string(mode), "?");
+    }
     int lastRefresh() { return store().getInt("last_record_time", -1); }
     // Runs a scene with a match layer (tag 1014) of type T and returns the layer.
     template <class T>
@@ -165,8 +168,11 @@ TEST_F(RecordsTest, ABrokenRecordCountsUntilTheEndOfItsLocalDay) {
 
 TEST_F(RecordsTest, SameDayMeansSameDayMonthAndYear) {
     // A calendar that can make two instants agree on some fields only.
-    std::map<int64_t, eng::CalendarDay> days = {
-        {1000, {2024, 5, 9}}, {2000, {2024, 5, 9}}, {3000, {2024, 6, 9}}, {4000, {2025, 5, 9}}, {5000, {2024, 5, 10}}};
+    std::map<int64_t, eng::CalendarDay> days = {{1000, {2024, 5, 9}},
+                                                {2000, {2024, 5, 9}},
+                                                {3000, {2024, 6, 9}},
+                                                {4000, {2025, 5, 9}},
+                                                {5000, {2024, 5, 10}}};
     eng::Services::setLocalDayFunction([&](int64_t t) { return days.at(t); });
     const std::pair<int64_t, bool> asked[] = {{2000, true}, {3000, false}, {4000, false}, {5000, false}};
     for (auto [t, same] : asked) {
