@@ -26,7 +26,16 @@ void glyphPath(cairo_t* cr, const std::string& utf8, double x, double y) {
     cairo_text_path(cr, utf8.c_str());
 }
 
-void paintGlyph(cairo_t* cr, const std::string& utf8, double px, double py, const BitmapFontStyle& s) {
+void paintGlyph(cairo_t* cr, const std::string& utf8, double px, double py, const BitmapFontStyle& s, double sx = 1.0) {
+    if (sx != 1.0) {
+        // Condensed: draw the outline squeezed horizontally about the pen position.
+        cairo_save(cr);
+        cairo_translate(cr, px, 0);
+        cairo_scale(cr, sx, 1);
+        paintGlyph(cr, utf8, 0, py, s, 1.0);
+        cairo_restore(cr);
+        return;
+    }
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     const double w = std::max({s.outerWidth, s.outlineWidth, s.bold});
@@ -109,6 +118,10 @@ std::vector<Glyph> renderGlyphs(const BitmapFontStyle& s, const std::vector<char
         const std::string u = encodeUtf8(cp);
         cairo_text_extents_t e;
         cairo_text_extents(probe.cr(), u.c_str(), &e);
+        const double sx = (cp > 32 && cp < 0x2e80) ? s.latinWidth : 1.0;  // blanks keep their width
+        e.x_bearing *= sx;
+        e.width *= sx;
+        e.x_advance *= sx;
         Glyph g;
         g.cp = cp;
         g.advance = static_cast<int>(std::lround(e.x_advance + grow));
@@ -122,7 +135,7 @@ std::vector<Glyph> renderGlyphs(const BitmapFontStyle& s, const std::vector<char
         const int bottom = static_cast<int>(std::ceil(e.y_bearing + e.height)) + m.pad + static_cast<int>(std::ceil(s.shadowDy));
         Canvas c(right - g.left, bottom - g.top);
         useFont(c.cr(), s.size);
-        paintGlyph(c.cr(), u, -g.left, -g.top, s);
+        paintGlyph(c.cr(), u, -g.left, -g.top, s, sx);
         g.image = c.toImage();
         glyphs.push_back(std::move(g));
     }
@@ -179,18 +192,18 @@ std::vector<BitmapFontStyle> bitmapFontStyles() {
         // In-match numbers: white, clear on any arena colour.
         {"fzcy_length", 44, hex(0xffffff), hex(0xdcefff), ink, 8, ink, 0, 3, 1},
         // Dialog captions: warm cream.
-        {"fzcy_god_word", 36, hex(0xfffbe8), hex(0xffd98a), ink, 7, ink, 0, 2, 0.8},
+        {"fzcy_god_word", 36, hex(0xfffbe8), hex(0xffd98a), ink, 7, ink, 0, 2, 0.8, 0.8},
         {"fzcy_god_num_blue", 40, hex(0xd8fbff), hex(0x2f9dff), ink, 7, hex(0xffffff), 11, 2, 1},
         {"fzcy_god_num_red", 40, hex(0xffe0d0), hex(0xff3040), ink, 7, hex(0xffffff), 11, 2, 1},
         {"fzcy_god_num_yellow", 40, hex(0xfffbc0), hex(0xffa810), ink, 7, hex(0xffffff), 11, 2, 1},
         // Level numbers on the stage buttons.
         {"fzcy_stage", 48, hex(0xffffff), hex(0xe6f0ff), ink, 9, ink, 0, 3, 1},
         // Settings panel text.
-        {"fzcuyuan", 36, hex(0xffffff), hex(0xc8f0ff), ink, 7, ink, 0, 2, 0.8},
+        {"fzcuyuan", 36, hex(0xffffff), hex(0xc8f0ff), ink, 7, ink, 0, 2, 0.8, 0.85},
         // Revive dialog: message, big length number, challenge title.
         {"fzdh_revive02", 56, hex(0xe0fbff), hex(0x8fdcf5), ink, 9, ink, 0, 3, 1},
         {"fzdh_revive03", 56, hex(0xfff6a8), hex(0xffa21f), ink, 9, hex(0xffffff), 14, 3, 1.2},
-        {"fzdh_chal_revive", 52, hex(0xfff6a8), hex(0xff8a1f), ink, 9, hex(0xffffff), 14, 3, 1.2},
+        {"fzdh_chal_revive", 52, hex(0xfff6a8), hex(0xff8a1f), ink, 9, hex(0xffffff), 14, 3, 1.2, 0.9},
     };
 }
 

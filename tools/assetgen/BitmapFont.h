@@ -19,6 +19,7 @@ struct BitmapFontStyle {
     double outerWidth;
     double shadowDy;
     double bold;
+    double latinWidth = 1.0;  // horizontal scale of non-CJK glyphs (a condensed look for long captions)
 };
 
 /// The ten bitmap fonts of the game, each styled for its role.

@@ -281,10 +281,10 @@ Image loadingImage(Lang lang) {
         cairo_new_path(cr);
         roundRectPath(cr, 360 - tw / 2 + 5, cy - th / 2 + 5, tw - 10, th - 10, th / 2 - 5);
         strokeWith(cr, pal::rim, 2, false, 0.5);
-        TextStyle st = labelStyle(52, pal::white);
-        st.outlineWidth = 10;
+        TextStyle st = labelStyle(70, pal::white);
+        st.outlineWidth = 12;
         st.shadowDy = 3;
-        fitText(cr, tr(lang, "加载中...", "LOADING..."), 360, 118, 600, 70, st);
+        fitText(cr, tr(lang, "加载中...", "LOADING..."), 360, 120, 600, 78, st);
     });
 }
 
@@ -407,11 +407,11 @@ Image quitPanel(Lang lang) {
         panel(cr, 0, 0, 620, 380, 36, 8);
         auto pts = wavePath(70, 330, 200, 300, 8, 1.0, 10);
         paradeSnake(cr, pts, 13, hex(0x3aa2f5), hex(0x14508e), hex(0xb0e0ff), false);
-        TextStyle st = titleStyle(48);
-        fitText(cr, tr(lang, "要离开嘉年华吗？", "Leave the carnival?"), 310, 86, 540, 70, st);
-        TextStyle s2 = labelStyle(28, pal::textCyan);
-        s2.outlineWidth = 5;
-        fitText(cr, tr(lang, "蛇蛇们会想你的！", "The snakes will miss you!"), 310, 148, 520, 44, s2);
+        TextStyle st = titleStyle(60);
+        fitText(cr, tr(lang, "要离开嘉年华吗？", "Leave the carnival?"), 310, 84, 560, 84, st);
+        TextStyle s2 = labelStyle(34, pal::textCyan);
+        s2.outlineWidth = 6;
+        fitText(cr, tr(lang, "蛇蛇们会想你的！", "The snakes will miss you!"), 310, 152, 540, 48, s2);
     });
 }
 
@@ -560,11 +560,12 @@ Image dialogBackground(int w, int h, double radius) {
 }
 
 Image reviveLengthCaption(Lang lang) {
-    return make(300, 64, [&](cairo_t* cr) {
-        TextStyle st = labelStyle(44, hex(0xfff2b0));
-        st.outlineWidth = 8;
-        st.shadowDy = 2;
-        fitText(cr, tr(lang, "当前长度", "LENGTH"), 150, 32, 288, 60, st);
+    // Shown at 0.55 of its size with its bottom on the baseline of the length number beside it.
+    return make(300, 90, [&](cairo_t* cr) {
+        TextStyle st = labelStyle(72, hex(0xfff2b0));
+        st.outlineWidth = 12;
+        st.shadowDy = 3;
+        fitText(cr, tr(lang, "当前长度", "LENGTH"), 150, 48, 290, 84, st);
     });
 }
 
@@ -611,11 +612,8 @@ Image settingsPanel() {
         setColor(cr, pal::rim, 0.22);
         cairo_fill(cr);
         iconGear(cr, 473, 34, 34, hex(0xdff6ff));
-        cairo_move_to(cr, 473, 120);
-        cairo_line_to(cr, 473, 500);
-        strokeWith(cr, pal::rim, 3, false, 0.3);
         // The right column's card behind the hand choice.
-        inset(cr, 500, 80, 410, 440, 30, 0.25);
+        inset(cr, 512, 80, 404, 440, 30, 0.25);
     });
 }
 
@@ -703,18 +701,22 @@ Image namePlate(Lang lang, int kind) {
     // kind 0: Chinese plate with caption and field; 1: English field; 2: English caption.
     if (kind == 2) {
         return make(220, 40, [&](cairo_t* cr) {
-            TextStyle st = labelStyle(28, hex(0xfff2b0));
+            TextStyle st = labelStyle(30, hex(0xfff2b0));
             st.outlineWidth = 6;
-            fitText(cr, "NICKNAME", 4 + 90, 20, 200, 36, st);
+            const TextBox b = measureText(cr, "NICKNAME", st);
+            drawText(cr, "NICKNAME", 4, 20, st, 0.0);
+            (void)b;
         });
     }
-    const int w = kind == 0 ? 540 : 250, h = kind == 0 ? 64 : 50;
+    // The name field starts at the middle of the Chinese plate and near the left end of the English
+    // one; the plates keep to the left half of the settings panel.
+    const int w = kind == 0 ? 430 : 290, h = kind == 0 ? 56 : 50;
     return make(w, h, [&](cairo_t* cr) {
-        const double fx = kind == 0 ? w * 0.5 - 4 : 6;
+        const double fx = kind == 0 ? w * 0.5 - 10 : 3;
         if (kind == 0) {
-            TextStyle st = labelStyle(34, hex(0xfff2b0));
-            st.outlineWidth = 7;
-            fitText(cr, tr(lang, "昵称", "NAME"), fx / 2, h / 2.0, fx - 20, h - 10, st);
+            TextStyle st = labelStyle(40, hex(0xfff2b0));
+            st.outlineWidth = 8;
+            fitText(cr, tr(lang, "昵称：", "NAME:"), fx / 2, h / 2.0, fx - 16, h - 4, st);
         }
         roundRectPath(cr, fx, 3, w - fx - 3, h - 6, (h - 6) / 2.0);
         strokeWith(cr, pal::ink, 4, true);
@@ -1081,12 +1083,8 @@ std::vector<ImageJob> screenImages() {
     add("mms_bg.png", [] {
         return make(1136, 640, [](cairo_t* cr) {
             carnivalBackground(cr, 1136, 640, hex(0x49d0f5), hex(0x4a62e0), 23);
-            // A stage for the mode buttons on the right.
-            roundRectPath(cr, 620, 40, 560, 560, 60);
-            setColor(cr, pal::navyDeep, 0.18);
-            cairo_fill(cr);
-            auto a = wavePath(-40, 600, 600, 610, 20, 1.6, 44);
-            paradeSnake(cr, a, 19, hex(0x56d444), hex(0x1d7a1c), hex(0xffd028), true);
+            auto a = wavePath(1180, 628, 720, 612, 10, 1.2, 30);
+            paradeSnake(cr, a, 15, hex(0x56d444), hex(0x1d7a1c), hex(0xffd028), true);
             auto b = wavePath(-30, 40, 300, 20, 12, 1.2, 20);
             paradeSnake(cr, b, 14, hex(0xff6fb5), hex(0xa02a68), hex(0xffffff), true);
         });

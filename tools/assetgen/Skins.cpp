@@ -94,7 +94,7 @@ HeadGeom headGeom(int skin) {
             g.unit = s * 0.44;
             break;
         case 26: {  // a big beak reaches forward and down from the head
-            const double r = 29;
+            const double r = 25;
             g.h = static_cast<int>(std::lround(r / (1 - 0.65873015)));
             g.w = static_cast<int>(std::lround(r / 0.225));
             anchor(0.225, 0.65873015);
@@ -1575,14 +1575,14 @@ void drawHead(cairo_t* cr, int skin) {
         case 26: {  // toucan: a huge bright beak reaching forward and down
             cairo_new_path(cr);
             cairo_move_to(cr, 0.45, -0.5);
-            cairo_curve_to(cr, 1.6, -0.75, 3.1, -0.3, 3.25, 0.7);
-            cairo_curve_to(cr, 3.0, 1.3, 2.4, 1.5, 1.9, 1.6);
-            cairo_curve_to(cr, 2.3, 1.0, 1.6, 0.5, 0.55, 0.5);
+            cairo_curve_to(cr, 1.5, -0.7, 2.5, -0.2, 2.55, 0.8);
+            cairo_curve_to(cr, 2.45, 1.4, 2.1, 1.75, 1.7, 1.85);
+            cairo_curve_to(cr, 1.95, 1.1, 1.5, 0.55, 0.55, 0.5);
             cairo_close_path(cr);
             setColor(cr, hex(0x6a2a00));
             cairo_set_line_width(cr, 0.12);
             cairo_stroke_preserve(cr);
-            cairo_pattern_t* p = cairo_pattern_create_linear(0.5, 0, 3.2, 0);
+            cairo_pattern_t* p = cairo_pattern_create_linear(0.5, 0, 2.6, 0);
             cairo_pattern_add_color_stop_rgb(p, 0, 0.13, 0.75, 0.3);
             cairo_pattern_add_color_stop_rgb(p, 0.35, 1.0, 0.82, 0.12);
             cairo_pattern_add_color_stop_rgb(p, 0.75, 1.0, 0.5, 0.1);
@@ -1591,7 +1591,7 @@ void drawHead(cairo_t* cr, int skin) {
             cairo_fill(cr);
             cairo_pattern_destroy(p);
             cairo_move_to(cr, 0.6, 0.05);
-            cairo_curve_to(cr, 1.5, -0.05, 2.4, 0.3, 3.0, 0.85);
+            cairo_curve_to(cr, 1.4, -0.05, 2.1, 0.4, 2.4, 1.0);
             stroke(cr, hex(0x6a2a00), 0.08, 0.7);
             roundHead(cr, hc.base, hc.edge, r);
             for (int s : {-1, 1}) ellipse(cr, 0.28, s * 0.4, 0.36, 0.3);
