@@ -74,6 +74,10 @@ TEST(Screenshot, WindowUnderXvfbTakesTheSamePicture) {
     std::string png = dir + "window.png";
     e2e::Env env;
     env.unset = {"SDL_VIDEODRIVER"};
+    // Under the sanitizer build: SDL's X11 backend brings libdbus, which leaks at exit (not ours).
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    env.set.push_back({"LSAN_OPTIONS", std::string(lsan ? std::string(lsan) + ":" : "") +
+                                           "suppressions=" QUORLA_E2E_DIR "/lsan.supp"});
     e2e::Run r = e2e::runProgram("/usr/bin/xvfb-run",
                                  {"-a", "-s", "-screen 0 1280x800x24", QUORLA_BIN, "--data-dir", dir, "--mute",
                                   "--ticks", "20", "--window", "800x450", "--screenshot", png},

@@ -1,6 +1,8 @@
 #include "engine/platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 
@@ -17,6 +19,24 @@ namespace eng {
 namespace {
 
 void* loadProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+// GL drivers keep process-wide state that they never free (Mesa's once-only tables, for one), and
+// SDL unloads them when the last window goes. Unloading and loading them again is slow and strands
+// that state, which leak checkers then report. Once a context exists, every library then loaded
+// stays loaded until the process ends.
+int pinModule(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name && info->dlpi_name[0]) {
+        if (void* h = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
+    }
+    return 0;
+}
+
+void keepDriversLoaded() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    dl_iterate_phdr(&pinModule, nullptr);
+}
 
 const char* kindName(gl::ContextKind k) {
     switch (k) {
@@ -123,6 +143,7 @@ bool SdlBackend::createWindowAndContext(const BackendConfig& config, gl::Context
         return false;
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    keepDriversLoaded();
     if (!renderer_.init(&loadProc, kind)) {
         destroyWindow();
         return false;
