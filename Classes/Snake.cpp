@@ -116,13 +116,21 @@ int Snake::get_node_length(int len) {
 
 bool Snake::need_to_be_rotated(const Snake* snake) { return snake && snake->skin > 35; }
 
+void Snake::addChild(eng::Node* child, int zOrder, int tag) {
+    if (child && !dynamic_cast<SnakeNode*>(child)) {
+        eng::log("snake %d: only segments can be added to a snake; a %s was refused", getTag(), child->getDescription());
+        return;
+    }
+    eng::SpriteBatchNode::addChild(child, zOrder, tag);
+}
+
 SnakeNode* Snake::get_node(int i) const {
     if (i < 0) return nullptr;
     const int tag = node_tag(i);
-    // Segments are appended in order and leave from the tail, so segment i is normally child i.
+    // Every child is a SnakeNode (see addChild). Segments are appended in order and leave from the
+    // tail, so segment i is normally child i.
     const auto& children = getChildren();
-    if (static_cast<size_t>(i) < children.size() && children[static_cast<size_t>(i)]->getTag() == tag) {
-        return dynamic_cast<SnakeNode*>(children[static_cast<size_t>(i)].get());
-    }
-    return dynamic_cast<SnakeNode*>(getChildByTag(tag));
+    const auto at = static_cast<size_t>(i);
+    if (at < children.size() && children[at]->getTag() == tag) return static_cast<SnakeNode*>(children[at].get());
+    return static_cast<SnakeNode*>(getChildByTag(tag));
 }

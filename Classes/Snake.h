@@ -96,6 +96,11 @@ public:
     /// The last segment (number node_count - 1), or null.
     [[nodiscard]] SnakeNode* get_tail() const { return get_node(node_count - 1); }
 
+    using eng::SpriteBatchNode::addChild;
+    /// Adds a segment. A snake holds nothing but its segments: anything else is refused with a log
+    /// line, which lets segment lookups skip a type check.
+    void addChild(eng::Node* child, int zOrder, int tag) override;
+
     [[nodiscard]] const char* getDescription() const override { return "Snake"; }
 
     // Plain fields: the arena, the steering and the match screens read and write them.

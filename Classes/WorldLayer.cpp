@@ -160,6 +160,18 @@ void WorldLayer::snake_move() {
         const size_t n = static_cast<size_t>(std::max(snake->node_count, 0));
         track.trim(n * step);
 
+        // Rotations are recorded the same way, for the skins that turn their body.
+        const bool rotate = Snake::need_to_be_rotated(snake);
+        PathTrack<float>& turns = snake->rotation_track;
+        if (rotate) {
+            const float r = head->getRotation();
+            if (snake->was_speeding && !turns.empty()) turns.push_front(mean_rotation(r, turns.front()));
+            turns.push_front(r);
+            turns.trim(n * step);
+        }
+
+        // Segment i sits i steps back along the path; one entry nearer the head while boosting. A
+        // segment whose entry is not recorded yet stays where it is (a new body unrolls from a point).
         for (size_t i = 1; i < n; ++i) {
             SnakeNode* node = snake->get_node(static_cast<int>(i));
             if (!node) continue;
@@ -167,29 +179,11 @@ void WorldLayer::snake_move() {
             if (!s) {
                 if (track.size() < at) break;
                 node->setPosition(track[at - 1]);
+                if (rotate && turns.size() >= at) node->setRotation(turns[at - 1]);
             } else {
                 if (track.size() + 1 < at) break;
                 node->setPosition(track[at == 1 ? 0 : at - 2]);
-            }
-        }
-
-        if (Snake::need_to_be_rotated(snake)) {
-            PathTrack<float>& turns = snake->rotation_track;
-            const float r = head->getRotation();
-            if (snake->was_speeding && !turns.empty()) turns.push_front(mean_rotation(r, turns.front()));
-            turns.push_front(r);
-            turns.trim(n * step);
-            for (size_t i = 1; i < n; ++i) {
-                SnakeNode* node = snake->get_node(static_cast<int>(i));
-                if (!node) continue;
-                const size_t at = i * step;
-                if (!s) {
-                    if (turns.size() < at) break;
-                    node->setRotation(turns[at - 1]);
-                } else if (at > 1) {
-                    if (turns.size() + 1 < at) break;
-                    node->setRotation(turns[at - 2]);
-                }
+                if (rotate && at > 1 && turns.size() + 1 >= at) node->setRotation(turns[at - 2]);
             }
         }
 

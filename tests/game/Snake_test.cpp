@@ -13,6 +13,7 @@
 #include "SnakeNode.h"
 #include "WorldLayer.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 
 namespace {
@@ -224,6 +225,29 @@ TEST_F(SnakeTest, MissingAtlasGivesNoSnake) {
     EXPECT_FALSE(Snake::create(p0, 71, false, 0, 0, 0));
     EXPECT_FALSE(Snake::create(p0, 0, true, 0, 0, 0));
     EXPECT_GE(log.lines().size(), 2u);
+}
+
+TEST_F(SnakeTest, ASnakeHoldsOnlySegments) {
+    Snake* s = add_snake(6, true);
+    eng::LogCapture log;
+    eng::RefPtr<eng::Sprite> stranger = eng::Sprite::createWithSpriteFrame(frame("062.png"));
+    ASSERT_TRUE(stranger);
+    s->addChild(stranger.get(), 0, Snake::node_tag(17));
+    EXPECT_EQ(stranger->getParent(), nullptr);
+    EXPECT_EQ(s->getChildrenCount(), 17u);
+    EXPECT_EQ(s->get_node(17), nullptr);
+    EXPECT_EQ(log.count("only segments"), 1);
+}
+
+TEST_F(SnakeTest, SegmentLookupSurvivesATailRemovedOutOfOrder) {
+    Snake* s = add_snake(6, true);
+    s->removeChild(s->get_node(3), true);  // a gap: later lookups cannot rely on child positions
+    EXPECT_EQ(s->get_node(3), nullptr);
+    ASSERT_NE(s->get_node(4), nullptr);
+    EXPECT_EQ(s->get_node(4)->getTag(), Snake::node_tag(4));
+    EXPECT_EQ(s->get_node(16)->getTag(), Snake::node_tag(16));
+    EXPECT_EQ(s->get_node(-1), nullptr);
+    EXPECT_EQ(s->get_node(17), nullptr);
 }
 
 TEST_F(SnakeTest, TailImagesAfterTheFixUps) {
