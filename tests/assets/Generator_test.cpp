@@ -76,6 +76,34 @@ TEST(Generator, MissingOrUnusableFontNamesThePackageAndWritesNothing) {
     }
 }
 
+TEST(Generator, BrokenSkinNamesAreRefusedWithTheLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    std::string tooMany;
+    for (int i = 1; i <= 71; ++i) tooMany += std::to_string(i) + "\tA\tB\n";
+    const Case cases[] = {
+        {"too few", "1\t金黄\tYellow\n2\t正红\tRed\n", "lists 2 skins, expected 70"},
+        {"too many", tooMany, "lists 71 skins, expected 70"},
+        {"out of order", "1\tA\tB\n3\tC\tD\n", "skin_names.txt:2: skins must be listed in order"},
+        {"no tabs", "1 金黄 Yellow\n", "skin_names.txt:1: expected"},
+        {"too long", "# header\n1\t金黄\tAVeryLongSkinName\n", "skin_names.txt:2: a name is longer than 15 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir inputs, out;
+        fs::copy_file(fs::path(QUORLA_ASSET_INPUTS) / "wqy-microhei-LICENSE.txt", inputs.path() / "wqy-microhei-LICENSE.txt");
+        std::ofstream(inputs.path() / "skin_names.txt") << c.text;
+        const RunResult r = runGenerator({"--out", out.path().string(), "--manifest", kManifest.string(), "--inputs",
+                                          inputs.path().string(), "--font", QUORLA_CJK_FONT});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_TRUE(fs::is_empty(out.path())) << "nothing is written from broken inputs";
+    }
+}
+
 TEST(Generator, BadManifestOrFlagIsRefusedWithTheReason) {
     TempDir scratch;
     const fs::path badKind = scratch.path() / "bad-kind.txt", badFrame = scratch.path() / "bad-frame.txt",

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
@@ -20,26 +21,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-const SkinName kNames[kSkinCount] = {
-    {"金黄", "Yellow"},       {"正红", "Red"},          {"碧绿", "Green"},        {"天蓝", "Azure"},
-    {"青色", "Cyan"},         {"褐色", "Brown"},        {"粉红", "Pink"},         {"紫色", "Purple"},
-    {"银灰", "Silvery Grey"}, {"深绿", "Blue"},         {"中国", "China"},        {"阿根廷", "Argentina"},
-    {"巴西", "Brazil"},       {"德国", "Germany"},      {"葡萄牙", "Portugal"},   {"西班牙", "Spain"},
-    {"俄罗斯", "Russia"},     {"荷兰", "Netherlands"},  {"意大利", "Italy"},      {"中国香港", "China HK"},
-    {"老虎", "Tiger"},        {"熊猫", "Panda"},        {"青蛙", "Frog"},         {"幽灵", "Ghost"},
-    {"瓢虫", "Ladybug"},      {"巨嘴鸟", "Toucan"},     {"企鹅", "Penguin"},      {"狐狸", "Fox"},
-    {"奶牛", "Cow"},          {"南瓜", "Pumpkin"},      {"小猪", "Piggy"},        {"机器人", "Robot"},
-    {"猫头鹰", "Owl"},        {"小鸡", "Chick"},        {"章鱼", "Octopus"},      {"神龙", "Dragon"},
-    {"小火车", "Toy Train"},  {"蜜蜂", "Bee"},          {"外星人", "Alien"},      {"鲨鱼", "Shark"},
-    {"彩虹", "Rainbow"},      {"珊瑚蛇", "Coral Snake"}, {"独角兽", "Unicorn"},    {"斑马", "Zebra"},
-    {"小丑鱼", "Clownfish"},  {"海豚", "Dolphin"},      {"拐杖糖", "Candy Cane"}, {"恐龙", "Dino"},
-    {"狮子", "Lion"},         {"锦鲤", "Koi"},          {"熔岩", "Lava"},         {"星空", "Galaxy"},
-    {"乌龟", "Turtle"},       {"孔雀", "Peacock"},      {"刺猬", "Hedgehog"},     {"松鼠", "Squirrel"},
-    {"美人鱼", "Mermaid"},    {"忍者", "Ninja"},        {"木乃伊", "Mummy"},      {"骷髅", "Skeleton"},
-    {"小恶魔", "Imp"},        {"雪人", "Snowman"},      {"海盗", "Pirate"},       {"鹦鹉", "Parrot"},
-    {"水母", "Jellyfish"},    {"凤凰", "Phoenix"},      {"水晶", "Crystal"},      {"黑豹", "Panther"},
-    {"豹子", "Leopard"},      {"黄金帝王", "Golden King"},
-};
+// Names come from assets/skin_names.txt (loadSkinNames); the texts live there so that the skin list
+// of the game and these pictures share them.
+std::vector<std::pair<std::string, std::string>> g_names;
 
 // ------------------------------------------------------------------ geometry of frames
 
@@ -1255,8 +1239,9 @@ void directionalBody(cairo_t* cr, int skin, int digit) {
             gloss(cr, 0.86, 0.5);
             break;
         }
-        case 66: {  // phoenix: fire feathers flicking backwards
+        case 66: {  // phoenix: fire feathers flicking backwards, in a fiery halo
             const Rgb edge = hex(0x6a1000);
+            glow(cr, hex(0xffb020), 0.7, 1.02, 0.75);
             for (int k = -2; k <= 2; ++k) {
                 cairo_save(cr);
                 cairo_rotate(cr, kPi + k * 0.35);
@@ -2397,9 +2382,37 @@ SkinTuning skinTuning(int skin) {
 
 int skinBodyPx(int skin) { return bodyPx(skin); }
 
+void loadSkinNames(const std::string& path) {
+    std::ifstream f(path);
+    if (!f) throw std::runtime_error("cannot read the skin names " + path);
+    std::vector<std::pair<std::string, std::string>> names;
+    int lineNo = 0;
+    for (std::string line; std::getline(f, line);) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            throw std::runtime_error(path + ":" + std::to_string(lineNo) + ": " + why);
+        };
+        const size_t t1 = line.find('\t'), t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+        if (t2 == std::string::npos || line.find('\t', t2 + 1) != std::string::npos) {
+            fail("expected \"<number><tab><Chinese name><tab><English name>\"");
+        }
+        if (line.substr(0, t1) != std::to_string(names.size() + 1)) fail("skins must be listed in order, 1 to 70");
+        std::string zh = line.substr(t1 + 1, t2 - t1 - 1), en = line.substr(t2 + 1);
+        if (zh.empty() || en.empty()) fail("a name is empty");
+        if (zh.size() > 15 || en.size() > 15) fail("a name is longer than 15 bytes");
+        names.emplace_back(std::move(zh), std::move(en));
+    }
+    if (names.size() != static_cast<size_t>(kSkinCount)) {
+        throw std::runtime_error(path + ": lists " + std::to_string(names.size()) + " skins, expected 70");
+    }
+    g_names = std::move(names);
+}
+
 SkinName skinName(int skin) {
-    if (skin < 1 || skin > kSkinCount) throw std::out_of_range("skin number out of range");
-    return kNames[skin - 1];
+    if (skin < 1 || skin > static_cast<int>(g_names.size())) throw std::out_of_range("skin number out of range");
+    return {g_names[static_cast<size_t>(skin - 1)].first.c_str(), g_names[static_cast<size_t>(skin - 1)].second.c_str()};
 }
 
 std::vector<int> skinFrameDigits(int skin) {

@@ -15,6 +15,8 @@ struct SkinName {
     const char* en;
 };
 SkinName skinName(int skin);
+/// Reads the names (assets/skin_names.txt). Throws naming the file and line of a fault.
+void loadSkinNames(const std::string& path);
 
 /// Frame digits of a skin's sheet: 1 (head) and its body images, e.g. {1, 2} or {1, 2, 3, 4}.
 std::vector<int> skinFrameDigits(int skin);

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     unsigned jobsN = std::max(1u, std::thread::hardware_concurrency());
     app.add_option("--out", outDir, "Folder to write the assets into (created when missing)")->required();
     app.add_option("--manifest", manifestPath, "The shared asset manifest")->required()->check(CLI::ExistingFile);
-    app.add_option("--inputs", inputs, "Folder of committed inputs (font licence text)")->check(CLI::ExistingDirectory);
+    app.add_option("--inputs", inputs, "Folder of committed inputs (font licence text, skin names)")->check(CLI::ExistingDirectory);
     app.add_option("--font", font, "The CJK font file (default: QUORLA_FONT, else the fonts-wqy-microhei font)");
     app.add_option("--jobs", jobsN, "Drawing threads")->check(CLI::Range(1u, 64u));
     app.add_option("--contact-sheets", sheets, "Also write the two review sheets into this folder");
@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
         checkFont();
         checkEncoder();
         const Manifest manifest = readManifest(manifestPath);
+        loadSkinNames(inputs + "/skin_names.txt");
         std::error_code ec;
         std::filesystem::create_directories(outDir, ec);
         if (ec) throw std::runtime_error("cannot create " + outDir + ": " + ec.message());
