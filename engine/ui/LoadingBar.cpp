@@ -31,7 +31,9 @@ bool LoadingBar::init() {
     return true;
 }
 
-bool LoadingBar::loadTexture(const std::string& imageFile) { return show(TextureRegion::fromFile(imageFile)); }
+bool LoadingBar::loadTexture(const std::string& imageFile) {
+    return show(TextureRegion::fromFile(imageFile));
+}
 
 bool LoadingBar::loadTextureFromFrameName(const std::string& frameName) {
     return show(TextureRegion::fromFrameName(frameName, "LoadingBar"));
@@ -81,7 +83,8 @@ void LoadingBar::updateBar() {
     Size full = region_.size();
     float filled = full.width * percent_ / 100.f;
     float x = direction_ == Direction::LEFT ? 0.f : full.width - filled;
-    bar_->setTextureRect(region_.part(Rect(x, 0, filled, full.height)), region_.rotated, Size(filled, full.height));
+    bar_->setTextureRect(region_.part(Rect(x, 0, filled, full.height)), region_.rotated,
+                         Size(filled, full.height));
     bar_->setPosition(x, 0.f);
     bar_->setVisible(filled > 0.f);  // nothing to draw at 0 %
 }

@@ -129,7 +129,8 @@ public:
     /// texture cache logs the file); a selected or disabled image that cannot load is left out.
     static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
                                         const std::string& disabled = {}, Callback callback = nullptr);
-    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected, Callback callback) {
+    static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected,
+                                        Callback callback) {
         return create(normal, selected, {}, std::move(callback));
     }
     template <class T, class M>
@@ -145,8 +146,8 @@ public:
     bool init() override { return initWithNormalSprite(nullptr, nullptr, nullptr, nullptr); }
     /// (Re)loads the images from files and sets the callback; false when `normal` cannot load, in
     /// which case the item keeps what it had.
-    bool initWithNormalImage(const std::string& normal, const std::string& selected, const std::string& disabled,
-                             Callback callback);
+    bool initWithNormalImage(const std::string& normal, const std::string& selected,
+                             const std::string& disabled, Callback callback);
     /// Images from frames of the frame cache; same rules as the file form.
     bool initWithSpriteFrameNames(const std::string& normal, const std::string& selected,
                                   const std::string& disabled, Callback callback);

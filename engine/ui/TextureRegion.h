@@ -28,8 +28,10 @@ struct TextureRegion {
     /// The texture rectangle of an upright part of the image (x right, y down from its top-left), in
     /// the same form as `rect`, so that a sprite with (texture, result, rotated) shows that part.
     [[nodiscard]] Rect part(const Rect& upright) const {
-        if (!rotated) return {rect.origin.x + upright.origin.x, rect.origin.y + upright.origin.y, upright.size.width,
-                              upright.size.height};
+        if (!rotated) {
+            return {rect.origin.x + upright.origin.x, rect.origin.y + upright.origin.y, upright.size.width,
+                    upright.size.height};
+        }
         // Turned clockwise: the image's left column is the region's top row, its top row the right column.
         return {rect.origin.x + rect.size.height - upright.origin.y - upright.size.height,
                 rect.origin.y + upright.origin.x, upright.size.width, upright.size.height};

@@ -78,7 +78,8 @@ TEST_F(LoadingBarTest, ARotatedFrameIsClippedAlongTheUprightImage) {
     // A 40 x 10 image stored turned clockwise at (8, 4) of a 64 x 64 atlas (10 x 40 texels there).
     Texture* atlas = TextureCache::getInstance()->addImage(writeImage("atlas.png", 64, 64));
     ASSERT_NE(atlas, nullptr);
-    RefPtr<SpriteFrame> frame = SpriteFrame::createWithTexture(atlas, Rect(8, 4, 40, 10), true, Vec2(), Size(40, 10));
+    RefPtr<SpriteFrame> frame =
+        SpriteFrame::createWithTexture(atlas, Rect(8, 4, 40, 10), true, Vec2(), Size(40, 10));
     RefPtr<LoadingBar> bar = LoadingBar::create();
     ASSERT_TRUE(bar->loadTextureFromFrame(frame));
     bar->setPercent(50.f);

@@ -191,8 +191,10 @@ TEST_F(MenuItemImageTest, ImagesCanComeFromCachedFrames) {
     std::string sheet = writeImage("sheet.png", 64, 64);
     Texture* tex = TextureCache::getInstance()->addImage(sheet);
     ASSERT_NE(tex, nullptr);
-    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 16, 8)), "a.png");
-    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(16, 0, 16, 8)), "b.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 16, 8)),
+                                                    "a.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(16, 0, 16, 8)),
+                                                    "b.png");
     RefPtr<MenuItemImage> item = MenuItemImage::create();
     ASSERT_TRUE(item->initWithSpriteFrameNames("a.png", "b.png", "", nullptr));
     EXPECT_EQ(item->getContentSize(), Size(16, 8));

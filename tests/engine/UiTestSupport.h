@@ -52,7 +52,8 @@ protected:
         std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                uint8_t* p =
+                    &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
                 p[0] = static_cast<uint8_t>(x);
                 p[1] = static_cast<uint8_t>(y);
                 p[2] = 0;
@@ -67,7 +68,9 @@ protected:
         std::ofstream(scratch_ / name, std::ios::binary) << bytes;
         return name;
     }
-    [[nodiscard]] std::string scratchPath(const std::string& name) const { return (scratch_ / name).string(); }
+    [[nodiscard]] std::string scratchPath(const std::string& name) const {
+        return (scratch_ / name).string();
+    }
 
     eng::Director* director_ = nullptr;
     eng::RefPtr<eng::Scene> scene_;
