@@ -1,0 +1,301 @@
+#include "engine/ui/EditBox.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/Scale9Sprite.h"
+
+namespace eng {
+
+namespace {
+
+bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+/// Number of code points in valid UTF-8 (every byte that is not a continuation byte starts one).
+size_t countChars(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+EditBox::EditBox() { setAnchorPoint({0.5f, 0.5f}); }
+
+EditBox::~EditBox() = default;
+
+RefPtr<EditBox> EditBox::create(const Size& size, Scale9Sprite* background) {
+    RefPtr<Scale9Sprite> hold(background);
+    RefPtr<EditBox> box(new EditBox());
+    if (!box->initWithSizeAndBackgroundSprite(size, background)) return nullptr;
+    return box;
+}
+
+bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* background) {
+    if (size.width < 0.f || size.height < 0.f) {
+        log("EditBox: negative size %.1fx%.1f refused", size.width, size.height);
+        return false;
+    }
+    RefPtr<Scale9Sprite> bg(background);
+    if (!bg) bg = Scale9Sprite::create();
+    if (bg->getParent()) {
+        log("EditBox: background already has a parent; using an empty one");
+        bg = Scale9Sprite::create();
+    }
+    if (background_) removeChild(background_, true);
+    background_ = bg.get();
+    bg->setAnchorPoint({0.f, 0.f});
+    bg->setPosition(0.f, 0.f);
+    addChild(bg, -1);
+    setContentSize(size);
+    return true;
+}
+
+void EditBox::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    if (background_) background_->setContentSize(size);
+    layoutLabels();
+}
+
+// ---- text ----
+
+bool EditBox::clean(const std::string& in, size_t roomChars, std::string& out) const {
+    std::u32string cps;
+    if (text::decodeUtf8(in, cps) != 0) return false;
+    out.clear();
+    size_t taken = 0;
+    for (char32_t cp : cps) {
+        if (isControl(cp)) continue;
+        if (taken == roomChars) break;
+        out += text::encodeUtf8(cp);
+        ++taken;
+    }
+    return true;
+}
+
+size_t EditBox::getTextLength() const { return countChars(text_); }
+
+void EditBox::setText(const std::string& utf8) {
+    std::string cleaned;
+    size_t room = maxLength_ > 0 ? static_cast<size_t>(maxLength_) : std::string::npos;
+    if (!clean(utf8, room, cleaned)) {
+        log("EditBox: text is not valid UTF-8; kept the old text");
+        return;
+    }
+    text_ = std::move(cleaned);
+    refreshLabels();
+}
+
+void EditBox::setPlaceHolder(const std::string& utf8) {
+    std::string cleaned;
+    if (!clean(utf8, std::string::npos, cleaned)) {
+        log("EditBox: placeholder is not valid UTF-8; kept the old one");
+        return;
+    }
+    placeholder_ = std::move(cleaned);
+    refreshLabels();
+}
+
+void EditBox::setMaxLength(int characters) {
+    maxLength_ = characters;
+    if (maxLength_ > 0 && countChars(text_) > static_cast<size_t>(maxLength_)) setText(text_);
+}
+
+void EditBox::insertText(const std::string& utf8) {
+    if (!editing_) return;
+    size_t have = countChars(text_);
+    size_t room = std::string::npos;
+    if (maxLength_ > 0)
+        room = have >= static_cast<size_t>(maxLength_) ? 0 : static_cast<size_t>(maxLength_) - have;
+    std::string cleaned;
+    if (!clean(utf8, room, cleaned)) {
+        log("EditBox: typed text is not valid UTF-8; ignored");
+        return;
+    }
+    if (cleaned.empty()) return;
+    text_ += cleaned;
+    refreshLabels();
+    RefPtr<EditBox> keep(this);
+    if (delegate_) delegate_->editBoxTextChanged(this, text_);
+}
+
+void EditBox::deleteBackward() {
+    if (!editing_ || text_.empty()) return;
+    size_t end = text_.size();
+    do {
+        --end;
+    } while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80);
+    text_.erase(end);
+    refreshLabels();
+    RefPtr<EditBox> keep(this);
+    if (delegate_) delegate_->editBoxTextChanged(this, text_);
+}
+
+// ---- look ----
+
+void EditBox::setFont(const std::string& fontFile, float fontSize) {
+    fontFile_ = fontFile;
+    fontSize_ = fontSize;
+    rebuildLabels();
+}
+
+void EditBox::setPlaceholderFont(const std::string& fontFile, float fontSize) {
+    placeholderFontFile_ = fontFile;
+    placeholderFontSize_ = fontSize;
+    rebuildLabels();
+}
+
+void EditBox::setFontColor(const Color3B& color) {
+    fontColor_ = color;
+    refreshLabels();
+}
+
+void EditBox::setPlaceholderFontColor(const Color3B& color) {
+    placeholderColor_ = color;
+    refreshLabels();
+}
+
+void EditBox::setInputFlag(InputFlag flag) {
+    inputFlag_ = flag;
+    refreshLabels();
+}
+
+void EditBox::rebuildLabels() {
+    for (Label** l : {&textLabel_, &placeholderLabel_}) {
+        if (*l) removeChild(*l, true);
+        *l = nullptr;
+    }
+    if (fontFile_.empty() || !(fontSize_ > 0.f)) return;
+    RefPtr<Label> text = Label::create("", fontFile_, fontSize_);  // logs a font that cannot load
+    if (text) {
+        textLabel_ = text.get();
+        addChild(text, 1);
+    }
+    const std::string& phFont = placeholderFontFile_.empty() ? fontFile_ : placeholderFontFile_;
+    float phSize = placeholderFontSize_ > 0.f ? placeholderFontSize_ : fontSize_;
+    RefPtr<Label> ph;
+    if (phFont != fontFile_ || text) ph = Label::create("", phFont, phSize);  // the same bad font logs once
+    if (ph) {
+        placeholderLabel_ = ph.get();
+        addChild(ph, 1);
+    }
+    refreshLabels();
+}
+
+void EditBox::refreshLabels() {
+    if (textLabel_) {
+        textLabel_->setString(inputFlag_ == InputFlag::PASSWORD ? std::string(countChars(text_), '*')
+                                                                : text_);
+        textLabel_->setTextColor(Color4B{fontColor_.r, fontColor_.g, fontColor_.b, 255});
+        textLabel_->setVisible(!text_.empty());
+    }
+    if (placeholderLabel_) {
+        placeholderLabel_->setString(placeholder_);
+        placeholderLabel_->setTextColor(
+            Color4B{placeholderColor_.r, placeholderColor_.g, placeholderColor_.b, 255});
+        placeholderLabel_->setVisible(text_.empty());
+    }
+    layoutLabels();
+}
+
+void EditBox::layoutLabels() {
+    Vec2 at(kTextPadding, getContentSize().height * 0.5f);
+    for (Label* l : {textLabel_, placeholderLabel_}) {
+        if (!l) continue;
+        l->setAnchorPoint({0.f, 0.5f});
+        l->setPosition(at);
+    }
+}
+
+// ---- editing ----
+
+bool EditBox::attachWithIME() {
+    if (editing_) return true;
+    if (!enabled_ || !isRunning()) return false;
+    RefPtr<EditBox> keep(this);
+    editing_ = true;
+    KeyboardRequest request;
+    request.mode = inputMode_;
+    request.returnKey = returnType_;
+    request.password = inputFlag_ == InputFlag::PASSWORD;
+    TextInput::attach(this, request);
+    if (delegate_) delegate_->editBoxEditingDidBegin(this);
+    return true;
+}
+
+void EditBox::endEditing(bool returned) {
+    if (!editing_) return;
+    RefPtr<EditBox> keep(this);
+    editing_ = false;
+    TextInput::detach(this);
+    if (delegate_) delegate_->editBoxEditingDidEnd(this);
+    if (returned && delegate_) delegate_->editBoxReturn(this);
+}
+
+void EditBox::detachWithIME() { endEditing(false); }
+
+void EditBox::returnKey() { endEditing(true); }
+
+void EditBox::keyboardLost() { endEditing(false); }
+
+void EditBox::setEnabled(bool on) {
+    enabled_ = on;
+    if (!on) detachWithIME();
+}
+
+// ---- touch ----
+
+void EditBox::setTouchPriority(int priority) {
+    if (priority == priority_) return;
+    priority_ = priority;
+    if (registered_)
+        Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, priority_, true);
+}
+
+void EditBox::onEnter() {
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, priority_, true);
+    registered_ = true;
+    Node::onEnter();
+}
+
+void EditBox::onExit() {
+    touchDown_ = false;
+    detachWithIME();
+    if (registered_) {
+        if (Director* d = Director::existing()) d->getTouchDispatcher()->removeDelegate(this);
+        registered_ = false;
+    }
+    Node::onExit();
+}
+
+bool EditBox::isShown() const {
+    for (const Node* n = this; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
+bool EditBox::containsWorldPoint(Vec2 world) const {
+    Vec2 local = convertToNodeSpace(world);
+    const Size& s = getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(local);
+}
+
+bool EditBox::onTouchBegan(Touch* touch) {
+    if (!enabled_ || !isRunning() || !isShown()) return false;
+    if (!containsWorldPoint(touch->getLocation())) {
+        detachWithIME();  // a touch elsewhere ends the editing
+        return false;
+    }
+    touchDown_ = true;
+    return true;
+}
+
+void EditBox::onTouchEnded(Touch* touch) {
+    if (!touchDown_) return;
+    touchDown_ = false;
+    if (containsWorldPoint(touch->getLocation())) attachWithIME();
+}
+
+}  // namespace eng

@@ -1,0 +1,297 @@
+#include "engine/ui/EditBox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Label.h"
+#include "engine/ui/Scale9Sprite.h"
+#include "engine/ui/TextInput.h"
+#include "UiTestSupport.h"
+
+using namespace eng;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+/// Records the delegate calls as "begin", "changed:<text>", "end", "return".
+struct Recorder : EditBoxDelegate {
+    void editBoxEditingDidBegin(EditBox*) override { log.push_back("begin"); }
+    void editBoxTextChanged(EditBox*, const std::string& text) override { log.push_back("changed:" + text); }
+    void editBoxEditingDidEnd(EditBox*) override { log.push_back("end"); }
+    void editBoxReturn(EditBox*) override { log.push_back("return"); }
+    Lines log;
+};
+
+class EditBoxTest : public ui_test::UiTest {
+protected:
+    void TearDown() override {
+        TextInput::setKeyboardHook(nullptr);
+        UiTest::TearDown();
+    }
+    /// A 200 x 40 box whose lower-left corner is at (100, 100), on the stage.
+    RefPtr<EditBox> addBox(Recorder* r = nullptr) {
+        RefPtr<EditBox> box = EditBox::create(Size(200, 40));
+        box->setAnchorPoint({0, 0});
+        box->setPosition(100, 100);
+        box->setDelegate(r);
+        scene_->addChild(box);
+        return box;
+    }
+    void tap(Vec2 p) {
+        touch_->touchBegan(1, p);
+        touch_->touchEnded(1, p);
+    }
+    // Members, so that they outlive the boxes the scene still holds when the test body ends.
+    Recorder r, ra, rb;
+};
+
+TEST_F(EditBoxTest, TheDelegateHearsBeginChangesEndAndReturnInOrder) {
+    RefPtr<EditBox> box = addBox(&r);
+    std::vector<bool> keyboard;  // what the backend was told: open (true) or closed (false)
+    TextInput::setKeyboardHook([&](const KeyboardRequest* req) { keyboard.push_back(req != nullptr); });
+
+    tap({150, 120});
+    EXPECT_TRUE(box->isEditing());
+    EXPECT_EQ(TextInput::current(), box.get());
+    TextInput::insertText("ab");
+    TextInput::insertText("中");
+    TextInput::deleteBackward();
+    TextInput::deleteBackward();
+    TextInput::returnKey();
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_EQ(TextInput::current(), nullptr);
+    EXPECT_EQ(box->getText(), "a");
+    EXPECT_EQ(r.log,
+              (Lines{"begin", "changed:ab", "changed:ab中", "changed:ab", "changed:a", "end", "return"}));
+    EXPECT_EQ(keyboard, (std::vector<bool>{true, false}));
+
+    // Ending any other way tells the delegate it ended, without a return.
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"touch elsewhere", [&] { tap({50, 50}); }},
+        {"keyboard closed", [] { TextInput::keyboardClosed(); }},
+        {"disabled", [&] { box->setEnabled(false); }},
+        {"left the stage", [&] { box->removeFromParent(false); }},
+    };
+    for (const Case& c : cases) {
+        r.log.clear();
+        box->setEnabled(true);
+        if (!box->getParent()) scene_->addChild(box);
+        ASSERT_TRUE(box->attachWithIME()) << c.how;
+        c.end();
+        EXPECT_EQ(r.log, (Lines{"begin", "end"})) << c.how;
+        EXPECT_EQ(TextInput::current(), nullptr) << c.how;
+    }
+}
+
+TEST_F(EditBoxTest, TheMaximumLengthCountsCharactersAndNeverCutsOne) {
+    RefPtr<EditBox> box = addBox(&r);
+    box->setMaxLength(17);
+    ASSERT_TRUE(box->attachWithIME());
+    struct Step {
+        std::string typed;
+        std::string text;  // after the step
+    };
+    const Step steps[] = {
+        {"玩家", "玩家"},
+        {"abc", "玩家abc"},
+        {"😀", "玩家abc😀"},                                   // four bytes, one character
+        {"一二三四五六七八九十", "玩家abc😀一二三四五六七八九十"},  // 16 characters
+        {"好的", "玩家abc😀一二三四五六七八九十好"},               // room for one more
+        {"x", "玩家abc😀一二三四五六七八九十好"},
+    };
+    for (const Step& s : steps) {
+        TextInput::insertText(s.typed);
+        EXPECT_EQ(box->getText(), s.text) << s.typed;
+    }
+    EXPECT_EQ(box->getTextLength(), 17u);
+    // Full: typing more changes nothing and tells nobody.
+    EXPECT_EQ(r.log.back(), "changed:玩家abc😀一二三四五六七八九十好");
+    EXPECT_EQ(r.log.size(), 6u);  // begin and five changes
+
+    // Deleting takes whole characters off the end.
+    TextInput::deleteBackward();
+    EXPECT_EQ(box->getText(), "玩家abc😀一二三四五六七八九十");
+    for (int i = 0; i < 10; ++i) TextInput::deleteBackward();
+    EXPECT_EQ(box->getText(), "玩家abc😀");
+    TextInput::deleteBackward();
+    EXPECT_EQ(box->getText(), "玩家abc");
+
+    // A shorter limit cuts the text at a character.
+    box->setMaxLength(2);
+    EXPECT_EQ(box->getText(), "玩家");
+    box->setText("名字很长的玩家");
+    EXPECT_EQ(box->getText(), "名字");
+    box->setMaxLength(0);
+    box->setText("名字很长的玩家");
+    EXPECT_EQ(box->getText(), "名字很长的玩家");
+}
+
+TEST_F(EditBoxTest, InvalidUtf8IsRefusedWithOneLineAndControlCharactersAreDropped) {
+    RefPtr<EditBox> box = addBox(&r);
+    ASSERT_TRUE(box->attachWithIME());
+    TextInput::insertText("ok");
+    r.log.clear();
+    LogCapture logs;
+    const std::string bad[] = {"\xE4\xB8", "a\xFF" "b", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
+    for (const std::string& b : bad) TextInput::insertText(b);
+    EXPECT_EQ(box->getText(), "ok");
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_EQ(logs.count("not valid UTF-8"), 5);
+
+    TextInput::insertText("\tA\nB\x7F\r\xC2\x85" "C\x01");
+    EXPECT_EQ(box->getText(), "okABC");
+    TextInput::insertText("\n\t");  // nothing left: no change, no callback
+    EXPECT_EQ(r.log, (Lines{"changed:okABC"}));
+
+    logs.clear();
+    box->setText("bad\xFF");
+    EXPECT_EQ(box->getText(), "okABC");
+    EXPECT_EQ(logs.count("not valid UTF-8"), 1);
+}
+
+TEST_F(EditBoxTest, OnlyATapOnTheBoxStartsEditingAndInputWaitsForIt) {
+    RefPtr<EditBox> box = addBox(&r);
+    box->insertText("early");  // not editing: ignored
+    EXPECT_EQ(box->getText(), "");
+
+    struct Case {
+        Vec2 down, up;
+        bool editing;
+    };
+    const Case cases[] = {
+        {{99, 120}, {150, 120}, false},   // began outside
+        {{150, 120}, {350, 120}, false},  // slid off before lifting
+        {{300, 140}, {300, 140}, true},   // the top-right corner counts
+    };
+    for (const Case& c : cases) {
+        touch_->touchBegan(1, c.down);
+        touch_->touchEnded(1, c.up);
+        EXPECT_EQ(box->isEditing(), c.editing) << c.down.x << "," << c.down.y;
+    }
+
+    // A hidden or disabled box takes no touch; a box off the stage cannot take the keyboard.
+    box->detachWithIME();
+    box->setVisible(false);
+    tap({150, 120});
+    box->setVisible(true);
+    box->setEnabled(false);
+    tap({150, 120});
+    EXPECT_FALSE(box->isEditing());
+    box->setEnabled(true);
+    RefPtr<EditBox> loose = EditBox::create(Size(10, 10));
+    EXPECT_FALSE(loose->attachWithIME());
+}
+
+TEST_F(EditBoxTest, AnotherBoxTakingTheKeyboardEndsTheFirst) {
+    RefPtr<EditBox> a = addBox(&ra);
+    RefPtr<EditBox> b = EditBox::create(Size(200, 40));
+    b->setAnchorPoint({0, 0});
+    b->setPosition(100, 300);
+    b->setDelegate(&rb);
+    scene_->addChild(b);
+    tap({150, 120});
+    tap({150, 320});
+    EXPECT_FALSE(a->isEditing());
+    EXPECT_TRUE(b->isEditing());
+    TextInput::insertText("x");
+    EXPECT_EQ(a->getText(), "");
+    EXPECT_EQ(b->getText(), "x");
+    EXPECT_EQ(ra.log, (Lines{"begin", "end"}));
+    EXPECT_EQ(rb.log, (Lines{"begin", "changed:x"}));
+}
+
+TEST_F(EditBoxTest, TheDelegateMayRemoveTheBoxWhileItIsTold) {
+    struct Remover : EditBoxDelegate {
+        void editBoxTextChanged(EditBox* box, const std::string&) override { box->removeFromParent(); }
+        void editBoxEditingDidEnd(EditBox*) override { ++ended; }
+        int ended = 0;
+    } remover;
+    RefPtr<EditBox> box = addBox();
+    box->setDelegate(&remover);
+    EditBox* raw = box.get();
+    box = nullptr;
+    ASSERT_TRUE(raw->attachWithIME());
+    TextInput::insertText("bye");  // removes the box; leaving the stage ends the editing
+    EXPECT_EQ(remover.ended, 1);
+    EXPECT_EQ(TextInput::current(), nullptr);
+    EXPECT_EQ(scene_->getChildrenCount(), 0u);
+    TextInput::insertText("nobody hears this");
+}
+
+TEST_F(EditBoxTest, TheBackgroundAndTheKeyboardRequestFollowTheSettings) {
+    RefPtr<Scale9Sprite> bg = Scale9Sprite::create(writeImage("field.png", 12, 12), Rect(4, 4, 4, 4));
+    RefPtr<EditBox> box = EditBox::create(Size(220, 44), bg);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->getBackground(), bg.get());
+    EXPECT_EQ(bg->getContentSize(), Size(220, 44));
+    box->setContentSize(Size(100, 30));
+    EXPECT_EQ(bg->getContentSize(), Size(100, 30));
+    EXPECT_EQ(bg->getBoundingBox(), Rect(0, 0, 100, 30));
+
+    // Created without one, the box has an empty nine-patch background.
+    RefPtr<EditBox> plain = EditBox::create(Size(50, 20));
+    ASSERT_NE(plain->getBackground(), nullptr);
+    EXPECT_TRUE(plain->getBackground()->isEmpty());
+    EXPECT_FALSE(EditBox::create(Size(-1, 20)));
+
+    KeyboardRequest seen;
+    TextInput::setKeyboardHook([&](const KeyboardRequest* req) {
+        if (req) seen = *req;
+    });
+    box->setInputMode(EditBox::InputMode::NUMERIC);
+    box->setReturnType(EditBox::KeyboardReturnType::DONE);
+    box->setInputFlag(EditBox::InputFlag::PASSWORD);
+    scene_->addChild(box);
+    ASSERT_TRUE(box->attachWithIME());
+    EXPECT_EQ(seen.mode, KeyboardRequest::Mode::NUMERIC);
+    EXPECT_EQ(seen.returnKey, KeyboardRequest::ReturnKey::DONE);
+    EXPECT_TRUE(seen.password);
+}
+
+/// Labels need a real font: the CJK font the build found.
+TEST_F(EditBoxTest, TheLabelsShowThePlaceholderUntilThereIsTextAndHidePasswords) {
+    std::filesystem::path font(QUORLA_TEST_FONT);
+    if (font.empty() || !std::filesystem::exists(font)) GTEST_SKIP() << "no CJK test font";
+    FileUtils::setSearchPaths({scratchPath(""), font.parent_path().string()});
+    RefPtr<EditBox> box = addBox();
+    box->setPlaceHolder("玩家1234");
+    box->setFont(font.filename().string(), 24.f);
+    box->setFontColor(Color3B::WHITE);
+    box->setPlaceholderFontColor(Color3B{200, 200, 200});
+    Label* text = box->getTextLabel();
+    Label* hint = box->getPlaceholderLabel();
+    ASSERT_TRUE(text && hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_EQ(hint->getString(), "玩家1234");
+    EXPECT_EQ(hint->getTextColor(), (Color4B{200, 200, 200, 255}));
+    EXPECT_EQ(hint->getPosition(), Vec2(EditBox::kTextPadding, 20));
+
+    ASSERT_TRUE(box->attachWithIME());
+    TextInput::insertText("名字");
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_EQ(text->getString(), "名字");
+    box->setInputFlag(EditBox::InputFlag::PASSWORD);
+    EXPECT_EQ(text->getString(), "**");
+    EXPECT_EQ(box->getText(), "名字");
+
+    // A font that cannot load is logged once; the text is still kept.
+    LogCapture logs;
+    box->setFont("no_such_font.ttf", 24.f);
+    EXPECT_EQ(box->getTextLabel(), nullptr);
+    EXPECT_EQ(logs.count("no_such_font.ttf"), 1);
+    TextInput::insertText("!");
+    EXPECT_EQ(box->getText(), "名字!");
+}
+
+}  // namespace
