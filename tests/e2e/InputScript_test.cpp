@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/core/Director.h"
+
 using app::ParsedScript;
 using app::ScriptEvent;
 using app::parseScript;
@@ -161,4 +163,26 @@ TEST(InputScript, PlayerDeliversEventsWhenTheirTickIsDue) {
     player.deliverDue(50, sink);
     EXPECT_TRUE(player.finished());
     EXPECT_EQ(sink.ticks.size(), 4u);
+}
+
+// Live events arrive in frame pixels (y down); a recording holds them in design units (y up), at the
+// tick they were delivered.
+TEST(InputScript, RecordingConvertsLiveEventsToDesignSpace) {
+    eng::Director* d = eng::Director::getInstance();
+    d->setFrameSize(2272, 1280);  // twice the design size
+    app::RecordingEvents events;
+    events.startRecording();
+    d->tick();
+    d->tick();
+    events.touch(eng::TouchPhase::Began, 0, eng::Vec2{200.f, 100.f});
+    events.key(eng::KeyCode::Space, true);
+    d->tick();
+    events.touch(eng::TouchPhase::Ended, 0, eng::Vec2{400.f, 1280.f});
+    events.backKey();
+    ASSERT_EQ(events.recorded().size(), 4u);
+    EXPECT_EQ(app::formatEvent(events.recorded()[0]), "2 down 0 100 590");
+    EXPECT_EQ(app::formatEvent(events.recorded()[1]), "2 key Space down");
+    EXPECT_EQ(app::formatEvent(events.recorded()[2]), "3 up 0 200 0");
+    EXPECT_EQ(app::formatEvent(events.recorded()[3]), "3 back");
+    eng::Director::destroyInstance();
 }
