@@ -277,12 +277,11 @@ void assetsSheet(const Output& out, const std::filesystem::path& file) {
         cairo_surface_t* page = tex.get(fnt.page);
         label(cr, st.name + ".fnt", 130, y + fontH / 2.0, 18, 240);
         const double scale = 64.0 / fnt.lineHeight;
-        std::string zh = "0123456789 :/%. ";
+        std::string zh = "0123456789:/%. ";
         for (const auto& t : bitmapFontTexts()) zh += t;
-        double x = 270;
-        x += drawFnt(cr, fnt, page, zh, x, y, scale * 0.8);
-        drawFnt(cr, fnt, page, "  YOUR LENGTH: 1234  Defeated 99.9% players  CONTINUE BY", 270, y + 52, scale * 0.8);
-        (void)x;
+        drawFnt(cr, fnt, page, zh, 270, y, scale * 0.62);
+        drawFnt(cr, fnt, page, "YOUR LENGTH: 1234   Defeated 99.9% players   CONTINUE BY   OPERATION HABIT", 270, y + 50,
+                scale * 0.62);
         y += fontH;
     }
     writeFileAtomic(file, encodePng(c.toImage()));
@@ -611,6 +610,36 @@ void layoutScreens(const Output& out, const std::filesystem::path& dir) {
                 }
             }
             sc.save(dir / ("layout_revive2" + suffix));
+        }
+        {  // Quit screen.
+            Screen sc(out, tex);
+            const auto bg = sc.size("ls_bg.png");
+            sc.sprite("ls_bg.png", W / 2, H / 2, H / bg.h, H / bg.h);
+            sc.sprite(img("quit_bg"), W / 2, H / 2, 1, 1);
+            const double s = 0.075117371 * W / sc.size("quit_yes.png").w;
+            sc.sprite("quit_yes.png", 0.35460094 * W, 0.39270833 * H, s, s);
+            sc.sprite("quit_no.png", 0.65835681 * W, 0.39270833 * H, s, s);
+            sc.save(dir / ("layout_quit" + suffix));
+        }
+        {  // Coin dialog and the rate dialog side by side (the rate dialog at its landscape scale).
+            Screen sc(out, tex);
+            sc.sprite("mms_bg.png", W / 2, H / 2, 1, 1);
+            sc.dim(100.0 / 255);
+            const auto bg = sc.size("revive_dialog_bg.png");
+            const double a = 0.64272727 * H / bg.h * 0.8, bw = bg.w * a, bh = bg.h * a;
+            const double Px = 0.27 * W, Py = 0.5 * H;
+            sc.sprite("revive_dialog_bg.png", Px, Py, a, a);
+            const double lineH = 2.35427278 * (0.12510288 * bh) * 0.3204578 * a;
+            sc.ttf(zh ? "金币不足，" : "Not enough coins,", Px, Py + 0.17777778 * bh + lineH * 0.6, lineH, hex(0xa0d8eb));
+            sc.ttf(zh ? "立即获取免费金币？" : " get some for free?", Px, Py + 0.17777778 * bh - lineH * 0.6, lineH, hex(0xa0d8eb));
+            sc.sprite(img("coin_dialog_close_btn"), Px + 0.22940294 * bw, Py - 0.26255189 * bh, a, a);
+            sc.sprite(img("coin_dialog_get_btn"), Px - 0.22940294 * bw, Py - 0.26255189 * bh, a, a);
+            const auto rb = sc.size(img("rate_bg"));
+            const double rs = 0.85, Rx = 0.74 * W, Ry = 0.48 * H;
+            sc.sprite(img("rate_bg"), Rx, Ry, rs, rs);
+            sc.sprite(img("rate_button"), Rx + (0.5 - 0.5) * rb.w * rs, Ry + (0.15 - 0.5) * rb.h * rs, rs, rs);
+            sc.sprite("set_close.png", Rx + (0.95 - 0.5) * rb.w * rs, Ry + (0.95 - 0.5) * rb.h * rs, rs, rs);
+            sc.save(dir / ("layout_coin_rate" + suffix));
         }
         {  // Settings panel over the menu.
             Screen sc(out, tex);

@@ -196,9 +196,12 @@ Image textButton(int w, int h, const ButtonColors& c, const std::string& text, d
         const double inner = h - 6;
         double tx = w / 2.0, maxW = w - inner * 0.6;
         if (icon) {
-            icon(cr, inner * 0.62, h / 2.0 - 2, inner * 0.62);
-            tx = w / 2.0 + inner * 0.32;
-            maxW = w - inner * 1.5;
+            // Icon at the left end, the text centred in the rest.
+            const double is = std::min(inner * 0.62, w * 0.2);
+            icon(cr, 6 + inner * 0.2 + is / 2, h / 2.0 - 2, is);
+            const double left = 6 + inner * 0.2 + is + inner * 0.08, right = w - inner * 0.3;
+            tx = (left + right) / 2;
+            maxW = right - left;
         }
         fitText(cr, text, tx, h / 2.0 - 3, maxW, inner * 0.62, buttonStyle(textSize));
     });
@@ -405,8 +408,9 @@ Image helpTips(Lang lang) {
 Image quitPanel(Lang lang) {
     return make(620, 380, [&](cairo_t* cr) {
         panel(cr, 0, 0, 620, 380, 36, 8);
-        auto pts = wavePath(70, 330, 200, 300, 8, 1.0, 10);
-        paradeSnake(cr, pts, 13, hex(0x3aa2f5), hex(0x14508e), hex(0xb0e0ff), false);
+        // A little snake crawls along the bottom, between the yes and no buttons the game puts here.
+        auto pts = wavePath(228, 344, 392, 340, 5, 1.0, 12);
+        paradeSnake(cr, pts, 11, hex(0x3aa2f5), hex(0x14508e), hex(0xb0e0ff), false);
         TextStyle st = titleStyle(60);
         fitText(cr, tr(lang, "要离开嘉年华吗？", "Leave the carnival?"), 310, 84, 560, 84, st);
         TextStyle s2 = labelStyle(34, pal::textCyan);
@@ -830,45 +834,50 @@ Image buyButton() {
 }
 
 Image cellFrame(int kind) {
-    // 1 owned, 2 owned and chosen, 3 not owned.
-    return make(264, 432, [&](cairo_t* cr) {
+    // 1 owned, 2 owned and chosen, 3 not owned. Three cells and the inner panel fit one 1024-wide row
+    // of the sheet.
+    const int w = 256, h = 418;
+    return make(w, h, [&](cairo_t* cr) {
         const Rgb top = kind == 2 ? hex(0xfff0a0) : (kind == 1 ? hex(0x8adcff) : hex(0x9aa4c0));
         const Rgb bot = kind == 2 ? hex(0xffa21f) : (kind == 1 ? hex(0x2f7fe8) : hex(0x565d80));
         if (kind == 2) {
-            roundRectPath(cr, 2, 2, 260, 428, 34);
+            roundRectPath(cr, 2, 2, w - 4, h - 4, 34);
             setColor(cr, hex(0xfff6a8), 0.7);
             cairo_set_line_width(cr, 4);
             cairo_stroke(cr);
         }
-        roundRectPath(cr, 8, 8, 248, 416, 30);
+        roundRectPath(cr, 8, 8, w - 16, h - 16, 30);
         softShadow(cr, 4, 3, 0.35);
         strokeWith(cr, pal::ink, 6, true);
-        fillV(cr, 8, 424, top, bot);
-        roundRectPath(cr, 18, 14, 228, 60, 22);
+        fillV(cr, 8, h - 8, top, bot);
+        roundRectPath(cr, 18, 14, w - 36, 56, 22);
         setColor(cr, pal::white, 0.2);
         cairo_fill(cr);
         if (kind == 2) {
-            iconStar(cr, 36, 36, 14, pal::white);
-            iconStar(cr, 228, 36, 14, pal::white);
+            iconStar(cr, 34, 34, 13, pal::white);
+            iconStar(cr, w - 34, 34, 13, pal::white);
         }
     });
 }
 
 Image cellInner() {
-    return make(236, 290, [&](cairo_t* cr) {
-        roundRectPath(cr, 3, 3, 230, 284, 24);
+    // Holds the skin's name near its top and the ten-segment preview below it.
+    const int w = 228, h = 282;
+    return make(w, h, [&](cairo_t* cr) {
+        roundRectPath(cr, 3, 3, w - 6, h - 6, 24);
         setColor(cr, hex(0x0d1238), 0.72);
         cairo_fill_preserve(cr);
         strokeWith(cr, pal::ink, 4);
-        roundRectPath(cr, 7, 7, 222, 276, 20);
+        roundRectPath(cr, 7, 7, w - 14, h - 14, 20);
         strokeWith(cr, pal::white, 2, false, 0.25);
         // A light floor under the preview snake.
+        const double cx = w / 2.0, cy = 178;
         cairo_save(cr);
-        cairo_translate(cr, 118, 170);
-        cairo_scale(cr, 80, 110);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, 72, 92);
         circlePath(cr, 0, 0, 1);
         cairo_restore(cr);
-        cairo_pattern_t* p = cairo_pattern_create_radial(118, 170, 10, 118, 170, 110);
+        cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 10, cx, cy, 92);
         cairo_pattern_add_color_stop_rgba(p, 0, 0.45, 0.8, 1.0, 0.25);
         cairo_pattern_add_color_stop_rgba(p, 1, 0.45, 0.8, 1.0, 0.0);
         cairo_set_source(cr, p);
