@@ -166,11 +166,13 @@ void EditBox::rebuildLabels() {
         if (*l) removeChild(*l, true);
         *l = nullptr;
     }
-    if (fontFile_.empty() || !(fontSize_ > 0.f)) return;
+    if (fontFile_.empty() || !(fontSize_ > 0.f) || fontFile_ == failedFont_) return;
     RefPtr<Label> text = Label::create("", fontFile_, fontSize_);  // logs a font that cannot load
     if (text) {
         textLabel_ = text.get();
         addChild(text, 1);
+    } else {
+        failedFont_ = fontFile_;
     }
     const std::string& phFont = placeholderFontFile_.empty() ? fontFile_ : placeholderFontFile_;
     float phSize = placeholderFontSize_ > 0.f ? placeholderFontSize_ : fontSize_;

@@ -73,7 +73,8 @@ public:
 
     // ---- look ----
     /// TrueType font file and size (design units) of the text, and of the placeholder unless it has
-    /// its own. A font that cannot load is logged once and the text is kept but not drawn.
+    /// its own. A font file that cannot load is logged once (it is not tried again until another
+    /// font is set) and the text is kept but not drawn.
     void setFont(const std::string& fontFile, float fontSize);
     void setFontName(const std::string& fontFile) { setFont(fontFile, fontSize_); }
     void setFontSize(float fontSize) { setFont(fontFile_, fontSize); }
@@ -144,6 +145,7 @@ private:
     int maxLength_ = 0;
     std::string fontFile_;
     float fontSize_ = 20.f;
+    std::string failedFont_;           // the font that last failed to load (not tried again)
     std::string placeholderFontFile_;  // empty: the text's font
     float placeholderFontSize_ = 0.f;  // 0: the text's size
     Color3B fontColor_ = Color3B::WHITE;

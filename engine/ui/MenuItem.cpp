@@ -57,11 +57,9 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
     if (image == slot) return;
     RefPtr<Node> keep(image);
     if (image && image->getParent()) {
-        if (image == normal_ || image == selectedImage_ || image == disabled_) {
-            // One node cannot fill two slots; the other slot simply has no image of its own.
-            log("MenuItemSprite: one image node given for two states; the second use is ignored");
-            return;
-        }
+        // One node given for several states fills the first slot only; the others fall back to the
+        // normal image, which is how "the same sprite for every state" looks anyway.
+        if (image->getParent() == this && (image == normal_ || image == selectedImage_ || image == disabled_)) return;
         log("MenuItemSprite: image already has a parent; ignored");
         return;
     }

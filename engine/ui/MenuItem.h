@@ -77,7 +77,8 @@ class MenuItemSprite : public MenuItem {
 public:
     MenuItemSprite() = default;
     /// Any image may be null (no normal image: an empty item); the item takes ownership of the nodes,
-    /// anchors them at (0, 0) and places them at its origin.
+    /// anchors them at (0, 0) and places them at its origin. A node given for several states fills
+    /// the first of them; the others fall back to the normal image.
     static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Node* disabled = nullptr,
                                          Callback callback = nullptr);
     static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Callback callback) {

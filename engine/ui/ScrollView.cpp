@@ -55,7 +55,15 @@ void ScrollView::setContainer(Node* container) {
     container_ = container;
     container->setAnchorPoint({0.f, 0.f});
     container->setPosition(0.f, 0.f);
-    addChild(container);
+    Layer::addChild(container, container->getLocalZOrder(), container->getTag());
+}
+
+void ScrollView::addChild(Node* child, int zOrder, int tag) {
+    if (container_ && child != container_) {
+        container_->addChild(child, zOrder, tag);
+        return;
+    }
+    Layer::addChild(child, zOrder, tag);
 }
 
 void ScrollView::setContainerSize(Size size) {

@@ -55,6 +55,9 @@ public:
     /// The visible window in the view's own units; it is also the view's content size.
     void setViewSize(Size size);
     [[nodiscard]] Size getViewSize() const { return getContentSize(); }
+    /// Children added to the view go into its container (so they scroll).
+    void addChild(Node* child, int zOrder, int tag) override;
+    using Node::addChild;
     /// The node that scrolls (anchored at (0, 0)); replacing it removes the old one. Null is ignored.
     void setContainer(Node* container);
     [[nodiscard]] Node* getContainer() const { return container_; }

@@ -287,7 +287,8 @@ TEST_F(EditBoxTest, TheLabelsShowThePlaceholderUntilThereIsTextAndHidePasswords)
 
     // A font that cannot load is logged once; the text is still kept.
     LogCapture logs;
-    box->setFont("no_such_font.ttf", 24.f);
+    box->setFontName("no_such_font.ttf");
+    box->setFontSize(30.f);
     EXPECT_EQ(box->getTextLabel(), nullptr);
     EXPECT_EQ(logs.count("no_such_font.ttf"), 1);
     TextInput::insertText("!");

@@ -86,7 +86,7 @@ TEST_F(MenuItemTest, TheNormalImageGivesTheSizeAndTheImagesSitAtTheItemOrigin) {
     EXPECT_EQ(item->getChildrenCount(), 2u);
 }
 
-TEST_F(MenuItemTest, OneNodeCannotBeTwoImages) {
+TEST_F(MenuItemTest, OneNodeForEveryStateIsTheNormalImageAndANodeOfAnotherParentIsRefused) {
     LogCapture logs;
     RefPtr<Node> same = image(10, 10);
     RefPtr<MenuItemSprite> item = MenuItemSprite::create(same, same, same);
@@ -94,9 +94,16 @@ TEST_F(MenuItemTest, OneNodeCannotBeTwoImages) {
     EXPECT_EQ(item->getNormalImage(), same.get());
     EXPECT_EQ(item->getSelectedImage(), nullptr);
     EXPECT_EQ(item->getDisabledImage(), nullptr);
-    EXPECT_EQ(logs.count("one image node given for two states"), 2);
+    EXPECT_EQ(item->getChildrenCount(), 1u);
     item->selected();
+    item->setEnabled(false);
     EXPECT_EQ(shown(*item), "n");
+    EXPECT_TRUE(logs.lines().empty());
+
+    RefPtr<MenuItemSprite> other = MenuItemSprite::create(image(10, 10), same);
+    EXPECT_EQ(other->getSelectedImage(), nullptr);
+    EXPECT_EQ(same->getParent(), item.get());
+    EXPECT_EQ(logs.count("already has a parent"), 1);
 }
 
 TEST_F(MenuItemTest, ActivationCallsTheTargetMethodOnlyWhenEnabled) {

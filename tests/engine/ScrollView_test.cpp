@@ -262,6 +262,17 @@ TEST_F(ScrollViewTest, ReplacingTheContainerKeepsOneChildAndResetsTheOffset) {
     EXPECT_EQ(pages->getParent(), view.get());
     EXPECT_EQ(view->getChildrenCount(), 1u);
     expectOffset(*view, 0, 0);
+
+    // Pages added to the view go into its container and scroll with it.
+    RefPtr<Node> page = Node::create();
+    view->addChild(page, 20, 7);
+    EXPECT_EQ(page->getParent(), pages.get());
+    EXPECT_EQ(pages->getChildByTag(7), page.get());
+    EXPECT_EQ(page->getLocalZOrder(), 20);
+    view->setContentOffset({-40, 0});
+    EXPECT_EQ(page->convertToWorldSpace({0, 0}), Vec2(60, 100));
+    EXPECT_EQ(view->getChildrenCount(), 1u);
+
     LogCapture logs;
     view->setContainer(nullptr);
     EXPECT_EQ(view->getContainer(), pages.get());
