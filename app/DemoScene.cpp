@@ -13,6 +13,7 @@
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
@@ -111,6 +112,21 @@ bool DemoLayer::initWithSprites(int sprites) {
         title->setPosition(win.width * 0.5f, top - 16.f);
         title->setTag(kTagTitle);
         addChild(title, 10);
+    }
+    // A name field: tap it and type (the keyboard goes to it through eng::TextInput).
+    const Size fieldSize(360.f, 54.f);
+    const Vec2 fieldAt(win.width * 0.5f, top - 120.f);
+    if (RefPtr<eng::EditBox> name = eng::EditBox::create(fieldSize)) {
+        auto field = LayerColor::create(Color4B{255, 255, 255, 46}, fieldSize.width, fieldSize.height);
+        field->setPosition(fieldAt.x - fieldSize.width * 0.5f, fieldAt.y - fieldSize.height * 0.5f);
+        addChild(field, 9);
+        name->setTag(kTagName);
+        name->setPosition(fieldAt);
+        name->setFont(kFont, 28.f);
+        name->setPlaceholderFont(kFont, 28.f);
+        name->setPlaceHolder(zh ? "点这里输入名字" : "Tap to type a name");
+        name->setMaxLength(12);
+        addChild(name, 10);
     }
     // The sprite count in a bitmap font.
     if (RefPtr<eng::LabelBMFont> count = eng::LabelBMFont::create("0", "fzcy_length.fnt")) {

@@ -20,7 +20,7 @@ class DemoLayer : public eng::Layer {
 public:
     /// Tags that scripts and tree dumps look for.
     enum Tag { kTagField = 10, kTagMenu = 20, kTagMore = 21, kTagFewer = 22, kTagQuit = 23, kTagStatus = 30,
-               kTagTitle = 31, kTagCaption = 32 };
+               kTagTitle = 31, kTagCaption = 32, kTagName = 40 };
     static constexpr int kStartSprites = 300;
     static constexpr int kStep = 100;
 

@@ -68,6 +68,69 @@ std::string num(float v) {
     return buf;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads the quoted text that starts at line[open]; `end` is just past the closing quote.
+bool unquote(const std::string& line, size_t open, std::string& out, size_t& end, std::string& err) {
+    out.clear();
+    for (size_t i = open + 1; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') {
+            end = i + 1;
+            return true;
+        }
+        if (c != '\\') {
+            out.push_back(c);
+            continue;
+        }
+        if (++i >= line.size()) break;
+        switch (line[i]) {
+            case '"': out.push_back('"'); break;
+            case '\\': out.push_back('\\'); break;
+            case 'n': out.push_back('\n'); break;
+            case 't': out.push_back('\t'); break;
+            case 'x': {
+                int hi = i + 1 < line.size() ? hexDigit(line[i + 1]) : -1;
+                int lo = i + 2 < line.size() ? hexDigit(line[i + 2]) : -1;
+                if (hi < 0 || lo < 0) {
+                    err = "\\x needs two hex digits";
+                    return false;
+                }
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 2;
+                break;
+            }
+            default: err = std::string("unknown escape \\") + line[i]; return false;
+        }
+    }
+    err = "the quoted text has no closing quote";
+    return false;
+}
+
+std::string quote(const std::string& bytes) {
+    std::string q = "\"";
+    for (unsigned char c : bytes) {
+        if (c == '"' || c == '\\') {
+            q.push_back('\\');
+            q.push_back(static_cast<char>(c));
+        } else if (c == '\n') {
+            q += "\\n";
+        } else if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            q += buf;
+        } else {
+            q.push_back(static_cast<char>(c));  // UTF-8 stays readable
+        }
+    }
+    return q + "\"";
+}
+
 }  // namespace
 
 ParsedScript parseScript(const std::string& text) {
@@ -87,12 +150,33 @@ ParsedScript parseScript(const std::string& text) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find('\0') != std::string::npos) return fail("a NUL byte in the line");
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
+        // A quoted text may hold '#': the comment starts at the first '#' outside quotes.
+        std::string quoted;
+        bool hasQuoted = false;
+        {
+            size_t q = line.find('"');
+            size_t hash = line.find('#');
+            if (q != std::string::npos && (hash == std::string::npos || q < hash)) {
+                std::string err;
+                size_t end = 0;
+                if (!unquote(line, q, quoted, end, err)) return fail(err);
+                hasQuoted = true;
+                std::string rest = line.substr(end);
+                size_t h = rest.find('#');
+                if (h != std::string::npos) rest.erase(h);
+                if (rest.find_first_not_of(" \t") != std::string::npos) return fail("unexpected text after the closing quote");
+                line.erase(q);
+            } else if (hash != std::string::npos) {
+                line.erase(hash);
+            }
+        }
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string s; words >> s;) w.push_back(s);
-        if (w.empty()) continue;
+        if (w.empty()) {
+            if (hasQuoted) return fail("expected a tick number first");
+            continue;
+        }
 
         ScriptEvent e;
         if (!parseTick(w[0], e.tick)) return fail("expected a tick number first, got '" + w[0] + "'");
@@ -101,6 +185,7 @@ ParsedScript parseScript(const std::string& text) {
         }
         if (w.size() < 2) return fail("expected an event after the tick");
         const std::string& what = w[1];
+        if (hasQuoted && what != "text") return fail("'" + what + "' takes no quoted text");
         auto args = [&](size_t n, const char* usage) -> bool {
             if (w.size() == n + 2) return true;
             out.error = std::string("'") + what + "' takes " + usage;
@@ -167,6 +252,15 @@ ParsedScript parseScript(const std::string& text) {
             e.kind = ScriptEvent::Kind::Pointer;
             if (!coords(2, e.at)) return fail("pointer position '" + w[2] + " " + w[3] + "' is not two numbers");
             out.events.push_back(e);
+        } else if (what == "text") {
+            if (!hasQuoted || w.size() != 2) return fail("'text' takes one quoted text, e.g. 3 text \"Ann\"");
+            e.kind = ScriptEvent::Kind::Text;
+            e.text = quoted;
+            out.events.push_back(e);
+        } else if (what == "delete" || what == "return") {
+            if (!args(0, "nothing")) return fail(out.error);
+            e.kind = what == "delete" ? ScriptEvent::Kind::TextDelete : ScriptEvent::Kind::TextReturn;
+            out.events.push_back(e);
         } else {
             return fail("unknown event '" + what + "'");
         }
@@ -187,6 +281,9 @@ std::string formatEvent(const ScriptEvent& e) {
         case ScriptEvent::Kind::Button:
             return s + "button " + eng::gamepadButtonName(e.button) + (e.pressed ? " down" : " up");
         case ScriptEvent::Kind::Pointer: return s + "pointer " + num(e.at.x) + " " + num(e.at.y);
+        case ScriptEvent::Kind::Text: return s + "text " + quote(e.text);
+        case ScriptEvent::Kind::TextDelete: return s + "delete";
+        case ScriptEvent::Kind::TextReturn: return s + "return";
     }
     return s;
 }
@@ -223,6 +320,9 @@ void RecordingEvents::deliverScripted(const ScriptEvent& e) {
         case ScriptEvent::Kind::Axis: DirectorEvents::gamepadAxis(e.axis, e.value); break;
         case ScriptEvent::Kind::Button: DirectorEvents::gamepadButton(e.button, e.pressed); break;
         case ScriptEvent::Kind::Pointer: pointerInDesign(e.at); break;
+        case ScriptEvent::Kind::Text: DirectorEvents::textTyped(e.text); break;
+        case ScriptEvent::Kind::TextDelete: DirectorEvents::textDeleteBackward(); break;
+        case ScriptEvent::Kind::TextReturn: DirectorEvents::textReturn(); break;
     }
 }
 
@@ -269,6 +369,29 @@ void RecordingEvents::gamepadButton(eng::GamepadButton button, bool pressed) {
     e.kind = ScriptEvent::Kind::Button;
     e.button = button;
     e.pressed = pressed;
+    deliverScripted(e);
+}
+
+}  // namespace app
+
+namespace app {
+
+void RecordingEvents::textTyped(const std::string& utf8) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Text;
+    e.text = utf8;
+    deliverScripted(e);
+}
+
+void RecordingEvents::textDeleteBackward() {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::TextDelete;
+    deliverScripted(e);
+}
+
+void RecordingEvents::textReturn() {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::TextReturn;
     deliverScripted(e);
 }
 

@@ -13,6 +13,9 @@
 //     <tick> axis <name> <value>    LeftX, LeftY, RightX, RightY (-1..1), TriggerLeft/Right (0..1)
 //     <tick> button <name> down|up  A, B, X, Y, Back, Start, ...
 //     <tick> pointer <x> <y>        the pointer moved with no touch down
+//     <tick> text "<utf-8>"         typed into the edit box that holds the keyboard (\" \\ \n \xNN)
+//     <tick> delete                 backspace in that edit box
+//     <tick> return                 return in that edit box
 //
 // An event of tick T is delivered after T ticks have run, before tick T + 1. Ticks never go back.
 // --record writes the same format, so playing a recording with the same seed repeats the run.
@@ -26,7 +29,7 @@
 namespace app {
 
 struct ScriptEvent {
-    enum class Kind { Touch, Key, Back, Axis, Button, Pointer };
+    enum class Kind { Touch, Key, Back, Axis, Button, Pointer, Text, TextDelete, TextReturn };
     uint64_t tick = 0;
     Kind kind = Kind::Touch;
     eng::TouchPhase phase = eng::TouchPhase::Began;  ///< Touch
@@ -37,6 +40,7 @@ struct ScriptEvent {
     float value = 0.f;                               ///< Axis
     eng::GamepadButton button = eng::GamepadButton::A;  ///< Button
     bool pressed = false;                            ///< Key, Button
+    std::string text;                                ///< Text: the bytes typed
 };
 
 /// A parsed script, or the first error: "line 3: unknown event 'jump'".
@@ -85,6 +89,9 @@ public:
     void backKey() override;
     void gamepadAxis(eng::GamepadAxis axis, float value) override;
     void gamepadButton(eng::GamepadButton button, bool pressed) override;
+    void textTyped(const std::string& utf8) override;
+    void textDeleteBackward() override;
+    void textReturn() override;
 
     /// Delivers a script event (design space) and records it like a live one.
     void deliverScripted(const ScriptEvent& e);

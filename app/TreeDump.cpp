@@ -11,6 +11,7 @@
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
@@ -47,6 +48,11 @@ void addClassFields(const eng::Node& node, json& j) {
         j["text"] = label->getString();
         j["font"] = label->getFntFile();
         j["lines"] = label->getStringNumLines();
+    }
+    if (const auto* box = dynamic_cast<const eng::EditBox*>(&node)) {
+        j["text"] = box->getText();
+        j["placeholder"] = box->getPlaceHolder();
+        j["editing"] = box->isEditing();
     }
     if (const auto* fade = dynamic_cast<const eng::TransitionScene*>(&node)) j["progress"] = fade->getProgress();
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/core/Director.h"
+#include "engine/ui/TextInput.h"
 
 namespace eng {
 
@@ -50,6 +51,10 @@ void DirectorEvents::gamepadAxis(GamepadAxis axis, float value) {
 void DirectorEvents::gamepadButton(GamepadButton button, bool pressed) {
     Director::getInstance()->getInputDispatcher()->gamepadButton(button, pressed);
 }
+
+void DirectorEvents::textTyped(const std::string& utf8) { TextInput::insertText(utf8); }
+void DirectorEvents::textDeleteBackward() { TextInput::deleteBackward(); }
+void DirectorEvents::textReturn() { TextInput::returnKey(); }
 
 namespace {
 

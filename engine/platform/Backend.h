@@ -13,7 +13,9 @@
 //    else: no engine object is called from inside a backend. Pointer positions are frame pixels with
 //    the origin at the top-left; the router converts them to design space. Mouse and touchscreen both
 //    become touches with ids (a held mouse button is one touch), the system's back action (Escape on
-//    a keyboard) is backKey(), keys and gamepads come as their own events.
+//    a keyboard) is backKey(), keys and gamepads come as their own events. While an edit box holds
+//    the keyboard (eng::TextInput's keyboard hook says when), typed text, backspace and return come
+//    as text events instead of keys.
 // 3. A clock. nowSeconds() is monotonic wall time in seconds; the frame loop turns it into whole
 //    ticks of 1/60 s. Nothing in the simulation reads it.
 // 4. Drawing. drawFrame() renders one DrawList (see engine/render/DrawList.h) and shows it; asked
@@ -81,6 +83,12 @@ public:
     /// Stick or trigger position, -1..1 (triggers 0..1).
     virtual void gamepadAxis(GamepadAxis axis, float value) {}
     virtual void gamepadButton(GamepadButton button, bool pressed) {}
+    /// Text typed while an edit box holds the keyboard (UTF-8, as the system gave it).
+    virtual void textTyped(const std::string& utf8) {}
+    /// Backspace while an edit box holds the keyboard.
+    virtual void textDeleteBackward() {}
+    /// Return while an edit box holds the keyboard.
+    virtual void textReturn() {}
 };
 
 class Backend {
@@ -130,6 +138,10 @@ public:
     void backKey() override;
     void gamepadAxis(GamepadAxis axis, float value) override;
     void gamepadButton(GamepadButton button, bool pressed) override;
+    /// Text events go to eng::TextInput (the edit box holding the keyboard).
+    void textTyped(const std::string& utf8) override;
+    void textDeleteBackward() override;
+    void textReturn() override;
 
     /// Touch in design space, as scripts and recordings hold it.
     static void touchInDesign(TouchPhase phase, int id, Vec2 design);

@@ -186,3 +186,46 @@ TEST(InputScript, RecordingConvertsLiveEventsToDesignSpace) {
     EXPECT_EQ(app::formatEvent(events.recorded()[3]), "3 back");
     eng::Director::destroyInstance();
 }
+
+TEST(InputScript, TextEventsKeepEveryByteThroughARecording) {
+    const std::string tricky[] = {"Ann", "小明", "a \"quoted\" #not a comment", "back\\slash", "line\nbreak",
+                                  std::string("bell\x07", 5), ""};
+    for (const std::string& t : tricky) {
+        ScriptEvent e;
+        e.tick = 4;
+        e.kind = ScriptEvent::Kind::Text;
+        e.text = t;
+        std::string line = app::formatEvent(e) + "   # typed\n";
+        ParsedScript s = parseScript(line);
+        ASSERT_EQ(s.error, "") << line;
+        ASSERT_EQ(s.events.size(), 1u);
+        EXPECT_EQ(s.events[0].text, t) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << "one event, one line: " << line;
+    }
+    ParsedScript s = parseScript("1 delete\n2 return\n");
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].kind, ScriptEvent::Kind::TextDelete);
+    EXPECT_EQ(s.events[1].kind, ScriptEvent::Kind::TextReturn);
+}
+
+TEST(InputScript, MalformedTextNamesItsLine) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"1 text \"open\n", "no closing quote"},
+        {"1 text \"a\\q\"\n", "unknown escape"},
+        {"1 text \"\\x4\"\n", "two hex digits"},
+        {"1 text Ann\n", "one quoted text"},
+        {"1 text \"a\" b\n", "after the closing quote"},
+        {"1 back \"now\"\n", "takes no quoted text"},
+        {"\"Ann\"\n", "tick number"},
+        {"1 delete 3\n", "takes nothing"},
+    };
+    for (const Case& c : cases) {
+        ParsedScript s = parseScript(std::string("0 back\n") + c.text);
+        EXPECT_EQ(s.errorLine, 2) << c.text;
+        EXPECT_NE(s.error.find(c.says), std::string::npos) << c.text << " -> " << s.error;
+    }
+}

@@ -46,10 +46,10 @@ bool worldPositionOf(const json& node, int tag, float& x, float& y, float px = 0
     return false;
 }
 
-constexpr int kTagField = 10, kTagMore = 21, kTagFewer = 22, kTagStatus = 30;
+constexpr int kTagField = 10, kTagMore = 21, kTagFewer = 22, kTagStatus = 30, kTagName = 40;
 
 struct Buttons {
-    float moreX = 0, moreY = 0, fewerX = 0, fewerY = 0;
+    float moreX = 0, moreY = 0, fewerX = 0, fewerY = 0, nameX = 0, nameY = 0;
 };
 
 // Where the demo's buttons are, read from a dump of an untouched run.
@@ -60,6 +60,7 @@ Buttons findButtons(const std::string& dir) {
     json tree = loadJson(dir + "plain.json");
     EXPECT_TRUE(worldPositionOf(tree["scene"], kTagMore, b.moreX, b.moreY)) << tree.dump(1);
     EXPECT_TRUE(worldPositionOf(tree["scene"], kTagFewer, b.fewerX, b.fewerY));
+    EXPECT_TRUE(worldPositionOf(tree["scene"], kTagName, b.nameX, b.nameY));
     return b;
 }
 
@@ -120,6 +121,28 @@ TEST(Program, RecordingReplaysToTheSameTree) {
                                   "--dump-tree", dir + "other.json"});
     ASSERT_EQ(other.status, 0) << other.output;
     EXPECT_NE(a, loadJson(dir + "other.json"));
+}
+
+// Typing reaches the edit box that holds the keyboard, through the same path a real keyboard takes.
+TEST(Program, ScriptedTypingFillsTheNameField) {
+    std::string dir = e2e::freshFolder();
+    Buttons b = findButtons(dir);
+    e2e::writeFile(dir + "type.txt", "2 text \"ignored: nobody holds the keyboard\"\n"
+                                     "3 tap " + at(b.nameX, b.nameY) + "\n"
+                                     "4 text \"Zoë 小明\"\n"
+                                     "5 delete\n"
+                                     "6 text \"!\"\n"
+                                     "7 return\n"
+                                     "8 text \"after return: ignored\"\n");
+    e2e::Run r = e2e::quorla({"--headless", "--ticks", "10", "--input", dir + "type.txt", "--dump-tree",
+                              dir + "t.json"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    json tree = loadJson(dir + "t.json");
+    const json* box = findByTag(tree["scene"], kTagName);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->value("class", ""), "EditBox");
+    EXPECT_EQ(box->value("text", "?"), "Zoë 小!");
+    EXPECT_FALSE(box->value("editing", true));
 }
 
 TEST(Program, BackKeyEndsTheDemo) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/TextInput.h"
 #include "E2eSupport.h"
 
 using eng::BlendMode;
@@ -221,6 +223,9 @@ struct Events : eng::BackendEvents {
     void gamepadButton(eng::GamepadButton b, bool down) override {
         seen.push_back(std::string("button ") + eng::gamepadButtonName(b) + (down ? " down" : " up"));
     }
+    void textTyped(const std::string& t) override { seen.push_back("text " + t); }
+    void textDeleteBackward() override { seen.push_back("delete"); }
+    void textReturn() override { seen.push_back("return"); }
 };
 
 void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
@@ -341,4 +346,52 @@ TEST_F(Offscreen, ResizingTheWindowResizesTheFrame) {
     ASSERT_EQ(p.width, 120);
     ASSERT_EQ(p.height, 90);
     expectNear(pixel(p, 119, 89), {255, 255, 255, 255}, 2, "far corner");
+}
+
+namespace {
+
+struct Field : eng::TextInputTarget {
+    void insertText(const std::string&) override {}
+    void deleteBackward() override {}
+    void returnKey() override {}
+    void keyboardLost() override {}
+};
+
+SDL_Event typed(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    return e;
+}
+
+}  // namespace
+
+// Text comes only while an edit box holds the keyboard; then backspace and return edit the text
+// instead of reaching the game as keys.
+TEST_F(Offscreen, TextEventsOnlyWhileAnEditBoxHoldsTheKeyboard) {
+    Events ev;
+    backend.pollEvents(ev);
+    ev.seen.clear();
+    push(typed("x"));
+    push(key(SDL_KEYDOWN, SDLK_RETURN));
+    backend.pollEvents(ev);
+    EXPECT_EQ(ev.seen, (std::vector<std::string>{"key Enter down"}));
+
+    Field field;
+    eng::TextInput::attach(&field, eng::KeyboardRequest{});
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    ev.seen.clear();
+    push(typed("h\xc3\xa9"));
+    push(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    push(key(SDL_KEYDOWN, SDLK_RETURN));
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    backend.pollEvents(ev);
+    EXPECT_EQ(ev.seen, (std::vector<std::string>{"text h\xc3\xa9", "delete", "return", "back"}));
+
+    eng::TextInput::detach(&field);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    ev.seen.clear();
+    push(typed("y"));
+    backend.pollEvents(ev);
+    EXPECT_TRUE(ev.seen.empty()) << ::testing::PrintToString(ev.seen);
 }

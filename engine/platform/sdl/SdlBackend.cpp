@@ -13,6 +13,7 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlInput.h"
+#include "engine/ui/TextInput.h"
 
 namespace eng {
 
@@ -98,6 +99,15 @@ bool SdlBackend::open(const BackendConfig& config) {
     if (screenshotFolder_.empty()) screenshotFolder_ = FileUtils::picturesFolder();
     focused_ = true;
     announceSize_ = true;
+    // Text input runs only while an edit box holds the keyboard; otherwise letters are plain keys.
+    SDL_StopTextInput();
+    TextInput::setKeyboardHook([](const KeyboardRequest* request) {
+        if (request) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    });
     return true;
 }
 
@@ -168,6 +178,7 @@ void SdlBackend::destroyWindow() {
 }
 
 void SdlBackend::close() {
+    if (videoInit_) TextInput::setKeyboardHook(nullptr);
     // The audio device goes first: SDL2_mixer must not outlive the SDL it runs on.
     if (audio_ && &Audio::get() == audio_) Audio::install(nullptr);
     audio_ = nullptr;
@@ -333,10 +344,20 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                     if (down) sink.backKey();
                     break;
                 }
+                // While an edit box holds the keyboard, backspace and return edit the text.
+                if (SDL_IsTextInputActive() &&
+                    (sym == SDLK_BACKSPACE || sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+                    if (down && sym == SDLK_BACKSPACE) sink.textDeleteBackward();
+                    if (down && sym != SDLK_BACKSPACE) sink.textReturn();
+                    break;
+                }
                 KeyCode k = keyFromSdl(sym);
                 if (k != KeyCode::Unknown) sink.key(k, down);
                 break;
             }
+            case SDL_TEXTINPUT:
+                if (SDL_IsTextInputActive()) sink.textTyped(e.text.text);
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                     SDL_JoystickID jid = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
