@@ -1,6 +1,7 @@
 # Runs one JVM for a CTest test and judges its output as well as its exit status.
 # Lists are separated by "|" (a ";" would split the argument on its way through CTest).
 #   -DJAVA=<java>  -DJAVA_ARGS=<|-list>  -DDATA_DIR=<folder made empty first>
+#   -DPRELOAD=<library preloaded into the JVM only (a sanitizer runtime)>
 #   -DFAIL_PATTERNS=<|-list of texts that fail the run wherever they appear>
 #   -DEXPECT=<|-list of COUNT=TEXT: TEXT must appear exactly COUNT times in the output>
 cmake_minimum_required(VERSION 3.20)
@@ -17,6 +18,9 @@ if(DATA_DIR)
   file(MAKE_DIRECTORY "${DATA_DIR}")
 endif()
 
+if(PRELOAD)
+  set(ENV{LD_PRELOAD} "${PRELOAD}")
+endif()
 execute_process(COMMAND "${JAVA}" ${JAVA_ARGS} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(all "${out}\n${err}")
 message("${all}")

@@ -30,7 +30,11 @@ public final class ContractTest {
     }
 
     private static ExecutorService rendererThread(String name) {
-        return Executors.newSingleThreadExecutor(r -> new Thread(r, name));
+        return Executors.newSingleThreadExecutor(r -> {
+            Thread t = new Thread(r, name);
+            t.setDaemon(true);  // a failed check must not leave the JVM waiting for it
+            return t;
+        });
     }
 
     private static void onThread(ExecutorService thread, Runnable work) throws Exception {
@@ -52,15 +56,25 @@ public final class ContractTest {
         return AppActivity.calls().stream().filter(c -> c.text.equals(call)).count();
     }
 
-    public static void main(String[] args) throws Exception {
+    public static void main(String[] args) {
         if (args.length != 3) {
             System.err.println("usage: ContractTest LIBRARY ASSETS_DIR DATA_DIR");
             System.exit(2);
         }
-        System.load(args[0]);
+        try {
+            run(args[0], args[1], args[2]);
+        } catch (Throwable t) {
+            t.printStackTrace();
+            System.out.println("contract: FAILED");
+            System.exit(1);
+        }
+    }
+
+    private static void run(String library, String assetsDir, String dataDir) throws Exception {
+        System.load(library);
         boolean isolated = ContractTest.class.getClassLoader() != ClassLoader.getSystemClassLoader();
         System.out.println("contract: library loaded" + (isolated ? " by an isolated class loader" : ""));
-        QuorlaRenderer.nativeConfigure(args[1], args[2], "en_US");
+        QuorlaRenderer.nativeConfigure(assetsDir, dataDir, "en_US");
         AppActivity activity = new AppActivity();
 
         // Start-up on the renderer thread: the first surface launches the game; its loading screen
