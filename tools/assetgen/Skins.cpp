@@ -656,8 +656,8 @@ void shadedPath(cairo_t* cr, Rgb base, Rgb edge, double w = 0.12) {
 
 void directionalBody(cairo_t* cr, int skin, int digit) {
     switch (skin) {
-        case 36: {  // dragon: 2 neck with golden mane, 3 legs, 4 scaled body
-            const Rgb red = hex(0xe0281e), gold = hex(0xffc21a), edge = hex(0x6a0a08);
+        case 36: {  // azure dragon: 2 neck with golden mane, 3 legs, 4 scaled body
+            const Rgb red = hex(0x1f62d8), gold = hex(0xffc21a), edge = hex(0x0a1f5a);
             if (digit == 2) {
                 for (int s : {-1, 1}) {
                     for (int k = 0; k < 3; ++k) {
@@ -684,7 +684,7 @@ void directionalBody(cairo_t* cr, int skin, int digit) {
                 }
             }
             ball(cr, red, edge);
-            scales(cr, hex(0xffa07a), 0.8);
+            scales(cr, hex(0x8ad8ff), 0.8);
             cairo_move_to(cr, -0.86, 0);
             cairo_line_to(cr, 0.86, 0);
             stroke(cr, gold, 0.22);
@@ -699,7 +699,7 @@ void directionalBody(cairo_t* cr, int skin, int digit) {
         }
         case 37: {  // toy train: 2 coal tender, 3 carriage, 4 caboose
             const Rgb edge = hex(0x1a1f3a);
-            Rgb body = hex(0x2f7fe8);
+            Rgb body = hex(0x8a4fe8);
             if (digit == 2) body = hex(0x3a3f50);
             if (digit == 4) body = hex(0xe8383a);
             roundRectPath(cr, -0.88, -0.8, 1.76, 1.6, 0.28);
@@ -796,15 +796,15 @@ void directionalBody(cairo_t* cr, int skin, int digit) {
             edgeLine(cr, darken(c, 0.55));
             break;
         }
-        case 42: {  // coral snake: 2 black band edged yellow, 3 red
-            const Rgb edge = hex(0x1a0808);
+        case 42: {  // dart frog: 2 a yellow band edged black, 3 electric blue with black spots
+            const Rgb edge = hex(0x0a0f2a);
             if (digit == 2) {
-                ball(cr, hex(0x1e1a1a), edge);
-                crossBand(cr, -0.9, -0.55, hex(0xffd21f));
-                crossBand(cr, 0.55, 0.9, hex(0xffd21f));
+                ball(cr, hex(0xffd81f), edge);
+                crossBand(cr, -0.9, -0.62, hex(0x14141c));
+                crossBand(cr, 0.62, 0.9, hex(0x14141c));
             } else {
-                ball(cr, hex(0xe8302a), edge);
-                spots(cr, 423, 6, 0.3, 0.7, 0.05, 0.07, hex(0x3a0a0a));
+                ball(cr, hex(0x1f8aff), edge);
+                spots(cr, 423, 6, 0.45, 0.72, 0.1, 0.14, hex(0x0a0f2a));
             }
             rimShade(cr);
             gloss(cr, 0.9, 0.45);
@@ -1052,29 +1052,38 @@ void directionalBody(cairo_t* cr, int skin, int digit) {
             gloss(cr, 0.8, 0.3);
             break;
         }
-        case 56: {  // squirrel: 2 russet with a cream back stripe, 3 bushy tail
-            const Rgb fur = hex(0xd2692a), edge = hex(0x5a2408);
+        case 56: {  // red panda: 2 rust fur with dark flanks, 3 a thick ringed tail
+            const Rgb fur = hex(0xc8461a), edge = hex(0x3a1208), dark = hex(0x3a1a12);
             if (digit == 3) {
+                // A fat tail pointing back, with cream rings.
                 cairo_new_path(cr);
-                cairo_move_to(cr, 0.6, -0.6);
-                cairo_curve_to(cr, -0.2, -1.0, -1.0, -0.9, -1.0, -0.1);
-                cairo_curve_to(cr, -1.0, 0.6, -0.3, 0.95, 0.3, 0.7);
-                cairo_curve_to(cr, 0.0, 0.4, -0.55, 0.35, -0.5, -0.05);
-                cairo_curve_to(cr, -0.45, -0.45, 0.1, -0.4, 0.6, 0.2);
+                cairo_move_to(cr, 0.6, -0.62);
+                cairo_curve_to(cr, -0.2, -0.8, -0.8, -0.6, -1.0, 0.0);
+                cairo_curve_to(cr, -0.8, 0.6, -0.2, 0.8, 0.6, 0.62);
                 cairo_close_path(cr);
                 shadedPath(cr, fur, edge);
-                cairo_move_to(cr, -0.75, -0.05);
-                cairo_curve_to(cr, -0.7, 0.45, -0.2, 0.7, 0.2, 0.6);
-                stroke(cr, hex(0xffe0b8), 0.12);
+                cairo_save(cr);
+                cairo_move_to(cr, 0.6, -0.62);
+                cairo_curve_to(cr, -0.2, -0.8, -0.8, -0.6, -1.0, 0.0);
+                cairo_curve_to(cr, -0.8, 0.6, -0.2, 0.8, 0.6, 0.62);
+                cairo_close_path(cr);
+                cairo_clip(cr);
+                for (double x : {-0.75, -0.3, 0.15}) {
+                    cairo_rectangle(cr, x, -1, 0.18, 2);
+                }
+                fill(cr, hex(0xffd8b0));
+                cairo_restore(cr);
                 break;
             }
             ball(cr, fur, edge);
-            spine(cr, hex(0xfff0d8), 0.22);
-            for (int s : {-1, 1}) {
-                cairo_move_to(cr, -0.86, s * 0.26);
-                cairo_line_to(cr, 0.86, s * 0.26);
+            for (int sgn : {-1, 1}) {
+                cairo_save(cr);
+                disc(cr, 0, 0, 0.9);
+                cairo_clip(cr);
+                ellipse(cr, 0, sgn * 0.98, 1.0, 0.34);
+                fill(cr, dark);
+                cairo_restore(cr);
             }
-            stroke(cr, hex(0x5a2a10), 0.07);
             rimShade(cr);
             gloss(cr, 0.9, 0.4);
             edgeLine(cr, edge);
@@ -1369,13 +1378,13 @@ HeadColours headColours(int skin) {
         case 33: return {hex(0x8a5634), hex(0x3a2010)};
         case 34: return {hex(0xfff07a), hex(0xc88a00)};
         case 35: return {hex(0xc84fd8), hex(0x5a1068)};
-        case 36: return {hex(0xe0281e), hex(0x6a0a08)};
+        case 36: return {hex(0x1f62d8), hex(0x0a1f5a)};
         case 37: return {hex(0x2fb04a), hex(0x0e3a1a)};
         case 38: return {hex(0xffd21f), hex(0x1a1208)};
         case 39: return {hex(0xa8e890), hex(0x1e5a10)};
         case 40: return {hex(0x6f8fb0), hex(0x1f3048)};
         case 41: return {hex(0xfff6ff), hex(0x6a4aa0)};
-        case 42: return {hex(0x1e1a1a), hex(0x1a0808)};
+        case 42: return {hex(0x1f8aff), hex(0x0a0f2a)};
         case 43: return {hex(0xfdfbff), hex(0x8a7ab0)};
         case 44: return {hex(0xf6f6f6), hex(0x101014)};
         case 45: return {hex(0xff7a1a), hex(0x5a1e00)};
@@ -1389,7 +1398,7 @@ HeadColours headColours(int skin) {
         case 53: return {hex(0x8ac85a), hex(0x2a4a10)};
         case 54: return {hex(0x1f6ae0), hex(0x0a2a6a)};
         case 55: return {hex(0xd8b088), hex(0x4a2a10)};
-        case 56: return {hex(0xd2692a), hex(0x5a2408)};
+        case 56: return {hex(0xc8461a), hex(0x3a1208)};
         case 57: return {hex(0xffd8b8), hex(0x8a4a2a)};
         case 58: return {hex(0x2a2a36), hex(0x000000)};
         case 59: return {hex(0xe8dcb8), hex(0x5a4a2a)};
@@ -1760,10 +1769,10 @@ void drawHead(cairo_t* cr, int skin) {
             cairo_curve_to(cr, 0.7, 0.9, 0.3, 1.2, 0.1, 1.55);
             stroke(cr, gold, 0.08);
             roundHead(cr, hc.base, hc.edge, r);
-            scales(cr, hex(0xffa07a), 0.5, 0.06);
+            scales(cr, hex(0x8ad8ff), 0.5, 0.06);
             eyes(cr, 0.28, 0.38, 0.22, hex(0xffc21a));
             for (int s : {-1, 1}) disc(cr, 0.78, s * 0.16, 0.06);
-            fill(cr, hex(0x6a0a08));
+            fill(cr, hex(0x0a1f5a));
             edgeLine(cr, hc.edge, r, 0.11);
             return;
         }
@@ -1854,17 +1863,21 @@ void drawHead(cairo_t* cr, int skin) {
             edgeLine(cr, hc.edge, r, 0.11);
             return;
         }
-        case 42: {  // coral snake
+        case 42: {  // dart frog: bulging eyes and a wide grin
             roundHead(cr, hc.base, hc.edge, r);
-            crossBand(cr, -0.92, -0.6, hex(0xe8302a), r);
-            crossBand(cr, -0.6, -0.4, hex(0xffd21f), r);
-            eyes(cr, 0.3, 0.4, 0.22, hex(0xffd21f));
-            cairo_move_to(cr, 0.85, 0);
-            cairo_line_to(cr, 1.05, 0);
-            cairo_line_to(cr, 1.12, -0.08);
-            cairo_move_to(cr, 1.05, 0);
-            cairo_line_to(cr, 1.12, 0.08);
-            stroke(cr, hex(0xff3a5a), 0.06);
+            spots(cr, 421, 5, 0.35, 0.6, 0.1, 0.14, hex(0x0a0f2a));
+            crossBand(cr, -0.92, -0.62, hex(0xffd81f), r);
+            cairo_new_path(cr);
+            cairo_arc(cr, 0.3, 0, 0.55, -0.38 * kPi, 0.38 * kPi);
+            stroke(cr, hex(0x0a0f2a), 0.08);
+            for (int s : {-1, 1}) {
+                disc(cr, 0.1, s * 0.55, 0.32);
+                setColor(cr, hc.edge);
+                cairo_set_line_width(cr, 0.1);
+                cairo_stroke_preserve(cr);
+                fill(cr, hc.base);
+            }
+            eyes(cr, 0.14, 0.55, 0.22);
             edgeLine(cr, hc.edge, r, 0.11);
             return;
         }
@@ -2076,17 +2089,20 @@ void drawHead(cairo_t* cr, int skin) {
             blush(cr, 0.45, 0.45, 0.1);
             return;
         }
-        case 56: {  // squirrel
-            ear(cr, -1, -0.4, 0.62, 0.32, hc.base, hex(0xffc09a), hc.edge);
-            ear(cr, 1, -0.4, 0.62, 0.32, hc.base, hex(0xffc09a), hc.edge);
+        case 56: {  // red panda: white-tipped ears, white cheeks, tear marks
+            ear(cr, -1, -0.4, 0.62, 0.32, hc.base, hex(0xfff4e8), hc.edge, true);
+            ear(cr, 1, -0.4, 0.62, 0.32, hc.base, hex(0xfff4e8), hc.edge, true);
             roundHead(cr, hc.base, hc.edge, r);
-            for (int s : {-1, 1}) disc(cr, 0.42, s * 0.42, 0.3);
-            fill(cr, hex(0xfff0d8));
-            eyes(cr, 0.22, 0.35, 0.2);
-            roundRectPath(cr, 0.72, -0.1, 0.16, 0.2, 0.04);
-            fill(cr, pal::white);
-            disc(cr, 0.7, 0, 0.08);
-            fill(cr, hex(0x3a1a08));
+            for (int s : {-1, 1}) ellipse(cr, 0.42, s * 0.36, 0.34, 0.26, s * 20);
+            fill(cr, hex(0xfff4e8));
+            for (int s : {-1, 1}) {
+                cairo_move_to(cr, 0.3, s * 0.5);
+                cairo_line_to(cr, 0.55, s * 0.62);
+            }
+            stroke(cr, hex(0x7a2a10), 0.1);
+            eyes(cr, 0.24, 0.36, 0.19);
+            disc(cr, 0.78, 0, 0.1);
+            fill(cr, hex(0x1a0a08));
             edgeLine(cr, hc.edge, r, 0.11);
             return;
         }
