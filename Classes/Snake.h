@@ -70,6 +70,7 @@ public:
     /// `length` and `kills` are 0 for a fresh snake; a revive passes the values of the snake it
     /// restores. Null when the skin's atlas or one of its images is missing.
     static eng::RefPtr<Snake> create(eng::Vec2 p, int skin, bool is_player, int nodes, int length, int kills);
+    using eng::SpriteBatchNode::init;
     /// See create().
     virtual bool init(eng::Vec2 p, int skin, bool is_player, int nodes, int length, int kills);
 

@@ -114,8 +114,9 @@ void WorldLayer::update(float) {
     }
 
     // Turning: at most one 13-degree step per frame toward the target.
-    for (const auto& child : snake_layer->getChildren()) {
-        auto* snake = dynamic_cast<Snake*>(child.get());
+    const auto& snakes = snake_layer->getChildren();
+    for (size_t k = 0; k < snakes.size(); ++k) {
+        auto* snake = dynamic_cast<Snake*>(snakes[k].get());
         if (!snake || snake->steer_state == 0) continue;
         SnakeNode* head = snake->get_head();
         if (!head) continue;
@@ -133,8 +134,9 @@ void WorldLayer::snake_move() {
     const eng::Size vs = director->getVisibleSize();
     const float h = GameDataManager::getInstance()->get_snake_node_height();
 
-    for (const auto& child : snake_layer->getChildren()) {
-        auto* snake = dynamic_cast<Snake*>(child.get());
+    const auto& snakes = snake_layer->getChildren();
+    for (size_t k = 0; k < snakes.size(); ++k) {
+        auto* snake = dynamic_cast<Snake*>(snakes[k].get());
         if (!snake) continue;
         SnakeNode* head = snake->get_head();
         if (!head) continue;
@@ -222,8 +224,10 @@ void WorldLayer::simulate_world_update() {
 
 void WorldLayer::check_speed() {
     speed_tick += 1;
-    for (const auto& child : snake_layer->getChildren()) {
-        auto* snake = dynamic_cast<Snake*>(child.get());
+    // By index: the food hook may add nodes while the snakes are walked.
+    const auto& snakes = snake_layer->getChildren();
+    for (size_t k = 0; k < snakes.size(); ++k) {
+        auto* snake = dynamic_cast<Snake*>(snakes[k].get());
         if (!snake || !is_a_snake(snake->getTag()) || !snake->speeding) continue;
         SnakeNode* tail = snake->get_tail();
         if (!tail || snake->node_count <= kMaxFreeBoostNodes) continue;
