@@ -15,6 +15,10 @@
 // thread: nativeOnPause(), nativeOnResume(), nativeOnAdRewardDismissed(int code).
 #include <jni.h>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 #include <memory>
 #include <string>
 
@@ -30,12 +34,12 @@ namespace {
 
 // The game's application object behind the glue.
 class AppShellApp : public GlueApp {
-public:
+  public:
     void launch() override { shell_.applicationDidFinishLaunching(); }
     void background() override { shell_.applicationDidEnterBackground(); }
     void foreground() override { shell_.applicationWillEnterForeground(); }
 
-private:
+  private:
     AppShell shell_;
 };
 
@@ -64,7 +68,8 @@ std::string utf8(JNIEnv* env, jstring s) {
         return {};
     }
     size_t bad = 0;
-    std::string text = qjni::utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(length)), &bad);
+    std::string text = qjni::utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(length)), &bad);
     env->ReleaseStringChars(s, chars);
     if (bad > 0) eng::log("jni: a Java string held %zu unpaired surrogate(s), read as U+FFFD", bad);
     return text;
@@ -75,6 +80,11 @@ std::string utf8(JNIEnv* env, jstring s) {
 extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+#ifdef __ANDROID__
+    // An app's stderr goes nowhere: the debug log goes to logcat.
+    eng::setLogSink(
+        [](const std::string& line) { __android_log_write(ANDROID_LOG_INFO, "quorla", line.c_str()); });
+#endif
     qjni::setVm(vm);
     void* env = nullptr;
     if (vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
@@ -95,57 +105,76 @@ JNIEXPORT void JNI_OnUnload(JavaVM* vm, void* /*reserved*/) {
 
 // ---- renderer ----
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeConfigure(JNIEnv* env, jclass, jstring assetsDir,
-                                                                                jstring dataDir, jstring locale) {
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeConfigure(JNIEnv* env, jclass,
+                                                                                jstring assetsDir,
+                                                                                jstring dataDir,
+                                                                                jstring locale) {
     bindHostIfNeeded(env);
     glue().configure(utf8(env, assetsDir), utf8(env, dataDir), utf8(env, locale));
 }
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeSurfaceCreated(JNIEnv* env, jclass, jint widthPx,
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeSurfaceCreated(JNIEnv* env, jclass,
+                                                                                     jint widthPx,
                                                                                      jint heightPx) {
     bindHostIfNeeded(env);
     glue().surfaceCreated(widthPx, heightPx);
 }
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeSurfaceChanged(JNIEnv*, jclass, jint widthPx,
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeSurfaceChanged(JNIEnv*, jclass,
+                                                                                     jint widthPx,
                                                                                      jint heightPx) {
     glue().surfaceChanged(widthPx, heightPx);
 }
 
-JNIEXPORT jint JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeDrawFrame(JNIEnv*, jclass, jlong frameTimeNanos) {
+JNIEXPORT jint JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeDrawFrame(JNIEnv*, jclass,
+                                                                                jlong frameTimeNanos) {
     return glue().drawFrame(frameTimeNanos);
 }
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeTouchDown(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeTouchDown(JNIEnv*, jclass, jint id,
+                                                                                jfloat x, jfloat y) {
     glue().touch(eng::TouchPhase::Began, id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeTouchMove(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeTouchMove(JNIEnv*, jclass, jint id,
+                                                                                jfloat x, jfloat y) {
     glue().touch(eng::TouchPhase::Moved, id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeTouchUp(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeTouchUp(JNIEnv*, jclass, jint id,
+                                                                              jfloat x, jfloat y) {
     glue().touch(eng::TouchPhase::Ended, id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeTouchCancel(JNIEnv*, jclass, jint id, jfloat x,
-                                                                                  jfloat y) {
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeTouchCancel(JNIEnv*, jclass, jint id,
+                                                                                  jfloat x, jfloat y) {
     glue().touch(eng::TouchPhase::Cancelled, id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeBackKey(JNIEnv*, jclass) { glue().backKey(); }
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeBackKey(JNIEnv*, jclass) {
+    glue().backKey();
+}
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativePause(JNIEnv*, jclass) { glue().pause(); }
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativePause(JNIEnv*, jclass) {
+    glue().pause();
+}
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeResume(JNIEnv*, jclass) { glue().resume(); }
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_QuorlaRenderer_nativeResume(JNIEnv*, jclass) {
+    glue().resume();
+}
 
 // ---- activity callbacks ----
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_AppActivity_nativeOnPause(JNIEnv*, jobject) { NativeBridge::onPause(); }
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_AppActivity_nativeOnPause(JNIEnv*, jobject) {
+    NativeBridge::onPause();
+}
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_AppActivity_nativeOnResume(JNIEnv*, jobject) { NativeBridge::onResume(); }
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_AppActivity_nativeOnResume(JNIEnv*, jobject) {
+    NativeBridge::onResume();
+}
 
-JNIEXPORT void JNICALL Java_com_mirthwave_quorla_AppActivity_nativeOnAdRewardDismissed(JNIEnv*, jobject, jint code) {
+JNIEXPORT void JNICALL Java_com_mirthwave_quorla_AppActivity_nativeOnAdRewardDismissed(JNIEnv*, jobject,
+                                                                                       jint code) {
     NativeBridge::onAdRewardDismissed(code);
 }
 

@@ -23,9 +23,13 @@ thread_local ThreadAttachment t_attachment;
 
 }  // namespace
 
-void setVm(JavaVM* vm) { g_vm.store(vm); }
+void setVm(JavaVM* vm) {
+    g_vm.store(vm);
+}
 
-JavaVM* vm() { return g_vm.load(); }
+JavaVM* vm() {
+    return g_vm.load();
+}
 
 JNIEnv* currentEnv() {
     JavaVM* v = g_vm.load();
@@ -56,6 +60,8 @@ JNIEnv* currentEnv() {
     return attached;
 }
 
-bool attachedHere() { return t_attachment.vm != nullptr; }
+bool attachedHere() {
+    return t_attachment.vm != nullptr;
+}
 
 }  // namespace qjni

@@ -95,21 +95,33 @@ void JniHost::callStatic(const char* name, const char* signature, Args... args) 
     if (JNIEnv* env = prepare(name, cls)) invoke(env, cls, name, signature, args...);
 }
 
-void JniHost::showRewardedVideoAd() { callStatic("showRewardedVideoAd", "()V"); }
+void JniHost::showRewardedVideoAd() {
+    callStatic("showRewardedVideoAd", "()V");
+}
 
-void JniHost::showBannerAd(bool show) { callStatic("showBannerAd", "(Z)V", static_cast<jboolean>(show)); }
+void JniHost::showBannerAd(bool show) {
+    callStatic("showBannerAd", "(Z)V", static_cast<jboolean>(show));
+}
 
-void JniHost::showRectAd(bool show) { callStatic("showRectAd", "(Z)V", static_cast<jboolean>(show)); }
+void JniHost::showRectAd(bool show) {
+    callStatic("showRectAd", "(Z)V", static_cast<jboolean>(show));
+}
 
-void JniHost::showInterstitialAd() { callStatic("showInterstitialAd", "()V"); }
+void JniHost::showInterstitialAd() {
+    callStatic("showInterstitialAd", "()V");
+}
 
-void JniHost::rateApp() { callStatic("rateApp", "()V"); }
+void JniHost::rateApp() {
+    callStatic("rateApp", "()V");
+}
 
 void JniHost::submitScore(int mode, int score) {
     callStatic("submitScore", "(II)V", static_cast<jint>(mode), static_cast<jint>(score));
 }
 
-void JniHost::showLeaderboard(int mode) { callStatic("showLeaderboard", "(I)V", static_cast<jint>(mode)); }
+void JniHost::showLeaderboard(int mode) {
+    callStatic("showLeaderboard", "(I)V", static_cast<jint>(mode));
+}
 
 void JniHost::postMessage(const std::string& channel, const std::string& data) {
     jclass cls = nullptr;
@@ -117,7 +129,8 @@ void JniHost::postMessage(const std::string& channel, const std::string& data) {
     if (!env) return;
     jstring jchannel = newJavaString(env, channel, "the message channel");
     jstring jdata = jchannel ? newJavaString(env, data, "the message text") : nullptr;
-    if (jchannel && jdata) invoke(env, cls, "postMessage", "(Ljava/lang/String;Ljava/lang/String;)V", jchannel, jdata);
+    if (jchannel && jdata)
+        invoke(env, cls, "postMessage", "(Ljava/lang/String;Ljava/lang/String;)V", jchannel, jdata);
     // Local references live until the thread returns to Java; a thread attached here never does.
     if (jdata) env->DeleteLocalRef(jdata);
     if (jchannel) env->DeleteLocalRef(jchannel);

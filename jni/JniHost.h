@@ -11,7 +11,7 @@
 #include "Host.h"
 
 class JniHost : public Host {
-public:
+  public:
     /// The activity whose static methods are called.
     static constexpr const char* kActivityClass = "com/mirthwave/quorla/AppActivity";
 
@@ -43,7 +43,7 @@ public:
     void showLeaderboard(int mode) override;
     void postMessage(const std::string& channel, const std::string& data) override;
 
-private:
+  private:
     // The env and class for a call of `name`, or null (with the reason logged) when it cannot be made.
     JNIEnv* prepare(const char* name, jclass& cls) const;
     // Looks the method up and calls it; a missing method does nothing, a thrown exception is cleared.

@@ -31,7 +31,9 @@ RendererGlue::RendererGlue(AppFactory makeApp)
 
 RendererGlue::~RendererGlue() = default;
 
-bool RendererGlue::onLoopThread() const { return loopThread_.load() == std::this_thread::get_id(); }
+bool RendererGlue::onLoopThread() const {
+    return loopThread_.load() == std::this_thread::get_id();
+}
 
 size_t RendererGlue::queuedCount() const {
     std::lock_guard<std::mutex> lock(queueMutex_);
@@ -47,7 +49,9 @@ void RendererGlue::post(const char* what, std::function<void()> event) {
     std::lock_guard<std::mutex> lock(queueMutex_);
     if (!warnedOffThread_) {
         warnedOffThread_ = true;
-        eng::log("jni: %s called off the renderer thread: queued for the next frame (post it with queueEvent)", what);
+        eng::log(
+            "jni: %s called off the renderer thread: queued for the next frame (post it with queueEvent)",
+            what);
     }
     queue_.push_back(std::move(event));
 }
@@ -61,7 +65,8 @@ void RendererGlue::runQueued() {
     for (auto& event : batch) event();
 }
 
-void RendererGlue::configure(const std::string& assetsDir, const std::string& dataDir, const std::string& locale) {
+void RendererGlue::configure(const std::string& assetsDir, const std::string& dataDir,
+                             const std::string& locale) {
     if (app_) {
         eng::log("jni: configure after the game started is ignored (assets %s, data %s)", assetsDir.c_str(),
                  dataDir.c_str());
@@ -84,7 +89,8 @@ void RendererGlue::configure(const std::string& assetsDir, const std::string& da
 void RendererGlue::launch(int widthPx, int heightPx) {
     eng::Director* director = eng::Director::getInstance();
     director->setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
-    const auto seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000007u;
+    const auto seed =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000007u;
     eng::Random::seed(seed);
     eng::log("quorla: seed %llu", static_cast<unsigned long long>(seed));
     app_ = makeApp_ ? makeApp_() : nullptr;
@@ -121,7 +127,8 @@ void RendererGlue::surfaceChanged(int widthPx, int heightPx) {
 
 int RendererGlue::drawFrame(int64_t frameTimeNanos) {
     if (!onLoopThread()) {
-        eng::log("jni: drawFrame off the renderer thread (create the surface on the thread that draws): skipped");
+        eng::log(
+            "jni: drawFrame off the renderer thread (create the surface on the thread that draws): skipped");
         return 0;
     }
     runQueued();

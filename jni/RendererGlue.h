@@ -26,7 +26,7 @@
 
 /// What the glue starts and informs (on Android the game's application object).
 class GlueApp {
-public:
+  public:
     virtual ~GlueApp() = default;
     /// Starts the game; the director already has the surface's frame size.
     virtual void launch() = 0;
@@ -37,7 +37,7 @@ public:
 };
 
 class RendererGlue {
-public:
+  public:
     using AppFactory = std::function<std::unique_ptr<GlueApp>()>;
 
     /// `makeApp` makes the application object at the first surface (and again after the game ended).
@@ -76,7 +76,7 @@ public:
     /// Entries waiting for the loop thread.
     [[nodiscard]] size_t queuedCount() const;
 
-private:
+  private:
     [[nodiscard]] bool onLoopThread() const;
     // Runs `event` now when on the loop thread (after whatever was queued before it), else queues it.
     void post(const char* what, std::function<void()> event);

@@ -29,7 +29,8 @@ JavaVM* theVm() {
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return static_cast<JavaVM*>(nullptr);
         return created;
     }();
     return vm;
@@ -43,7 +44,8 @@ JNIEnv* envOfThisThread() {
 // Text of a Java string, through UTF-16.
 std::string text(JNIEnv* env, jstring s) {
     const jchar* chars = env->GetStringChars(s, nullptr);
-    std::u16string u16(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(env->GetStringLength(s)));
+    std::u16string u16(reinterpret_cast<const char16_t*>(chars),
+                       static_cast<size_t>(env->GetStringLength(s)));
     env->ReleaseStringChars(s, chars);
     return qjni::utf16ToUtf8(u16);
 }
@@ -53,17 +55,19 @@ jclass loadActivityInIsolatedLoader(JNIEnv* env) {
     const std::string url = std::string("file:") + QUORLA_JNI_CLASSES_DIR + "/";
     jclass urlClass = env->FindClass("java/net/URL");
     if (!urlClass) return nullptr;
-    jobject urlObject = env->NewObject(urlClass, env->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V"),
-                                       env->NewStringUTF(url.c_str()));
+    jobject urlObject =
+        env->NewObject(urlClass, env->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V"),
+                       env->NewStringUTF(url.c_str()));
     if (env->ExceptionCheck()) return nullptr;
     jobjectArray urls = env->NewObjectArray(1, urlClass, urlObject);
     jclass loaderClass = env->FindClass("java/net/URLClassLoader");
     jobject loader = env->NewObject(
-        loaderClass, env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V"), urls,
-        static_cast<jobject>(nullptr));
+        loaderClass, env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V"),
+        urls, static_cast<jobject>(nullptr));
     if (env->ExceptionCheck()) return nullptr;
     jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-    auto cls = static_cast<jclass>(env->CallObjectMethod(loader, loadClass, env->NewStringUTF(kActivityBinaryName)));
+    auto cls =
+        static_cast<jclass>(env->CallObjectMethod(loader, loadClass, env->NewStringUTF(kActivityBinaryName)));
     if (env->ExceptionCheck()) {
         env->ExceptionDescribe();
         return nullptr;
@@ -72,7 +76,7 @@ jclass loadActivityInIsolatedLoader(JNIEnv* env) {
 }
 
 class JniHostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NE(theVm(), nullptr) << "could not create a Java VM";
         qjni::setVm(theVm());
@@ -147,11 +151,14 @@ TEST_F(JniHostTest, TextBeyondTheBasicPlaneArrivesIntactAndBrokenBytesAreReplace
     eng::LogCapture log;
     host_.postMessage("video", "\xE8\x9B\x87 \xF0\x9F\x90\x8D {score:\"7\"}");  // 蛇, a snake emoji
     EXPECT_EQ(log.count("not valid UTF-8"), 0);
-    host_.postMessage("normal", "a\xFF" "b");
+    host_.postMessage("normal",
+                      "a\xFF"
+                      "b");
     EXPECT_EQ(log.count("not valid UTF-8: 1 byte(s)"), 1);
     EXPECT_EQ(recorded(),
               "postMessage(video, \xE8\x9B\x87 \xF0\x9F\x90\x8D {score:\"7\"})\n"
-              "postMessage(normal, a\xEF\xBF\xBD" "b)\n");
+              "postMessage(normal, a\xEF\xBF\xBD"
+              "b)\n");
 }
 
 TEST_F(JniHostTest, BindingByNameFailsCleanlyWhereTheLoaderCannotSeeTheClass) {
@@ -195,7 +202,8 @@ TEST_F(JniHostTest, CallsFromANativeThreadUseTheCachedClassAndDetachAtItsEnd) {
     EXPECT_EQ(recorded(), "showLeaderboard(0)\npostMessage(normal, {page:\"thread\", btn:\"x\"})\n");
     ASSERT_NE(javaThread, nullptr);
     jclass threadClass = env_->FindClass("java/lang/Thread");
-    const jboolean alive = env_->CallBooleanMethod(javaThread, env_->GetMethodID(threadClass, "isAlive", "()Z"));
+    const jboolean alive =
+        env_->CallBooleanMethod(javaThread, env_->GetMethodID(threadClass, "isAlive", "()Z"));
     ASSERT_FALSE(env_->ExceptionCheck());
     EXPECT_FALSE(alive) << "the attached thread was not detached when it ended";
     env_->DeleteGlobalRef(javaThread);

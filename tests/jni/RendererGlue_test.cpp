@@ -24,7 +24,7 @@ constexpr int64_t kFrame60 = 1'000'000'000 / 60;
 
 // Records touches as "began 0 (100,590)".
 class TouchLog : public eng::TouchDelegate {
-public:
+  public:
     bool onTouchBegan(eng::Touch* t) override {
         add("began", t);
         return true;
@@ -34,7 +34,7 @@ public:
     void onTouchCancelled(eng::Touch* t) override { add("cancelled", t); }
     std::vector<std::string> lines;
 
-private:
+  private:
     void add(const char* what, eng::Touch* t) {
         lines.push_back(std::string(what) + " " + std::to_string(t->getId()) + " (" +
                         std::to_string(static_cast<int>(t->getLocation().x)) + "," +
@@ -51,10 +51,11 @@ struct AppRecord {
 };
 
 class StandInApp : public GlueApp {
-public:
+  public:
     explicit StandInApp(AppRecord& r) : r_(r) {}
     ~StandInApp() override {
-        if (eng::Director* d = eng::Director::existing()) d->getTouchDispatcher()->removeDelegate(&r_.touches);
+        if (eng::Director* d = eng::Director::existing())
+            d->getTouchDispatcher()->removeDelegate(&r_.touches);
     }
     void launch() override {
         ++r_.launches;
@@ -66,12 +67,12 @@ public:
     void background() override { ++r_.backgrounds; }
     void foreground() override { ++r_.foregrounds; }
 
-private:
+  private:
     AppRecord& r_;
 };
 
 class RendererGlueTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Director::destroyInstance();
         NativeBridge::reset();
@@ -158,9 +159,9 @@ TEST_F(RendererGlueTest, TouchesReachTheDirectorInDesignSpaceAndInOrderFromAnyTh
     EXPECT_EQ(glue_->queuedCount(), 5u);
     frames(1);
     EXPECT_EQ(glue_->queuedCount(), 0u);
-    EXPECT_EQ(app_.touches.lines, (std::vector<std::string>{"began 3 (100,590)", "moved 3 (200,490)",
-                                                            "ended 3 (200,490)", "began 4 (0,0)",
-                                                            "cancelled 4 (0,0)"}));
+    EXPECT_EQ(app_.touches.lines,
+              (std::vector<std::string>{"began 3 (100,590)", "moved 3 (200,490)", "ended 3 (200,490)",
+                                        "began 4 (0,0)", "cancelled 4 (0,0)"}));
 }
 
 TEST_F(RendererGlueTest, PauseStopsTicksCancelsHeldTouchesAndOwesNothingOnResume) {
