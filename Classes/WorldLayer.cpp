@@ -226,8 +226,8 @@ void WorldLayer::check_speed() {
     speed_tick += 1;
     // By index: the food hook may add nodes while the snakes are walked.
     const auto& snakes = snake_layer->getChildren();
-    for (size_t k = 0; k < snakes.size(); ++k) {
-        auto* snake = dynamic_cast<Snake*>(snakes[k].get());
+    for (size_t j = 0; j < snakes.size(); ++j) {
+        auto* snake = dynamic_cast<Snake*>(snakes[j].get());
         if (!snake || !is_a_snake(snake->getTag()) || !snake->speeding) continue;
         SnakeNode* tail = snake->get_tail();
         if (!tail || snake->node_count <= kMaxFreeBoostNodes) continue;
