@@ -103,6 +103,7 @@ void RendererGlue::launch(int widthPx, int heightPx) {
 
 void RendererGlue::surfaceCreated(int widthPx, int heightPx) {
     loopThread_.store(std::this_thread::get_id());
+    warnedDrawOffThread_.store(false);
     resyncClock_ = true;
     if (app_ && eng::Director::getInstance()->isEnded()) {
         eng::log("jni: the game had ended: starting it again");
@@ -127,8 +128,11 @@ void RendererGlue::surfaceChanged(int widthPx, int heightPx) {
 
 int RendererGlue::drawFrame(int64_t frameTimeNanos) {
     if (!onLoopThread()) {
-        eng::log(
-            "jni: drawFrame off the renderer thread (create the surface on the thread that draws): skipped");
+        if (!warnedDrawOffThread_.exchange(true)) {
+            eng::log(
+                "jni: drawFrame off the renderer thread (create the surface on the thread that draws): "
+                "skipped");
+        }
         return 0;
     }
     runQueued();

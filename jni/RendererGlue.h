@@ -90,7 +90,8 @@ class RendererGlue {
     std::atomic<std::thread::id> loopThread_{};
     mutable std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
-    bool warnedOffThread_ = false;
+    bool warnedOffThread_ = false;  // guarded by queueMutex_
+    std::atomic<bool> warnedDrawOffThread_{false};
     // Frame clock: the last frame's time, and the offset that hides the time spent away.
     int64_t lastFrameNanos_ = 0;
     int64_t offsetNanos_ = 0;

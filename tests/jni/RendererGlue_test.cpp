@@ -118,8 +118,8 @@ TEST_F(RendererGlueTest, TheFirstSurfaceLaunchesWithItsSizeAndALaterOneGoesOn) {
     EXPECT_EQ(app_.launches, 1) << "a new surface must not start the game again";
     EXPECT_EQ(eng::Director::getInstance()->getFrameSize().width, 1920.f);
     EXPECT_EQ(log.count("GL context recreated"), 1);
-    EXPECT_EQ(frames(1), 0) << "the old renderer thread no longer draws";
-    EXPECT_EQ(log.count("drawFrame off the renderer thread"), 1);
+    EXPECT_EQ(frames(3), 0) << "the old renderer thread no longer draws";
+    EXPECT_EQ(log.count("drawFrame off the renderer thread"), 1) << "logged once, not every frame";
     EXPECT_EQ(glue_->ticks(), 40u);
 }
 

@@ -96,6 +96,7 @@ public final class ContractTest {
         // The activity's callbacks come on its UI thread while the renderer runs frames: a finished
         // video (0) and a cancelled one (-1), touches and the back key. All of it is queued for the
         // frame loop, so nothing may reach the host from this thread.
+        List<AppActivity.Call> beforeCallbacks = AppActivity.calls();
         var running = gl1.submit(() -> frames(120, 1));
         activity.nativeOnAdRewardDismissed(0);
         activity.nativeOnAdRewardDismissed(-1);
@@ -112,6 +113,9 @@ public final class ContractTest {
         for (AppActivity.Call c : AppActivity.calls()) {
             check(!c.thread.equals(Thread.currentThread().getName()), "host call " + c + " came on the UI thread");
         }
+        // Outside the revive dialog and the skin screen a reward is paid silently (the runner checks the
+        // game's log for the 50 coins): the host is asked nothing more.
+        check(AppActivity.calls().size() == beforeCallbacks.size(), "the callbacks asked the host for something");
 
         // Background and back: the activity's own pause and resume do nothing; the renderer's stop
         // the ticks and start them again without owing the time spent away.
