@@ -1,12 +1,11 @@
 #include "Canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
+#include <zlib.h>
 
 namespace assetgen {
 
@@ -85,19 +84,80 @@ Image Canvas::toImage() const {
 }
 
 namespace {
-void appendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    const auto* p = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
+
+void put32(std::vector<uint8_t>& o, uint32_t v) {
+    for (int i = 3; i >= 0; --i) o.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+
+void chunk(std::vector<uint8_t>& o, const char* type, const std::vector<uint8_t>& data) {
+    put32(o, static_cast<uint32_t>(data.size()));
+    const size_t start = o.size();
+    o.insert(o.end(), type, type + 4);
+    o.insert(o.end(), data.begin(), data.end());
+    const uLong crc = crc32(0L, o.data() + start, static_cast<uInt>(o.size() - start));
+    put32(o, static_cast<uint32_t>(crc));
+}
+
+int paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
 }  // namespace
 
 std::vector<uint8_t> encodePng(const Image& image) {
-    std::vector<uint8_t> out;
-    if (!stbi_write_png_to_func(appendBytes, &out, image.width, image.height, 4, image.rgba.data(),
-                                image.width * 4)) {
+    // Each scanline gets the filter with the smallest sum of absolute values (the usual heuristic),
+    // then everything goes into one zlib stream.
+    const size_t stride = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> raw;
+    raw.reserve((stride + 1) * static_cast<size_t>(image.height));
+    std::vector<uint8_t> prev(stride, 0), cand(stride), best(stride);
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = &image.rgba[static_cast<size_t>(y) * stride];
+        long bestSum = -1;
+        uint8_t bestType = 0;
+        for (uint8_t type = 0; type < 5; ++type) {
+            long sum = 0;
+            for (size_t i = 0; i < stride; ++i) {
+                const int a = i >= 4 ? row[i - 4] : 0, b = prev[i], c = i >= 4 ? prev[i - 4] : 0;
+                int pred = 0;
+                switch (type) {
+                    case 1: pred = a; break;
+                    case 2: pred = b; break;
+                    case 3: pred = (a + b) / 2; break;
+                    case 4: pred = paeth(a, b, c); break;
+                    default: break;
+                }
+                const auto v = static_cast<uint8_t>(row[i] - pred);
+                cand[i] = v;
+                sum += v < 128 ? v : 256 - v;
+            }
+            if (bestSum < 0 || sum < bestSum) {
+                bestSum = sum;
+                bestType = type;
+                best.swap(cand);
+            }
+        }
+        raw.push_back(bestType);
+        raw.insert(raw.end(), best.begin(), best.end());
+        std::copy(row, row + stride, prev.begin());
+    }
+    uLongf zlen = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> z(zlen);
+    if (compress2(z.data(), &zlen, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
         throw std::runtime_error("PNG encoding failed");
     }
+    z.resize(zlen);
+
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, static_cast<uint32_t>(image.width));
+    put32(ihdr, static_cast<uint32_t>(image.height));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filtering, no interlace
+    chunk(out, "IHDR", ihdr);
+    chunk(out, "IDAT", z);
+    chunk(out, "IEND", {});
     return out;
 }
 
