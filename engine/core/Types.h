@@ -77,6 +77,8 @@ struct Rect {
 /// An 8-bit RGB colour.
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
+    constexpr Color3B() = default;
+    constexpr Color3B(uint8_t r_, uint8_t g_, uint8_t b_) : r(r_), g(g_), b(b_) {}
     constexpr bool operator==(const Color3B&) const = default;
 
     static const Color3B WHITE, BLACK, RED, GREEN, BLUE, YELLOW, ORANGE, GRAY;
@@ -93,6 +95,8 @@ inline constexpr Color3B Color3B::GRAY{166, 166, 166};
 /// An 8-bit RGBA colour.
 struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr Color4B() = default;
+    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
     constexpr bool operator==(const Color4B&) const = default;
 };
 
