@@ -409,7 +409,7 @@ void countryBody(cairo_t* cr, int skin) {
         case 16: target(cr, {{0.9, red}, {0.72, yellow}}, hex(0x7a0a10)); break;
         case 17: target(cr, {{0.9, white}, {0.76, blue}, {0.62, red}}, hex(0x3a3f60)); break;
         case 18:  // orange rim for the national colour, then red, white, blue
-            target(cr, {{0.9, orange}, {0.78, red}, {0.64, white}, {0.4, blue}}, hex(0x8a3a00));
+            target(cr, {{0.9, red}, {0.78, white}, {0.66, blue}, {0.36, orange}}, hex(0x6a0a10));
             break;
         case 19: target(cr, {{0.9, green}, {0.76, white}, {0.62, red}}, hex(0x064a1c)); break;
         default:  // 20: red with a white bauhinia
@@ -474,7 +474,8 @@ void themedRoundBody(cairo_t* cr, int skin) {
         case 23: {  // frog: lime with darker spots
             const Rgb edge = hex(0x2a6a10);
             ball(cr, hex(0x8fdc3a), edge);
-            spots(cr, 23, 7, 0.62, 0.74, 0.12, 0.17, hex(0x3f8f1c));
+            band(cr, 0.56, 0.7, hex(0x2a8adf));
+            spots(cr, 23, 7, 0.76, 0.82, 0.06, 0.09, hex(0xff8a1a));
             disc(cr, 0, 0, 0.4);
             fill(cr, hex(0xe6f7a0), 0.7);
             rimShade(cr);
@@ -514,12 +515,13 @@ void themedRoundBody(cairo_t* cr, int skin) {
             break;
         }
         case 27:  // penguin: black coat, white belly
-            target(cr, {{0.9, hex(0x24283a)}, {0.64, hex(0xf6f6f6)}}, hex(0x0a0c18));
+            target(cr, {{0.9, hex(0x24283a)}, {0.7, hex(0xffb42a)}, {0.6, hex(0xf6f6f6)}}, hex(0x0a0c18));
             disc(cr, 0, 0, 0.2);
             fill(cr, hex(0xffb42a), 0.8);
             break;
         case 28:  // fox: red-orange with a cream heart and a dark tip ring
-            target(cr, {{0.9, hex(0xf0641e)}, {0.7, hex(0xfff0d8)}, {0.46, hex(0xf0641e)}}, hex(0x5a1e00));
+            target(cr, {{0.9, hex(0xf0641e)}, {0.7, hex(0xfff0d8)}, {0.46, hex(0xf0641e)}}, hex(0x2a1208));
+            band(cr, 0.82, 0.9, hex(0x4a2410));
             break;
         case 29: {  // cow: white with black blotches
             const Rgb edge = hex(0x7a5a40);
@@ -1361,7 +1363,7 @@ HeadColours headColours(int skin) {
         case 14: return {hex(0x2a2a2a), hex(0x000000)};
         case 15: return {hex(0x129a3a), hex(0x064a1c)};
         case 17: return {hex(0xfafafa), hex(0x3a3f60)};
-        case 18: return {hex(0xff7a12), hex(0x8a3a00)};
+        case 18: return {hex(0xff7a12), hex(0x6a0a10)};
         case 19: return {hex(0x129a3a), hex(0x064a1c)};
         case 21: return {hex(0xff9420), hex(0x6a2c00)};
         case 22: return {hex(0xfafafa), hex(0x262626)};
