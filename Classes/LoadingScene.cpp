@@ -6,8 +6,8 @@
 
 #include "AudioManager.h"
 #include "GameDataManager.h"
+#include "MainMenuScene.h"
 #include "NativeBridge.h"
-#include "WorldLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -20,8 +20,6 @@ namespace {
 constexpr const char* kLoadTimer = "loadingResources";
 constexpr const char* kBarTimer = "loading_action";
 constexpr const char* kStartTimer = "start";
-// Tag of the arena in the first scene.
-constexpr int kArenaTag = 10;
 
 // A sprite of an image file, or null with a log line naming it.
 eng::RefPtr<eng::Sprite> image(const std::string& file) {
@@ -132,11 +130,6 @@ void LoadingScene::showPercent(float percent) {
 }
 
 eng::RefPtr<eng::Scene> makeFirstScene() {
-    auto scene = eng::Scene::create();
-    if (auto arena = WorldLayer::create()) {
-        scene->addChild(arena.get(), 0, kArenaTag);
-    } else {
-        eng::log("first scene: the arena cannot be made; the scene stays empty");
-    }
-    return scene;
+    // Straight after loading: the main menu shows no interstitial.
+    return MainMenuScene::scene(true);
 }

@@ -46,6 +46,5 @@ class LoadingScene : public eng::Layer {
     void showPercent(float percent);
 };
 
-/// The screen the loading scene leaves for. The main menu is not built yet: for now it is a scene
-/// holding the arena (tag 10).
+/// The screen the loading scene leaves for: the main menu, without its interstitial.
 eng::RefPtr<eng::Scene> makeFirstScene();

@@ -14,6 +14,7 @@
 #include "GameFixture.h"
 #include "GlobalSchedule.h"
 #include "LoadingScene.h"
+#include "MainMenuScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -167,12 +168,15 @@ TEST_F(AppShellTest, FirstScreenFollowsAfterAtLeastTwoAndAHalfSeconds) {
         auto* fade = dynamic_cast<eng::TransitionScene*>(harness->director()->getRunningScene());
         ASSERT_NE(fade, nullptr);
         EXPECT_FLOAT_EQ(fade->getDurationSeconds(), 0.6f);
-        // 0.6 s later the first screen runs, holding the arena.
+        // 0.6 s later the first screen runs: the main menu.
         const int fadeTicks = ticksUntil([&] { return !harness->director()->isTransitioning(); });
         EXPECT_NEAR(fadeTicks, 36, 1);
         eng::Scene* first = harness->director()->getRunningScene();
         ASSERT_NE(first, nullptr);
-        EXPECT_NE(first->getChildByTag(10), nullptr);
+        ASSERT_FALSE(first->getChildren().empty());
+        auto* menu = dynamic_cast<MainMenuScene*>(first->getChildren().front().get());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->skip_interstitial) << "no interstitial straight after loading";
     }
 }
 
