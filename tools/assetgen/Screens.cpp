@@ -148,8 +148,10 @@ void carnivalBackground(cairo_t* cr, double w, double h, Rgb top, Rgb bottom, ui
 
 // The arena floor: soft hexagons on deep teal. The tile repeats seamlessly in both directions.
 void hexFloor(cairo_t* cr, double w, double h) {
+    // Flat base and whole cells at the edges: tiles meet without a seam.
     cairo_rectangle(cr, 0, 0, w, h);
-    fillV(cr, 0, h, hex(0x1f4f6a), hex(0x17405a));
+    setColor(cr, hex(0x1b4862));
+    cairo_fill(cr);
     const int cols = 16, rows = 10;
     const double cw = w / cols, rh = h / rows;
     for (int pass = 0; pass < 2; ++pass) {
