@@ -9,7 +9,7 @@
 //   sensor / wall              190 / 20     (no arena node carries these)
 
 class MyContactListener {
-public:
+  public:
     MyContactListener() = delete;
 
     /// True for the tag of a head segment (segment 0).

@@ -114,11 +114,14 @@ int Snake::get_node_length(int len) {
     return (len - 223208) / 40 + 4257;
 }
 
-bool Snake::need_to_be_rotated(const Snake* snake) { return snake && snake->skin > 35; }
+bool Snake::need_to_be_rotated(const Snake* snake) {
+    return snake && snake->skin > 35;
+}
 
 void Snake::addChild(eng::Node* child, int zOrder, int tag) {
     if (child && !dynamic_cast<SnakeNode*>(child)) {
-        eng::log("snake %d: only segments can be added to a snake; a %s was refused", getTag(), child->getDescription());
+        eng::log("snake %d: only segments can be added to a snake; a %s was refused", getTag(),
+                 child->getDescription());
         return;
     }
     eng::SpriteBatchNode::addChild(child, zOrder, tag);
@@ -131,6 +134,7 @@ SnakeNode* Snake::get_node(int i) const {
     // tail, so segment i is normally child i.
     const auto& children = getChildren();
     const auto at = static_cast<size_t>(i);
-    if (at < children.size() && children[at]->getTag() == tag) return static_cast<SnakeNode*>(children[at].get());
+    if (at < children.size() && children[at]->getTag() == tag)
+        return static_cast<SnakeNode*>(children[at].get());
     return static_cast<SnakeNode*>(getChildByTag(tag));
 }

@@ -15,7 +15,7 @@ class SnakeNode;
 /// so a moving snake records and trims its path without allocating.
 template <class T>
 class PathTrack {
-public:
+  public:
     /// Entries held.
     [[nodiscard]] size_t size() const { return count_; }
     [[nodiscard]] bool empty() const { return count_ == 0; }
@@ -40,7 +40,7 @@ public:
         while (buf_.size() < n) grow();
     }
 
-private:
+  private:
     void grow() {
         size_t cap = buf_.empty() ? 16 : buf_.size() * 2;
         std::vector<T> next(cap);
@@ -57,7 +57,7 @@ private:
 };
 
 class Snake : public eng::SpriteBatchNode {
-public:
+  public:
     /// Tag of the head segment; segment i has kHeadTag + 4 i.
     static constexpr int kHeadTag = 120000;
     /// Tag of the player's snake in the arena's snake container.
@@ -105,18 +105,18 @@ public:
     [[nodiscard]] const char* getDescription() const override { return "Snake"; }
 
     // Plain fields: the arena, the steering and the match screens read and write them.
-    int node_count = 0;          ///< segments, the head included
-    int length = 90;             ///< length points, which are also the score
-    int kills = 0;               ///< snakes that died on this body (counted for the player only)
-    float scale = 1.0f;          ///< size factor of every segment, a value of length_to_scale
-    PathTrack<eng::Vec2> track;  ///< recorded head positions (design units), newest first
+    int node_count = 0;               ///< segments, the head included
+    int length = 90;                  ///< length points, which are also the score
+    int kills = 0;                    ///< snakes that died on this body (counted for the player only)
+    float scale = 1.0f;               ///< size factor of every segment, a value of length_to_scale
+    PathTrack<eng::Vec2> track;       ///< recorded head positions (design units), newest first
     PathTrack<float> rotation_track;  ///< recorded head rotations (degrees), newest first; skins above 35
-    bool speeding = false;       ///< boosting: the head moves twice as far per frame
-    bool was_speeding = false;   ///< speeding at the previous body layout
-    bool is_player = false;      ///< the player's snake
-    std::string name;            ///< display name shown above the head
-    int skin = 0;                ///< snake type, 1..70
+    bool speeding = false;            ///< boosting: the head moves twice as far per frame
+    bool was_speeding = false;        ///< speeding at the previous body layout
+    bool is_player = false;           ///< the player's snake
+    std::string name;                 ///< display name shown above the head
+    int skin = 0;                     ///< snake type, 1..70
     /// 0 going straight, 1 turning to a small food, 2 to a big food, 3 evading, 4 steered by the player.
     int steer_state = 0;
-    eng::Vec2 steer_target;      ///< unit direction the head turns toward while steer_state is not 0
+    eng::Vec2 steer_target;  ///< unit direction the head turns toward while steer_state is not 0
 };

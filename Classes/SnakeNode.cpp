@@ -79,7 +79,9 @@ int frame_digit(int skin, int index) {
 }
 
 /// acos clamped to its domain: rounding can push a cosine a hair past +-1.
-float acos_degrees(float c) { return std::acos(std::clamp(c, -1.f, 1.f)) * kDegreesPerRadian; }
+float acos_degrees(float c) {
+    return std::acos(std::clamp(c, -1.f, 1.f)) * kDegreesPerRadian;
+}
 
 eng::Vec2 unit_at(double heading_degrees) {
     double a = heading_degrees * kRadiansPerDegree;
@@ -138,7 +140,8 @@ void SnakeNode::turn(eng::Vec2 dir) {
 }
 
 eng::Vec2 SnakeNode::shrink2(eng::Vec2 vel_now, eng::Vec2 target) const {
-    if (!dynamic_cast<const Snake*>(getParent()) || get_angle(vel_now, target) < kTurnStepDegrees) return target;
+    if (!dynamic_cast<const Snake*>(getParent()) || get_angle(vel_now, target) < kTurnStepDegrees)
+        return target;
     double s = signed_heading(vel_now);
     eng::Vec2 plus = unit_at(s + kTurnStepDegrees);
     eng::Vec2 minus = unit_at(s - kTurnStepDegrees);

@@ -10,7 +10,7 @@
 #include "engine/render/Sprite.h"
 
 class SnakeNode : public eng::Sprite {
-public:
+  public:
     /// Largest turn of one steering step, in degrees.
     static constexpr float kTurnStepDegrees = 13.f;
 
@@ -43,6 +43,6 @@ public:
 
     [[nodiscard]] const char* getDescription() const override { return "SnakeNode"; }
 
-private:
+  private:
     eng::Vec2 vel;  ///< heading vector of the head (design units, any length)
 };

@@ -21,7 +21,9 @@ constexpr int kFirstSnakeTagIndex = 50;
 constexpr int kNameLabelOffset = 2;
 constexpr int kMaxFreeBoostNodes = 6;
 
-eng::Size visible_size() { return eng::Director::getInstance()->getVisibleSize(); }
+eng::Size visible_size() {
+    return eng::Director::getInstance()->getVisibleSize();
+}
 
 /// Midpoint of two rotations (degrees) along the shorter way round, so that a heading that crosses
 /// +-180 between two frames does not average to the opposite direction.
@@ -46,7 +48,9 @@ WorldLayer::~WorldLayer() {
     removeAllChildren(true);
 }
 
-eng::RefPtr<WorldLayer> WorldLayer::create() { return eng::makeInit<WorldLayer>(); }
+eng::RefPtr<WorldLayer> WorldLayer::create() {
+    return eng::makeInit<WorldLayer>();
+}
 
 bool WorldLayer::init() {
     bool ok = eng::Layer::init();
@@ -69,7 +73,8 @@ bool WorldLayer::init() {
             sx = image.width > 0.f ? vs.width / image.width : 1.f;
             sy = image.height > 0.f ? vs.height / image.height : 1.f;
             tile->setScale(sx, sy);
-            tile->setPosition(vs.width * (static_cast<float>(c) + 0.5f), vs.height * (static_cast<float>(r) + 0.5f));
+            tile->setPosition(vs.width * (static_cast<float>(c) + 0.5f),
+                              vs.height * (static_cast<float>(r) + 0.5f));
             addChild(tile.get(), kBackgroundZ);
         }
     }
@@ -260,7 +265,9 @@ int WorldLayer::get_step(float scale) {
     return static_cast<int>(std::floor((s - 1.0) * 3.0 * 0.4)) + 1;
 }
 
-bool WorldLayer::is_a_snake(int tag) { return tag % 4 == 0 && tag >= 200; }
+bool WorldLayer::is_a_snake(int tag) {
+    return tag % 4 == 0 && tag >= 200;
+}
 
 void WorldLayer::add_a_snake(bool is_player) {
     // Rivals join with the roster; until then the arena makes only the player's snake.

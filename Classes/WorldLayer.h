@@ -18,7 +18,7 @@ class Snake;
 class SnakeNode;
 
 class WorldLayer : public eng::Layer {
-public:
+  public:
     /// Tag and z-order of the vignette that follows the player's head.
     static constexpr int kMaskTag = 3;
     static constexpr int kMaskZ = 3;
@@ -106,13 +106,13 @@ public:
 
     [[nodiscard]] const char* getDescription() const override { return "WorldLayer"; }
 
-protected:
+  protected:
     /// Heads eat the food within reach (called for each moved head, after the edge test).
     virtual void eat_foods(Snake* snake, SnakeNode* head) {}
     /// The rivals' per-frame steering decisions (the last step of simulate_world_update).
     virtual void steer_rivals() {}
 
-private:
+  private:
     /// Snakes whose heads crossed the edge this frame (kept to avoid allocating every frame).
     std::vector<int> dead_;
 };

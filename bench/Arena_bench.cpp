@@ -47,7 +47,7 @@ int grown_segments(int length) {
 
 /// A staged arena whose player's snake has `nodes` segments and `length` points, unrolled.
 class ArenaRig {
-public:
+  public:
     ArenaRig(int nodes, int length) {
         data_dir_ = (std::filesystem::temp_directory_path() / "quorla-arena-bench").string();
         std::filesystem::create_directories(data_dir_);
@@ -97,7 +97,7 @@ public:
         harness_->runTicks(1);
     }
 
-private:
+  private:
     std::string data_dir_;
     std::unique_ptr<eng::HeadlessHarness> harness_;
     eng::RefPtr<eng::Scene> scene_;

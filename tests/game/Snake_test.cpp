@@ -21,7 +21,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 eng::Vec2 unit(double degrees) {
-    return {static_cast<float>(std::cos(degrees * kPi / 180.0)), static_cast<float>(std::sin(degrees * kPi / 180.0))};
+    return {static_cast<float>(std::cos(degrees * kPi / 180.0)),
+            static_cast<float>(std::sin(degrees * kPi / 180.0))};
 }
 
 // ---- tables that need nothing loaded ----
@@ -32,10 +33,10 @@ TEST(SnakeTables, LengthToScaleStepsAtEachBound) {
         float factor;
     };
     const Case cases[] = {
-        {-5, 1.0f},     {0, 1.0f},      {79, 1.0f},     {80, 1.1f},     {149, 1.1f},    {150, 1.2f},
-        {299, 1.2f},    {300, 1.3f},    {450, 1.4f},    {600, 1.5f},    {999, 1.5f},    {1000, 1.6f},
-        {1200, 1.7f},   {1500, 1.8f},   {1800, 1.9f},   {2499, 1.9f},   {2500, 2.0f},   {4000, 2.1f},
-        {6000, 2.2f},   {9000, 2.3f},   {12000, 2.4f},  {22000, 2.5f},  {49999, 2.5f},  {50000, 2.6f},
+        {-5, 1.0f},     {0, 1.0f},      {79, 1.0f},         {80, 1.1f},    {149, 1.1f},   {150, 1.2f},
+        {299, 1.2f},    {300, 1.3f},    {450, 1.4f},        {600, 1.5f},   {999, 1.5f},   {1000, 1.6f},
+        {1200, 1.7f},   {1500, 1.8f},   {1800, 1.9f},       {2499, 1.9f},  {2500, 2.0f},  {4000, 2.1f},
+        {6000, 2.2f},   {9000, 2.3f},   {12000, 2.4f},      {22000, 2.5f}, {49999, 2.5f}, {50000, 2.6f},
         {111999, 2.6f}, {112000, 2.7f}, {2000000000, 2.7f},
     };
     for (const Case& c : cases) {
@@ -49,12 +50,13 @@ TEST(SnakeTables, NodeLengthAtTheBoundsOfEachRange) {
         int points;
     };
     const Case cases[] = {
-        {-100, 5},     {0, 5},        {2000, 5},     {2001, 5},     {2099, 5},      {2100, 6},
-        {4862, 33},    {4863, 33},    {4942, 34},    {11273, 113},  {11274, 113},   {11333, 114},
-        {39665, 586},  {39666, 586},  {39700, 587},  {39775, 588},  {223208, 4256}, {223209, 4257},
-        {223248, 4258},
+        {-100, 5},    {0, 5},         {2000, 5},      {2001, 5},      {2099, 5},
+        {2100, 6},    {4862, 33},     {4863, 33},     {4942, 34},     {11273, 113},
+        {11274, 113}, {11333, 114},   {39665, 586},   {39666, 586},   {39700, 587},
+        {39775, 588}, {223208, 4256}, {223209, 4257}, {223248, 4258},
     };
-    for (const Case& c : cases) EXPECT_EQ(Snake::get_node_length(c.length), c.points) << "length " << c.length;
+    for (const Case& c : cases)
+        EXPECT_EQ(Snake::get_node_length(c.length), c.points) << "length " << c.length;
 }
 
 TEST(SnakeTables, NodeLengthRisesByAtMostOnePointAndNeverFalls) {
@@ -116,7 +118,8 @@ TEST(SnakeTables, FrameFileOfEachSkinFamily) {
         for (size_t i = 0; i < c.digits.size(); ++i) {
             char want[16];
             std::snprintf(want, sizeof want, "%02d%d.png", c.skin, c.digits[i]);
-            EXPECT_EQ(SnakeNode::get_frame_file(c.skin, static_cast<int>(i)), want) << "skin " << c.skin << " segment " << i;
+            EXPECT_EQ(SnakeNode::get_frame_file(c.skin, static_cast<int>(i)), want)
+                << "skin " << c.skin << " segment " << i;
         }
     }
 }
@@ -133,7 +136,7 @@ TEST(SnakeDirections, HeadingOfAVector) {
 TEST(SnakeDirections, AngleBetweenTreatsCloseVectorsAsParallel) {
     EXPECT_FLOAT_EQ(SnakeNode::get_angle(unit(30), unit(35)), 0.f);
     EXPECT_NEAR(SnakeNode::get_angle(unit(30), unit(40)), 10.f, 1e-3);
-    EXPECT_NEAR(SnakeNode::get_angle(unit(170), unit(-170)), 20.f, 1e-3);  // across +-180
+    EXPECT_NEAR(SnakeNode::get_angle(unit(170), unit(-170)), 20.f, 1e-3);            // across +-180
     EXPECT_NEAR(SnakeNode::get_angle(unit(0) * 7.f, unit(90) * 0.25f), 90.f, 1e-3);  // lengths do not matter
     EXPECT_NEAR(SnakeNode::get_angle(unit(0), unit(180)), 180.f, 1e-3);
     EXPECT_FLOAT_EQ(SnakeNode::get_angle(eng::Vec2{}, unit(90)), 0.f);
@@ -146,7 +149,7 @@ TEST(SnakeDirections, AngleBetweenTreatsCloseVectorsAsParallel) {
 // ---- with the game's sheets and size factors loaded ----
 
 class SnakeTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         GameDataManager::getInstance()->LoadingData();
@@ -256,11 +259,8 @@ TEST_F(SnakeTest, TailImagesAfterTheFixUps) {
         std::vector<int> digits;
     };
     const Case cases[] = {
-        {37, {1, 2, 3, 3, 4}},
-        {48, {1, 2, 2, 2, 3}},
-        {61, {1, 2, 2, 2, 3}},
-        {36, {1, 2, 3, 4, 4}},
-        {9, {1, 2, 2, 2, 2}},
+        {37, {1, 2, 3, 3, 4}}, {48, {1, 2, 2, 2, 3}}, {61, {1, 2, 2, 2, 3}},
+        {36, {1, 2, 3, 4, 4}}, {9, {1, 2, 2, 2, 2}},
     };
     for (const Case& c : cases) {
         Snake* s = add_snake(c.skin, true, 5, 30, 0, 204 + 4 * c.skin);
@@ -324,12 +324,14 @@ TEST_F(SnakeTest, AddLengthQueuesOneSegmentWhenABoundaryIsCrossed) {
         int n;
         bool queued;
     };
-    const Case cases[] = {
-        {94, 1, true},   {95, 1, false},  {93, 3, true},  {95, 3, false},  {96, 5, true},  {90, 5, true},
-        {91, 12, true},  // 95 and 100 both crossed: still one segment
-        {90, 0, false},  {90, -5, false}, {2500, 9, false}, {2500, 10, true}, {2509, 1, true},  // k is 10 from 2500
-        {-3, 3, true},   // 0 is a multiple too
-    };
+    const Case cases[] =
+        {
+            {94, 1, true},   {95, 1, false},  {93, 3, true},    {95, 3, false},
+            {96, 5, true},   {90, 5, true},   {91, 12, true},  // 95 and 100 both crossed: still one segment
+            {90, 0, false},  {90, -5, false}, {2500, 9, false}, {2500, 10, true},
+            {2509, 1, true},  // k is 10 from 2500
+            {-3, 3, true},    // 0 is a multiple too
+        };
     Snake* s = add_snake(3, false);
     ASSERT_NE(s, nullptr);
     for (const Case& c : cases) {
@@ -368,9 +370,9 @@ TEST_F(SnakeTest, Shrink2TurnsThirteenDegreesTowardTheTarget) {
         double heading, target, expect;
     };
     const Case cases[] = {
-        {0, 12, 12},      // closer than one step: the target itself
-        {0, 90, 13},      // counter-clockwise
-        {0, -90, -13},    // clockwise
+        {0, 12, 12},        // closer than one step: the target itself
+        {0, 90, 13},        // counter-clockwise
+        {0, -90, -13},      // clockwise
         {170, -100, -177},  // the short way across +-180
     };
     for (const Case& c : cases) {

@@ -23,12 +23,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 eng::Vec2 unit(double degrees) {
-    return {static_cast<float>(std::cos(degrees * kPi / 180.0)), static_cast<float>(std::sin(degrees * kPi / 180.0))};
+    return {static_cast<float>(std::cos(degrees * kPi / 180.0)),
+            static_cast<float>(std::sin(degrees * kPi / 180.0))};
 }
 
 /// An arena that records what it hands to the steps that deaths and food fill in.
 class RecordingArena : public WorldLayer {
-public:
+  public:
     struct Drop {
         eng::Vec2 p;
         int kind, tag;
@@ -36,14 +37,16 @@ public:
     };
     static eng::RefPtr<RecordingArena> create() { return eng::makeInit<RecordingArena>(); }
     void s_dead(int tag) override { deaths.push_back(tag); }
-    void add_a_food(eng::Vec2 p, int kind, int tag, bool big) override { drops.push_back({p, kind, tag, big}); }
+    void add_a_food(eng::Vec2 p, int kind, int tag, bool big) override {
+        drops.push_back({p, kind, tag, big});
+    }
 
     std::vector<int> deaths;
     std::vector<Drop> drops;
 };
 
 class ArenaTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         data = GameDataManager::getInstance();
@@ -97,8 +100,8 @@ TEST(ArenaRules, StepBetweenSegmentsAtEachSizeFactor) {
         float scale;
         int step;
     };
-    const Case cases[] = {{1.0f, 1}, {1.4f, 1}, {1.5f, 1}, {1.8f, 1}, {1.9f, 2}, {2.0f, 2},
-                          {2.5f, 2}, {2.6f, 2}, {2.7f, 3}};
+    const Case cases[] = {{1.0f, 1}, {1.4f, 1}, {1.5f, 1}, {1.8f, 1}, {1.9f, 2},
+                          {2.0f, 2}, {2.5f, 2}, {2.6f, 2}, {2.7f, 3}};
     for (const Case& c : cases) EXPECT_EQ(WorldLayer::get_step(c.scale), c.step) << c.scale;
     // Every factor the size table hands out maps to 1, 2 or 3, never falling as length grows.
     int last = 1;
@@ -152,7 +155,8 @@ TEST_F(ArenaTest, ConstructionLaysOutNineTilesTheMaskAndTheContainers) {
         EXPECT_EQ(tiles, 9);
         for (int r = 0; r < 3; ++r) {
             for (int col = 0; col < 3; ++col) {
-                EXPECT_EQ(centres.count({size.width * (col + 0.5f), size.height * (r + 0.5f)}), 1u) << r << "," << col;
+                EXPECT_EQ(centres.count({size.width * (col + 0.5f), size.height * (r + 0.5f)}), 1u)
+                    << r << "," << col;
             }
         }
         ASSERT_NE(w->mask, nullptr);
@@ -195,7 +199,8 @@ TEST_F(ArenaTest, EnteringTheStageMakesThePlayersSnakeInTheMiddleAndStartsTheTim
     EXPECT_EQ(arena->snakes_created, 1);
     EXPECT_EQ(arena->snakes_alive, 1);
     EXPECT_TRUE(data->get_is_living());
-    for (const char* key : {"update", "simulate_world_update", "snake_contact", "add_foods", "add_snakes", "check_speed"}) {
+    for (const char* key :
+         {"update", "simulate_world_update", "snake_contact", "add_foods", "add_snakes", "check_speed"}) {
         EXPECT_TRUE(arena->isScheduled(key)) << key;
     }
 
@@ -362,7 +367,8 @@ TEST_F(ArenaTest, BoostingRecordsMidpointsSoThePathKeepsItsSpacing) {
     }
     // While boosting the segments sit one entry nearer the head.
     for (int i = 2; i < 17; ++i) {
-        expect_near(s->get_node(i)->getPosition(), s->track[static_cast<size_t>(i - 2)], 1e-4f, "segment " + std::to_string(i));
+        expect_near(s->get_node(i)->getPosition(), s->track[static_cast<size_t>(i - 2)], 1e-4f,
+                    "segment " + std::to_string(i));
     }
     EXPECT_TRUE(s->was_speeding);
 }
@@ -381,7 +387,8 @@ TEST_F(ArenaTest, SkinsAbove35TurnTheirBodyAlongThePath) {
         head_rotations.insert(head_rotations.begin(), turning->get_head()->getRotation());
     }
     for (int i = 1; i < 8; ++i) {
-        EXPECT_NEAR(turning->get_node(i)->getRotation(), head_rotations[static_cast<size_t>(i - 1)], 1e-4) << i;
+        EXPECT_NEAR(turning->get_node(i)->getRotation(), head_rotations[static_cast<size_t>(i - 1)], 1e-4)
+            << i;
         EXPECT_FLOAT_EQ(plain->get_node(i)->getRotation(), 0.f) << i;
     }
     EXPECT_NEAR(plain->get_head()->getRotation(), -90.f, 1e-3);
@@ -438,11 +445,10 @@ TEST_F(ArenaTest, HeadDiesWhenItsBoxReachesTheEdgeAndNotAtExactlyR) {
         bool dies;
     };
     const Case cases[] = {
-        {{r + 0.01f, 900.f}, false}, {{r - 0.01f, 900.f}, true},
-        {{900.f, r + 0.01f}, false}, {{900.f, r - 0.01f}, true},
-        {{W3 - r - 0.01f, 900.f}, false}, {{W3 - r + 0.01f, 900.f}, true},
-        {{900.f, H3 - r - 0.01f}, false}, {{900.f, H3 - r + 0.01f}, true},
-        {{-50.f, -50.f}, true}, {{W3 * 0.5f, H3 * 0.5f}, false},
+        {{r + 0.01f, 900.f}, false},      {{r - 0.01f, 900.f}, true},       {{900.f, r + 0.01f}, false},
+        {{900.f, r - 0.01f}, true},       {{W3 - r - 0.01f, 900.f}, false}, {{W3 - r + 0.01f, 900.f}, true},
+        {{900.f, H3 - r - 0.01f}, false}, {{900.f, H3 - r + 0.01f}, true},  {{-50.f, -50.f}, true},
+        {{W3 * 0.5f, H3 * 0.5f}, false},
     };
     for (const Case& c : cases) {
         arena->deaths.clear();
@@ -461,7 +467,8 @@ TEST_F(ArenaTest, EdgeRadiusIncludesTheHeadsScaleAndRotation) {
     const float r_flat = std::min(c.width, c.height) * head->getScaleX() * 0.5f;
 
     head->setRotation(45.f);  // the drawn box of a turned head is wider
-    const float r_turned = std::min(head->getBoundingBox().size.width, head->getBoundingBox().size.height) * 0.5f;
+    const float r_turned =
+        std::min(head->getBoundingBox().size.width, head->getBoundingBox().size.height) * 0.5f;
     ASSERT_GT(r_turned, r_flat * 1.01f);
     head->setPosition((r_flat + r_turned) * 0.5f, 900.f);
     arena->simulate_world_update();
@@ -650,7 +657,8 @@ TEST_F(ArenaTest, SixHundredTicksOfASteeredPlayerLeaveSeventeenSegmentsAndThirty
     EXPECT_GT(head.distance(centre), 4.f * h);
     // The body follows the path one step apart, and the view keeps the head in the middle.
     for (int i = 1; i < 17; ++i) {
-        EXPECT_NEAR(player->get_node(i)->getPosition().distance(player->get_node(i - 1)->getPosition()), d, 0.02f * d + 1e-3f)
+        EXPECT_NEAR(player->get_node(i)->getPosition().distance(player->get_node(i - 1)->getPosition()), d,
+                    0.02f * d + 1e-3f)
             << i;
     }
     EXPECT_EQ(arena->getPosition(), eng::Director::getInstance()->getVisibleOrigin() +
