@@ -52,10 +52,6 @@ public final class ContractTest {
         }
     }
 
-    private static long count(String call) {
-        return AppActivity.calls().stream().filter(c -> c.text.equals(call)).count();
-    }
-
     public static void main(String[] args) {
         if (args.length != 3) {
             System.err.println("usage: ContractTest LIBRARY ASSETS_DIR DATA_DIR");
@@ -88,34 +84,41 @@ public final class ContractTest {
             frames(299, 1);  // 5 s: loading (0.5 s) and its minimum of 2.5 s are over
         });
         List<AppActivity.Call> startCalls = AppActivity.calls();
-        check(count("showBannerAd(false)") == 1, "the loading screen hid the banner once");
+        check(!startCalls.isEmpty() && startCalls.get(0).text.equals("showBannerAd(false)"),
+              "the first thing the game asked was to hide the banner (the loading screen entering)");
         for (AppActivity.Call c : startCalls) {
             check(c.thread.equals("GLThread-1"), "host call " + c + " came on the renderer thread");
         }
 
         // The activity's callbacks come on its UI thread while the renderer runs frames: a finished
-        // video (0) and a cancelled one (-1), touches and the back key. All of it is queued for the
-        // frame loop, so nothing may reach the host from this thread.
+        // video (0) and a cancelled one (-1). They are queued for the frame loop; outside the revive
+        // dialog and the skin screen a reward is paid silently (the runner checks the game's log for
+        // the 50 coins, once), so the host is asked nothing more.
         List<AppActivity.Call> beforeCallbacks = AppActivity.calls();
         var running = gl1.submit(() -> frames(120, 1));
         activity.nativeOnAdRewardDismissed(0);
         activity.nativeOnAdRewardDismissed(-1);
+        running.get(60, TimeUnit.SECONDS);
+        onThread(gl1, () -> frames(2, 1));
+        check(AppActivity.calls().size() == beforeCallbacks.size(), "the reward callbacks asked the host for something");
+
+        // Touches and the back key, from the UI thread (queued) and from the renderer thread. The
+        // touches are cancelled, so they press nothing; the back key may open the quit screen.
+        running = gl1.submit(() -> frames(60, 1));
         QuorlaRenderer.nativeTouchDown(0, WIDTH_PX * 0.7f, HEIGHT_PX * 0.4f);
         QuorlaRenderer.nativeTouchMove(0, WIDTH_PX * 0.75f, HEIGHT_PX * 0.3f);
-        QuorlaRenderer.nativeTouchUp(0, WIDTH_PX * 0.75f, HEIGHT_PX * 0.3f);
-        QuorlaRenderer.nativeBackKey();
+        QuorlaRenderer.nativeTouchCancel(0, WIDTH_PX * 0.75f, HEIGHT_PX * 0.3f);
         running.get(60, TimeUnit.SECONDS);
         onThread(gl1, () -> {
             QuorlaRenderer.nativeTouchDown(1, 10f, 10f);
-            QuorlaRenderer.nativeTouchCancel(1, 10f, 10f);
-            frames(2, 1);
+            QuorlaRenderer.nativeTouchMove(1, 20f, 10f);
+            QuorlaRenderer.nativeTouchCancel(1, 20f, 10f);
+            QuorlaRenderer.nativeBackKey();
+            frames(60, 1);
         });
         for (AppActivity.Call c : AppActivity.calls()) {
-            check(!c.thread.equals(Thread.currentThread().getName()), "host call " + c + " came on the UI thread");
+            check(c.thread.equals("GLThread-1"), "host call " + c + " came on the renderer thread");
         }
-        // Outside the revive dialog and the skin screen a reward is paid silently (the runner checks the
-        // game's log for the 50 coins): the host is asked nothing more.
-        check(AppActivity.calls().size() == beforeCallbacks.size(), "the callbacks asked the host for something");
 
         // Background and back: the activity's own pause and resume do nothing; the renderer's stop
         // the ticks and start them again without owing the time spent away.
@@ -134,7 +137,8 @@ public final class ContractTest {
         gl1.shutdown();
 
         // The GL context was lost: a new renderer thread creates a new surface. The game goes on; it
-        // does not start again (no second loading screen, no second banner call).
+        // does not start again (the runner checks that the launch and the loading screen were logged
+        // once), and the frames keep counting.
         ExecutorService gl2 = rendererThread("GLThread-2");
         onThread(gl2, () -> {
             QuorlaRenderer.nativeSurfaceCreated(1920, 1080);
@@ -143,9 +147,8 @@ public final class ContractTest {
             frames(120, 1);
         });
         gl2.shutdown();
-        check(count("showBannerAd(false)") == 1, "a new surface did not launch the game again");
 
-        long expected = 299 + 120 + 2 + 60 + 120;
+        long expected = 299 + 120 + 2 + 60 + 60 + 60 + 120;
         check(ticks == expected, "ticks run " + ticks + ", expected " + expected);
         System.out.println("contract: " + ticks + " ticks, host calls " + AppActivity.calls());
         System.out.println("contract: passed");
