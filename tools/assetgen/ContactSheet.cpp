@@ -400,7 +400,7 @@ private:
     std::map<std::string, Fnt> fonts_;
 };
 
-void snakeAlong(Screen& sc, int skin, double hx, double hy, double headingDeg, double bend, int segments, bool zh,
+void snakeAlong(Screen& sc, int skin, double hx, double hy, double headingDeg, double bend, int segments,
                 const std::string& name) {
     const double h = 0.016114948 * (Screen::W / Screen::H) * Screen::W;  // segment size
     const double base = h / skinBodyPx(1);
@@ -426,7 +426,6 @@ void snakeAlong(Screen& sc, int skin, double hx, double hy, double headingDeg, d
                       skin > 35 ? -rots[static_cast<size_t>(i)] : 0);
         }
     }
-    (void)zh;
     sc.ttf(name, hx, hy + h, Screen::H / 35, pal::white);
 }
 
@@ -482,10 +481,10 @@ void layoutScreens(const Output& out, const std::filesystem::path& dir) {
             }
             for (int i = 0; i < 6; ++i) sc.sprite(fruitNames()[static_cast<size_t>(i)], 200 + i * 90, 420 + (i % 2) * 40, food * 3, food * 3);
             sc.sprite("gs_bg_mask.png", W / 2, H / 2, W / 568.0, H / 320.0);
-            snakeAlong(sc, 37, W / 2, H / 2, 20, 2.5, 40, zh, zh ? "游客384192" : "You");
-            snakeAlong(sc, 21, 300, 200, 150, -3, 30, zh, zh ? "小明" : "Oliver");
-            snakeAlong(sc, 54, 820, 470, -30, 2, 45, zh, zh ? "阿花" : "Mia");
-            snakeAlong(sc, 13, 900, 160, 200, 1.5, 25, zh, zh ? "大熊" : "Leo");
+            snakeAlong(sc, 37, W / 2, H / 2, 20, 2.5, 40, zh ? "游客384192" : "You");
+            snakeAlong(sc, 21, 300, 200, 150, -3, 30, zh ? "小明" : "Oliver");
+            snakeAlong(sc, 54, 820, 470, -30, 2, 45, zh ? "阿花" : "Mia");
+            snakeAlong(sc, 13, 900, 160, 200, 1.5, 25, zh ? "大熊" : "Leo");
             // Score panel.
             const auto ps = sc.size(img("gs_score"));
             const double pscale = 0.071499998 * H / ps.h;
@@ -515,8 +514,6 @@ void layoutScreens(const Output& out, const std::filesystem::path& dir) {
                 sc.ttf(std::to_string(900 - i * 70), Bx - 0.03 * bw, By - r * bh, 1.82857144 * L * l, c, 1);
             }
             // Countdown.
-            const double cw0 = sc.fnt("fzcy_length.fnt", "", 0, 0, 1);
-            (void)cw0;
             {
                 double w = 0;
                 // Width of "5:00" as created, from the font.

@@ -709,9 +709,7 @@ Image namePlate(Lang lang, int kind) {
         return make(220, 40, [&](cairo_t* cr) {
             TextStyle st = labelStyle(30, hex(0xfff2b0));
             st.outlineWidth = 6;
-            const TextBox b = measureText(cr, "NICKNAME", st);
             drawText(cr, "NICKNAME", 4, 20, st, 0.0);
-            (void)b;
         });
     }
     // The name field starts at the middle of the Chinese plate and near the left end of the English
