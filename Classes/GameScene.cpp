@@ -6,6 +6,7 @@
 #include "ControllerLayer.h"
 #include "GameDataManager.h"
 #include "NativeBridge.h"
+#include "ScoreLayer.h"
 #include "Snake.h"
 #include "WorldLayer.h"
 #include "engine/core/Director.h"
@@ -78,10 +79,12 @@ eng::RefPtr<eng::Node> GameScene::create_arena() {
 }
 
 eng::RefPtr<eng::Node> GameScene::create_score_layer() {
-    return nullptr;
+    return ScoreLayer::create();
 }
 
-void GameScene::update_score(int, int) {}
+void GameScene::update_score(int kills, int length) {
+    if (auto* score = getChildByTag<ScoreLayer>(kScoreTag)) score->update_score(kills, length);
+}
 
 eng::RefPtr<eng::Node> GameScene::create_revive_dialog(int, int, int, DialogValues&) {
     return nullptr;

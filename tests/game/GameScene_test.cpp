@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MatchFixture.h"
+#include "ScoreLayer.h"
 #include "engine/core/Log.h"
 #include "engine/render/LabelBMFont.h"
 
@@ -163,12 +164,21 @@ TEST_F(GameSceneTest, ChildrenComeInTheirOrderWithTheirTagsAndZOrders) {
     }
 }
 
-TEST_F(GameSceneTest, WithoutAScoreLayerTheMatchStillHasItsOtherChildren) {
+TEST_F(GameSceneTest, TheRealMatchHoldsTheRealLayersAndShowsTheFinalScoreOnTheScoreLayer) {
     start_match(TIME_MODE);
-    EXPECT_TRUE(match->getChildByTag(GameScene::kBackdropTag));
-    EXPECT_TRUE(match->getChildByTag(GameScene::kCountdownTag));
     EXPECT_TRUE(match->getChildByTag<WorldLayer>(GameScene::kArenaTag));
     EXPECT_TRUE(match->getChildByTag<ControllerLayer>(GameScene::kControlsTag));
+    auto* score = match->getChildByTag<ScoreLayer>(GameScene::kScoreTag);
+    ASSERT_TRUE(score);
+    EXPECT_EQ(score->getLocalZOrder(), 30);
+    player()->length = 123;
+    player()->kills = 5;
+    match->game_over();
+    auto* length = score->getChildByTag<eng::LabelBMFont>(ScoreLayer::kLengthTag);
+    auto* kills = score->getChildByTag<eng::LabelBMFont>(ScoreLayer::kKillsTag);
+    ASSERT_TRUE(length && kills);
+    EXPECT_EQ(length->getString(), "123");
+    EXPECT_EQ(kills->getString(), "5");
 }
 
 TEST_F(GameSceneTest, TheBackdropIsOpaqueBlackOverTheVisibleAreaAndTheClockSitsTopCentre) {
