@@ -48,6 +48,28 @@ TEST(Generator, TwoRunsWriteIdenticalBytesWhateverTheThreadCount) {
     for (const auto& [name, bytes] : fa) EXPECT_FALSE(contains(name, ".part") || contains(name, ".src.wav")) << name;
 }
 
+TEST(Generator, TwoRunsAtOnceIntoOneFolderBothSucceed) {
+    // As when the assets target and a second generator run overlap in one build.
+    TempDir out, logs;
+    std::string one = "'" + std::string(QUORLA_ASSETGEN) + "'";
+    for (const auto& arg : standardArgs(out.path())) one += " '" + arg + "'";
+    std::string cmd;
+    for (int k = 0; k < 2; ++k) {
+        const std::string l = (logs.path() / std::to_string(k)).string();
+        cmd += "(" + one + " --jobs 3 >'" + l + ".out' 2>'" + l + ".err'; echo $? >'" + l + ".rc') & ";
+    }
+    cmd += "wait";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (int k = 0; k < 2; ++k) {
+        const fs::path l = logs.path() / std::to_string(k);
+        EXPECT_EQ(readFile(l.string() + ".rc"), "0\n") << readFile(l.string() + ".err");
+    }
+    // What is left is exactly one complete set, the same as a single run writes.
+    TempDir single;
+    ASSERT_EQ(runGenerator(standardArgs(single.path())).status, 0);
+    EXPECT_TRUE(contents(out.path()) == contents(single.path()));
+}
+
 TEST(Generator, MissingOrUnusableFontNamesThePackageAndWritesNothing) {
     TempDir scratch;
     const fs::path notAFont = scratch.path() / "broken.ttc";

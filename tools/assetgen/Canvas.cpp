@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <unistd.h>
 #include <zlib.h>
 
 namespace assetgen {
@@ -180,7 +181,9 @@ cairo_surface_t* surfaceFromImage(const Image& image) {
 }
 
 void writeFileAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    const std::filesystem::path tmp = path.string() + ".part";
+    // The temporary name is unique to this process, so that two runs into one folder cannot clobber
+    // each other's half-written files (the last rename wins; both write the same bytes).
+    const std::filesystem::path tmp = path.string() + ".part-" + std::to_string(::getpid());
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         if (!f) throw std::runtime_error("cannot write " + tmp.string());

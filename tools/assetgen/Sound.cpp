@@ -382,8 +382,9 @@ void writeSound(Output& out, const std::string& name) {
         out.asset(name, wav);
         return;
     }
-    const std::string src = (out.dir() / (name + ".src.wav")).string();
-    const std::string dst = (out.dir() / (name + ".enc")).string();
+    const std::string tag = "." + std::to_string(::getpid());
+    const std::string src = (out.dir() / (name + tag + ".src.wav")).string();
+    const std::string dst = (out.dir() / (name + tag + ".enc")).string();
     writeFileAtomic(src, wav);
     std::vector<std::string> args = {"lame", "--silent", "--noreplaygain", "-q", "2"};
     if (pcm.channels == 1) {
