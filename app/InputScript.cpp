@@ -315,14 +315,26 @@ void RecordingEvents::deliverScripted(const ScriptEvent& e) {
     record(e);
     switch (e.kind) {
         case ScriptEvent::Kind::Touch: touchInDesign(e.phase, e.touchId, e.at); break;
-        case ScriptEvent::Kind::Key: DirectorEvents::key(e.key, e.pressed); break;
-        case ScriptEvent::Kind::Back: DirectorEvents::backKey(); break;
+        case ScriptEvent::Kind::Key:
+            if (!(e.pressed && blocked())) DirectorEvents::key(e.key, e.pressed);
+            break;
+        case ScriptEvent::Kind::Back:
+            if (!(takesBackKey_ && takesBackKey_())) DirectorEvents::backKey();
+            break;
         case ScriptEvent::Kind::Axis: DirectorEvents::gamepadAxis(e.axis, e.value); break;
-        case ScriptEvent::Kind::Button: DirectorEvents::gamepadButton(e.button, e.pressed); break;
+        case ScriptEvent::Kind::Button:
+            if (!(e.pressed && blocked())) DirectorEvents::gamepadButton(e.button, e.pressed);
+            break;
         case ScriptEvent::Kind::Pointer: pointerInDesign(e.at); break;
-        case ScriptEvent::Kind::Text: DirectorEvents::textTyped(e.text); break;
-        case ScriptEvent::Kind::TextDelete: DirectorEvents::textDeleteBackward(); break;
-        case ScriptEvent::Kind::TextReturn: DirectorEvents::textReturn(); break;
+        case ScriptEvent::Kind::Text:
+            if (!blocked()) DirectorEvents::textTyped(e.text);
+            break;
+        case ScriptEvent::Kind::TextDelete:
+            if (!blocked()) DirectorEvents::textDeleteBackward();
+            break;
+        case ScriptEvent::Kind::TextReturn:
+            if (!blocked()) DirectorEvents::textReturn();
+            break;
     }
 }
 

@@ -20,6 +20,7 @@
 // An event of tick T is delivered after T ticks have run, before tick T + 1. Ticks never go back.
 // --record writes the same format, so playing a recording with the same seed repeats the run.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,10 +97,22 @@ public:
     /// Delivers a script event (design space) and records it like a live one.
     void deliverScripted(const ScriptEvent& e);
 
+    /// Filters between the events and the game, asked at each event (either may be empty):
+    /// `takesBackKey` true means the back key was used up before the game; `blocksPresses` true
+    /// means key and button presses and typing do not reach the game (releases still do, so nothing
+    /// stays held). Blocked events are recorded all the same: a replay meets the same filters.
+    void setFilters(std::function<bool()> takesBackKey, std::function<bool()> blocksPresses) {
+        takesBackKey_ = std::move(takesBackKey);
+        blocksPresses_ = std::move(blocksPresses);
+    }
+
 private:
     void record(ScriptEvent e);
+    [[nodiscard]] bool blocked() const { return blocksPresses_ && blocksPresses_(); }
     bool recording_ = false;
     std::vector<ScriptEvent> recorded_;
+    std::function<bool()> takesBackKey_;
+    std::function<bool()> blocksPresses_;
 };
 
 }  // namespace app

@@ -47,18 +47,22 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
     auto* mode = cli.add_option("--mode", o.mode, "Start straight into a match of this mode")
                      ->type_name("time|infinite|challenge")
                      ->check(CLI::IsMember({"time", "infinite", "challenge"}).description(""));
-    cli.add_option("--level", o.level, "Challenge level to start (needs --mode challenge)")
+    auto* level = cli.add_option("--level", o.level, "Challenge level to start (needs --mode challenge)")
         ->type_name("N")
         ->check(CLI::PositiveNumber.description(""))
         ->needs(mode);
-    cli.add_option("--input", o.inputFile, "Play a script of touches and keys by tick (see docs/desktop.md)")
+    cli.add_option("--input", o.inputFile, "Play a script of touches and keys by tick (see README.md)")
         ->type_name("FILE");
     cli.add_option("--record", o.recordFile, "Write what the player did as such a script")->type_name("FILE");
     cli.add_option("--screenshot", o.screenshotFile, "Write the last drawn frame as PNG at the end")
         ->type_name("FILE");
     cli.add_option("--dump-tree", o.dumpTreeFile, "Write the scene graph at the end as JSON")->type_name("FILE");
+    auto* mouseSteer = cli.add_flag("--mouse-steer", o.mouseSteer,
+                                    "Steer toward the mouse pointer, boost with the left button (M toggles)");
+    auto* demo = cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
     cli.add_flag("--version", version, "Print the version and exit");
     headless->excludes(fullscreen);
+    demo->excludes(mode)->excludes(level)->excludes(mouseSteer);
 
     try {
         cli.parse(argc, argv);

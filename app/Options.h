@@ -22,6 +22,8 @@ struct Options {
     std::string recordFile;   ///< --record FILE
     std::string screenshotFile;  ///< --screenshot FILE
     std::string dumpTreeFile;    ///< --dump-tree FILE
+    bool demo = false;        ///< --demo: the engine demo scene instead of the game
+    bool mouseSteer = false;  ///< --mouse-steer: the mouse steers the snake (M toggles it in a match)
 };
 
 /// Exit status of a bad command line or a malformed input script.

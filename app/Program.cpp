@@ -26,6 +26,7 @@
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/DrawList.h"
+#include "engine/store/SettingsStore.h"
 
 namespace app {
 
@@ -100,12 +101,13 @@ bool headlessScreenshot(const std::string& path) {
 
 class Run {
 public:
-    explicit Run(const Options& o) : o_(o), startup_(makeStartup()) {}
+    explicit Run(const Options& o) : o_(o), startup_(makeStartup(o)) {}
 
     int go() {
         if (!prepare()) return kUsageError;
         int status = o_.headless ? headless() : windowed();
         if (status == 0 || status == kFinishedWithErrors) status = finish(status);
+        startup_->finish();
         eng::Director::destroyInstance();
         eng::Audio::install(nullptr);
         return status == kFinishedWithErrors ? 1 : status;
@@ -115,6 +117,7 @@ private:
     static constexpr int kFinishedWithErrors = -1;
 
     bool prepare() {
+        if (!startup_->accepts(o_)) return false;
         if (!outputWritable("--record", o_.recordFile) || !outputWritable("--screenshot", o_.screenshotFile) ||
             !outputWritable("--dump-tree", o_.dumpTreeFile)) {
             return false;
@@ -130,6 +133,7 @@ private:
             return false;
         }
         eng::FileUtils::setWritablePath(data);
+        eng::SettingsStore::setDataFolder(data);
 
         std::string assets = findAssetFolder(executableFolder());
         if (assets.empty()) {
@@ -146,11 +150,13 @@ private:
         eng::Random::seed(seed_);
         if (!o_.seed) eng::log("quorla: seed %llu", static_cast<unsigned long long>(seed_));
         if (!o_.recordFile.empty()) events_.startRecording();
+        events_.setFilters([this] { return startup_->takesBackKey(); }, [this] { return startup_->blocksPresses(); });
         return true;
     }
 
     void tick() {
         eng::Director* d = eng::Director::getInstance();
+        startup_->beforeTick();
         if (player_) player_->deliverDue(d->getTickCount(), events_);
         d->tick();
     }
@@ -241,13 +247,24 @@ private:
         if (!o_.recordFile.empty()) {
             std::ostringstream header;
             header << "quorla input script, recorded\n"
-                   << "replay: quorla --headless --seed " << seed_ << " --window "
+                   << "replay: quorla --headless" << replayFlags() << " --seed " << seed_ << " --window "
                    << static_cast<int>(d->getFrameSize().width) << "x" << static_cast<int>(d->getFrameSize().height)
                    << " --ticks " << d->getTickCount() << " --input THIS_FILE";
             ok = events_.writeTo(o_.recordFile, header.str()) && ok;
         }
         backend_.close();
         return ok ? status : kFinishedWithErrors;
+    }
+
+    // The flags that decide what runs, so that a replay starts the same way.
+    std::string replayFlags() const {
+        std::string f;
+        if (o_.demo) f += " --demo";
+        if (!o_.mode.empty()) f += " --mode " + o_.mode;
+        if (o_.level) f += " --level " + std::to_string(*o_.level);
+        if (o_.mouseSteer) f += " --mouse-steer";
+        if (!o_.lang.empty()) f += " --lang " + o_.lang;
+        return f;
     }
 
     const Options& o_;

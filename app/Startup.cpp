@@ -1,10 +1,24 @@
 #include "app/Startup.h"
 
+#include <iostream>
+
+#include "AppShell.h"
+#include "AudioManager.h"
+#include "DesktopControls.h"
+#include "GameDataManager.h"
+#include "GameScene.h"
+#include "GlobalSchedule.h"
+#include "NativeBridge.h"
 #include "app/DemoScene.h"
+#include "app/DesktopHost.h"
+#include "app/GameDump.h"
+#include "app/TreeDump.h"
 #include "engine/core/Audio.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/store/SettingsStore.h"
 
 namespace app {
 
@@ -12,8 +26,7 @@ namespace {
 
 class DemoStartup : public Startup {
 public:
-    void start(const Options& options) override {
-        if (!options.mode.empty()) eng::log("quorla: --mode and --level need the game; showing the engine demo");
+    void start(const Options&) override {
         eng::RefPtr<eng::Scene> scene = createDemoScene();
         if (scene) eng::Director::getInstance()->runWithScene(scene);
     }
@@ -27,8 +40,82 @@ public:
     }
 };
 
+// The game as the phone runs it, with the desktop host in place of the phone's activity.
+class GameStartup : public Startup {
+public:
+    bool accepts(const Options& o) override {
+        if (o.mode == "challenge") {
+            std::cerr << "quorla: challenge mode is not in the game yet; try --mode time or --mode infinite\n";
+            return false;
+        }
+        return true;
+    }
+
+    void start(const Options& o) override {
+        host_ = std::make_unique<DesktopHost>(eng::FileUtils::getWritablePath());
+        NativeBridge::reset();
+        NativeBridge::setHost(host_.get());
+        host_->setAppHooks([this] { shell_.applicationDidEnterBackground(); },
+                          [this] { shell_.applicationWillEnterForeground(); });
+        DesktopControls::set_mouse_steer(o.mouseSteer);
+        registerGameDump(host_.get());
+        if (o.mode.empty()) {
+            (void)shell_.applicationDidFinishLaunching();
+            return;
+        }
+        startMatch(o.mode == "infinite" ? INFINITE_MODE : TIME_MODE);
+    }
+
+    void beforeTick() override { NativeBridge::deliverPending(); }
+    bool takesBackKey() override { return host_ && host_->backKey(); }
+    bool blocksPresses() override { return host_ && host_->isCovering(); }
+    void background() override { shell_.applicationDidEnterBackground(); }
+    void foreground() override { shell_.applicationWillEnterForeground(); }
+
+    void finish() override {
+        if (!host_) return;  // never started
+        host_->shutdown();
+        NativeBridge::setHost(nullptr);
+        NativeBridge::reset();
+        clearDumpWriters();
+        // The quit screen lets go of these itself; a run that ends otherwise (a tick limit, the window
+        // closed) does it here. Either way the settings store is committed last.
+        if (GlobalSchedule::m_pSchedule) GlobalSchedule::stop();
+        AudioManager::deleteSelf();
+        GameDataManager::destroyInstance();
+        eng::SettingsStore::destroyInstance();
+    }
+
+private:
+    // What the launch and the loading screen do, without the loading screen: the director's set-up,
+    // the start-up load, the mode into the store, then the match.
+    void startMatch(int mode) {
+        eng::Director* director = eng::Director::getInstance();
+        director->setDesignResolutionSize(eng::Director::kDesignWidth, eng::Director::kDesignHeight);
+        director->setAnimationInterval(1.0 / 60.0);
+        NativeBridge::installTickDelivery();
+        GameDataManager* data = GameDataManager::getInstance();
+        data->LoadingData();
+        AudioManager::getInstance()->loadingAudios();
+        data->set_game_mode(mode);
+        eng::RefPtr<eng::Scene> scene = GameScene::scene();
+        if (!scene) {
+            eng::log("quorla: the match cannot be made; ending");
+            director->end();
+            return;
+        }
+        director->runWithScene(scene.get());
+    }
+
+    std::unique_ptr<DesktopHost> host_;  ///< made at the start, once the data folder is known
+    AppShell shell_;
+};
+
 }  // namespace
 
-std::unique_ptr<Startup> makeStartup() { return std::make_unique<DemoStartup>(); }
+std::unique_ptr<Startup> makeStartup(const Options& options) {
+    if (options.demo) return std::make_unique<DemoStartup>();
+    return std::make_unique<GameStartup>();
+}
 
 }  // namespace app

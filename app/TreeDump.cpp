@@ -1,6 +1,8 @@
 #include "app/TreeDump.h"
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
@@ -20,6 +22,16 @@ namespace app {
 using json = nlohmann::ordered_json;
 
 namespace {
+
+std::vector<DumpFieldWriter>& fieldWriters() {
+    static std::vector<DumpFieldWriter> writers;
+    return writers;
+}
+
+std::vector<std::pair<std::string, DumpSectionWriter>>& sections() {
+    static std::vector<std::pair<std::string, DumpSectionWriter>> list;
+    return list;
+}
 
 json vec(float x, float y) { return json::array({x, y}); }
 
@@ -59,6 +71,26 @@ void addClassFields(const eng::Node& node, json& j) {
 
 }  // namespace
 
+void addDumpFieldWriter(DumpFieldWriter writer) {
+    if (writer) fieldWriters().push_back(std::move(writer));
+}
+
+void addDumpSection(const std::string& name, DumpSectionWriter writer) {
+    if (!writer) return;
+    for (auto& [n, w] : sections()) {
+        if (n == name) {
+            w = std::move(writer);
+            return;
+        }
+    }
+    sections().emplace_back(name, std::move(writer));
+}
+
+void clearDumpWriters() {
+    fieldWriters().clear();
+    sections().clear();
+}
+
 json dumpNode(const eng::Node& node) {
     json j;
     j["class"] = node.getDescription();
@@ -75,6 +107,7 @@ json dumpNode(const eng::Node& node) {
     const eng::Color3B& c = node.getColor();
     if (!(c == eng::Color3B::WHITE)) j["color"] = json::array({c.r, c.g, c.b});
     addClassFields(node, j);
+    for (const DumpFieldWriter& w : fieldWriters()) w(node, j);
     json children = json::array();
     for (const auto& child : node.getChildren()) children.push_back(dumpNode(*child));
     if (!children.empty()) j["children"] = std::move(children);
@@ -92,6 +125,7 @@ json dumpDirector() {
     j["sceneStack"] = d->getSceneStackSize();
     eng::Scene* s = d->getRunningScene();
     j["scene"] = s ? dumpNode(*s) : json(nullptr);
+    for (const auto& [name, w] : sections()) j[name] = w();
     return j;
 }
 

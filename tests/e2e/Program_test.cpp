@@ -55,7 +55,7 @@ struct Buttons {
 // Where the demo's buttons are, read from a dump of an untouched run.
 Buttons findButtons(const std::string& dir) {
     Buttons b;
-    e2e::Run r = e2e::quorla({"--headless", "--ticks", "2", "--seed", "1", "--dump-tree", dir + "plain.json"});
+    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "2", "--seed", "1", "--dump-tree", dir + "plain.json"});
     EXPECT_EQ(r.status, 0) << r.output;
     json tree = loadJson(dir + "plain.json");
     EXPECT_TRUE(worldPositionOf(tree["scene"], kTagMore, b.moreX, b.moreY)) << tree.dump(1);
@@ -75,7 +75,7 @@ TEST(Program, ScriptedTapOnAMenuButtonRunsItsAction) {
                                       "3 tap " + at(b.moreX, b.moreY) + "\n"
                                       "6 down 1 20 320\n"
                                       "7 up 1 20 320\n");
-    e2e::Run r = e2e::quorla({"--headless", "--ticks", "10", "--seed", "1", "--input", dir + "press.txt",
+    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "10", "--seed", "1", "--input", dir + "press.txt",
                               "--dump-tree", dir + "pressed.json"});
     ASSERT_EQ(r.status, 0) << r.output;
     json tree = loadJson(dir + "pressed.json");
@@ -100,14 +100,14 @@ TEST(Program, RecordingReplaysToTheSameTree) {
                                      "20 key Left down\n"
                                      "25 key Left up\n"
                                      "40 tap " + at(b.moreX, b.moreY) + "\n");
-    e2e::Run first = e2e::quorla({"--headless", "--ticks", "40", "--seed", "77", "--input", dir + "play.txt",
+    e2e::Run first = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "77", "--input", dir + "play.txt",
                                   "--record", dir + "rec.txt", "--dump-tree", dir + "first.json"});
     ASSERT_EQ(first.status, 0) << first.output;
     std::string rec = e2e::readFile(dir + "rec.txt");
-    EXPECT_NE(rec.find("--seed 77"), std::string::npos) << "the header says how to replay:\n" << rec;
+    EXPECT_NE(rec.find("--demo --seed 77"), std::string::npos) << "the header says how to replay:\n" << rec;
     EXPECT_NE(rec.find("20 key Left down"), std::string::npos) << rec;
 
-    e2e::Run again = e2e::quorla({"--headless", "--ticks", "40", "--seed", "77", "--input", dir + "rec.txt",
+    e2e::Run again = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "77", "--input", dir + "rec.txt",
                                   "--dump-tree", dir + "again.json"});
     ASSERT_EQ(again.status, 0) << again.output;
     json a = loadJson(dir + "first.json"), b2 = loadJson(dir + "again.json");
@@ -117,7 +117,7 @@ TEST(Program, RecordingReplaysToTheSameTree) {
     // The tap at tick 40 is due at the end of the run: delivered, as it was live.
     EXPECT_EQ(status->value("name", ""), "presses 3, last More, sprites 400");
 
-    e2e::Run other = e2e::quorla({"--headless", "--ticks", "40", "--seed", "78", "--input", dir + "rec.txt",
+    e2e::Run other = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "78", "--input", dir + "rec.txt",
                                   "--dump-tree", dir + "other.json"});
     ASSERT_EQ(other.status, 0) << other.output;
     EXPECT_NE(a, loadJson(dir + "other.json"));
@@ -134,7 +134,7 @@ TEST(Program, ScriptedTypingFillsTheNameField) {
                                      "6 text \"!\"\n"
                                      "7 return\n"
                                      "8 text \"after return: ignored\"\n");
-    e2e::Run r = e2e::quorla({"--headless", "--ticks", "10", "--input", dir + "type.txt", "--dump-tree",
+    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "10", "--input", dir + "type.txt", "--dump-tree",
                               dir + "t.json"});
     ASSERT_EQ(r.status, 0) << r.output;
     json tree = loadJson(dir + "t.json");
@@ -148,7 +148,7 @@ TEST(Program, ScriptedTypingFillsTheNameField) {
 TEST(Program, BackKeyEndsTheDemo) {
     std::string dir = e2e::freshFolder();
     e2e::writeFile(dir + "back.txt", "5 back\n");
-    e2e::Run r = e2e::quorla({"--headless", "--ticks", "600", "--input", dir + "back.txt", "--dump-tree",
+    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "600", "--input", dir + "back.txt", "--dump-tree",
                               dir + "t.json"});
     ASSERT_EQ(r.status, 0) << r.output;
     json tree = loadJson(dir + "t.json");
@@ -177,6 +177,9 @@ TEST(Program, BadFlagsExitWithStatusTwoAndStartNothing) {
         {{"--level", "3"}, "--level"},
         {{"--mode", "time", "--level", "2"}, "--level needs --mode challenge"},
         {{"--headless", "--fullscreen"}, "--fullscreen"},
+        {{"--demo", "--mode", "time"}, "--demo"},
+        {{"--demo", "--mouse-steer"}, "--demo"},
+        {{"--mode", "challenge"}, "challenge mode is not in the game yet"},
         {{"--bogus"}, "--bogus"},
         {{"--input", dir + "missing.txt"}, "missing.txt"},
         {{"--input", dir + "ok.txt", "--record", dir + "ok.txt"}, "same file"},
@@ -221,7 +224,7 @@ TEST(Program, HelpListsEveryFlagAndVersionPrints) {
     EXPECT_EQ(help.status, 0);
     for (const char* flag : {"--window", "--fullscreen", "--lang", "--data-dir", "--mute", "--headless", "--ticks",
                              "--seed", "--mode", "--level", "--input", "--record", "--screenshot", "--dump-tree",
-                             "--version"}) {
+                             "--mouse-steer", "--demo", "--version"}) {
         EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
     }
     e2e::Run v = e2e::quorla({"--version"});

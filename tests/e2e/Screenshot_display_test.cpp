@@ -53,7 +53,7 @@ TEST(Screenshot, HeadlessPicturesHaveTheFrameSizeAndShowTheScene) {
         std::string png = dir + name + ".png";
         e2e::Env env;
         env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};  // headless must not need a display
-        e2e::Run r = e2e::quorla({"--headless", "--ticks", "30", "--seed", "5", "--window", name, "--screenshot", png},
+        e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "30", "--seed", "5", "--window", name, "--screenshot", png},
                                  env);
         ASSERT_EQ(r.status, 0) << r.output;
         expectAScene(look(png), s.w, s.h, name);
@@ -79,7 +79,7 @@ TEST(Screenshot, WindowUnderXvfbTakesTheSamePicture) {
     env.set.push_back({"LSAN_OPTIONS", std::string(lsan ? std::string(lsan) + ":" : "") +
                                            "suppressions=" QUORLA_E2E_DIR "/lsan.supp"});
     e2e::Run r = e2e::runProgram("/usr/bin/xvfb-run",
-                                 {"-a", "-s", "-screen 0 1280x800x24", QUORLA_BIN, "--data-dir", dir, "--mute",
+                                 {"-a", "-s", "-screen 0 1280x800x24", QUORLA_BIN, "--demo", "--data-dir", dir, "--mute",
                                   "--ticks", "20", "--window", "800x450", "--screenshot", png},
                                  env);
     ASSERT_EQ(r.status, 0) << r.output;

@@ -1,0 +1,560 @@
+#include "app/DesktopHost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "NativeBridge.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/core/Touch.h"
+#include "engine/render/Label.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kTickKey = "desktop_host";
+constexpr const char* kFont = "fzy4jw.ttf";
+constexpr const char* kModeNames[] = {"time", "infinite", "challenge"};
+constexpr int kModes = 3;
+// Height of the banner strip in design units (a phone banner is 50 points high).
+constexpr float kBannerHeight = 50.f;
+
+bool validMode(int mode) { return mode >= 0 && mode < kModes; }
+
+std::string isoTime(int64_t seconds) {
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return buf;
+}
+
+std::string localDate(int64_t seconds) {
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+    return buf;
+}
+
+// A label centred at p, or null (logged by the engine) when the font is missing.
+eng::RefPtr<eng::Label> text(const std::string& s, float size, eng::Vec2 p, eng::Color4B color = {255, 255, 255, 255}) {
+    auto label = eng::Label::create(s, kFont, size, eng::Size(), eng::TextHAlignment::Center);
+    if (!label) return nullptr;
+    label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    label->setPosition(p);
+    label->setTextColor(color);
+    return label;
+}
+
+// Moves a file aside to "<path>.corrupt-<n>" with the smallest free n; the name, or empty on failure.
+std::string moveAside(const fs::path& path) {
+    for (int n = 1; n < 10000; ++n) {
+        fs::path to = path;
+        to += ".corrupt-" + std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(to, ec)) continue;
+        fs::rename(path, to, ec);
+        return ec ? std::string() : to.string();
+    }
+    return {};
+}
+
+}  // namespace
+
+// ---- the overlay node ----
+
+/// One overlay: a coloured layer over the visible area (or the banner strip) that takes touches
+/// before the game does.
+class HostOverlay : public eng::LayerColor {
+  public:
+    HostOverlay(DesktopHost* host, bool fullScreen) : host_(host), fullScreen_(fullScreen) {}
+
+    static eng::RefPtr<HostOverlay> create(DesktopHost* host, bool fullScreen, eng::Color4B color, eng::Rect area) {
+        eng::RefPtr<HostOverlay> o(new HostOverlay(host, fullScreen));
+        if (!o->initWithColor(color, area.size.width, area.size.height)) return nullptr;
+        o->setPosition(area.origin);
+        return o;
+    }
+
+    void onEnter() override {
+        LayerColor::onEnter();
+        eng::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, DesktopHost::kTouchPriority, true);
+    }
+    void onExit() override {
+        if (eng::Director* d = eng::Director::existing()) d->getTouchDispatcher()->removeDelegate(this);
+        LayerColor::onExit();
+    }
+    // A full-screen overlay takes every touch; the banner those that land on it.
+    bool onTouchBegan(eng::Touch* touch) override {
+        if (!host_) return false;
+        if (fullScreen_) return true;
+        const eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+        return p.x >= 0.f && p.y >= 0.f && p.x <= getContentSize().width && p.y <= getContentSize().height;
+    }
+    void onTouchEnded(eng::Touch*) override {
+        if (host_) host_->tapped(this);
+    }
+    [[nodiscard]] const char* getDescription() const override { return "HostOverlay"; }
+
+    /// The host is gone or has let go of this overlay: it reacts to nothing more.
+    void detach() { host_ = nullptr; }
+    [[nodiscard]] bool isFullScreen() const { return fullScreen_; }
+    eng::Label* caption = nullptr;  ///< the text that changes (the video's countdown)
+
+  private:
+    DesktopHost* host_;
+    bool fullScreen_;
+};
+
+namespace {
+
+eng::Rect visibleArea() {
+    const eng::Director* d = eng::Director::getInstance();
+    const eng::Vec2 o = d->getVisibleOrigin();
+    const eng::Size s = d->getVisibleSize();
+    return {o.x, o.y, s.width, s.height};
+}
+
+// The dimmed full-screen overlay with a card in the middle; the card's children are placed by the
+// caller in the overlay's own space.
+eng::RefPtr<HostOverlay> fullScreenCard(DesktopHost* host, eng::Color4B dim, eng::Color4B card, float cardW, float cardH) {
+    const eng::Rect area = visibleArea();
+    auto o = HostOverlay::create(host, true, dim, area);
+    if (!o) return nullptr;
+    if (cardW > 0.f) {
+        auto c = eng::LayerColor::create(card, cardW * area.size.width, cardH * area.size.height);
+        if (c) {
+            c->setPosition((1.f - cardW) * 0.5f * area.size.width, (1.f - cardH) * 0.5f * area.size.height);
+            o->addChild(c.get(), 0);
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+// ---- the host ----
+
+DesktopHost::DesktopHost(std::string dataFolder) : folder_(std::move(dataFolder)) { loadBoard(); }
+
+DesktopHost::~DesktopHost() { shutdown(); }
+
+void DesktopHost::setAppHooks(std::function<void()> background, std::function<void()> foreground) {
+    onBackground_ = std::move(background);
+    onForeground_ = std::move(foreground);
+}
+
+std::string DesktopHost::videoText(int secondsLeft) { return "Video… " + std::to_string(secondsLeft); }
+
+void DesktopHost::showRewardedVideoAd() {
+    if (find(Kind::Video)) {
+        eng::log("host: a rewarded video is already playing; the second request is ignored");
+        return;
+    }
+    eng::Director* d = eng::Director::existing();
+    if (!d || d->isEnded()) {
+        eng::log("host: no screen to play a rewarded video on; reported as failed (-1)");
+        NativeBridge::onAdRewardDismissed(-1);
+        return;
+    }
+    auto o = fullScreenCard(this, {0, 0, 0, 190}, {}, 0.f, 0.f);
+    if (!o) return;
+    const eng::Rect area = visibleArea();
+    const eng::Vec2 mid(0.5f * area.size.width, 0.5f * area.size.height);
+    if (auto l = text(videoText(kVideoTicks / 60), 64.f, mid)) {
+        o->caption = l.get();
+        o->addChild(l.get(), 1);
+    }
+    if (auto l = text("Escape skips the video (no reward)", 24.f, eng::Vec2(mid.x, 0.3f * area.size.height),
+                      {200, 200, 200, 255})) {
+        o->addChild(l.get(), 1);
+    }
+    videoTicksLeft_ = kVideoTicks;
+    eng::log("host: rewarded video, %d s (Escape cancels)", kVideoTicks / 60);
+    open(Kind::Video, o);
+}
+
+void DesktopHost::showBannerAd(bool show) {
+    if (show == bannerWanted_) return;
+    bannerWanted_ = show;
+    eng::log("host: banner %s", show ? "shown" : "hidden");
+    if (!show) {
+        close(Kind::Banner);
+        return;
+    }
+    const eng::Rect area = visibleArea();
+    const eng::Rect strip(area.origin.x, area.origin.y, area.size.width, kBannerHeight);
+    auto o = HostOverlay::create(this, false, {30, 30, 40, 220}, strip);
+    if (!o) return;
+    if (auto l = text("banner", 22.f, eng::Vec2(0.5f * strip.size.width, 0.5f * kBannerHeight), {230, 230, 230, 255})) {
+        o->addChild(l.get(), 1);
+    }
+    open(Kind::Banner, o);
+}
+
+void DesktopHost::showRectAd(bool show) { eng::log("host: rectangle ad %s (not drawn on the desktop)", show ? "shown" : "hidden"); }
+
+void DesktopHost::showInterstitialAd() {
+    if (find(Kind::Interstitial)) return;
+    auto o = fullScreenCard(this, {0, 0, 0, 160}, {236, 236, 240, 255}, 0.7f, 0.6f);
+    if (!o) return;
+    const eng::Rect area = visibleArea();
+    if (auto l = text("interstitial — tap to close", 36.f, eng::Vec2(0.5f * area.size.width, 0.5f * area.size.height),
+                      {40, 40, 50, 255})) {
+        o->addChild(l.get(), 1);
+    }
+    interstitialTicksLeft_ = kInterstitialTicks;
+    eng::log("host: interstitial (closes after %d s, on a tap or on the back key)", kInterstitialTicks / 60);
+    open(Kind::Interstitial, o);
+}
+
+void DesktopHost::rateApp() { eng::log("host: rate the app (no store page to open on the desktop)"); }
+
+void DesktopHost::submitScore(int mode, int score) {
+    if (!validMode(mode)) {
+        eng::log("host: score %d of unknown mode %d not put on the leaderboard", score, mode);
+        return;
+    }
+    std::vector<Score>& b = boards_[static_cast<size_t>(mode)];
+    const Score entry{score, eng::Services::nowSeconds()};
+    // Best first; an equal score keeps the older one ahead.
+    auto at = std::upper_bound(b.begin(), b.end(), entry, [](const Score& a, const Score& x) { return a.score > x.score; });
+    const size_t rank = static_cast<size_t>(at - b.begin()) + 1;
+    if (rank > kBoardSize) {
+        eng::log("host: score %d of mode %s is below the local leaderboard's %zu", score, kModeNames[mode], kBoardSize);
+        return;
+    }
+    b.insert(at, entry);
+    if (b.size() > kBoardSize) b.resize(kBoardSize);
+    eng::log("host: score %d of mode %s is number %zu on the local leaderboard", score, kModeNames[mode], rank);
+    saveBoard();
+}
+
+void DesktopHost::showLeaderboard(int mode) {
+    if (!validMode(mode)) {
+        eng::log("host: no leaderboard of mode %d", mode);
+        return;
+    }
+    close(Kind::Leaderboard);
+    if (auto o = makeLeaderboard(mode)) {
+        eng::log("host: leaderboard of mode %s", kModeNames[mode]);
+        open(Kind::Leaderboard, o);
+    }
+}
+
+eng::RefPtr<HostOverlay> DesktopHost::makeLeaderboard(int mode) const {
+    auto o = fullScreenCard(const_cast<DesktopHost*>(this), {0, 0, 0, 160}, {24, 40, 64, 245}, 0.6f, 0.86f);
+    if (!o) return nullptr;
+    const eng::Rect area = visibleArea();
+    const float w = area.size.width, h = area.size.height;
+    std::string title = std::string("Leaderboard: ") + kModeNames[mode] + " mode";
+    if (auto l = text(title, 34.f, eng::Vec2(0.5f * w, 0.86f * h), {255, 220, 120, 255})) o->addChild(l.get(), 1);
+    // Three columns, so that the numbers line up whatever the font: rank and score to the right,
+    // the day to the left.
+    const std::vector<Score>& b = boards_[static_cast<size_t>(mode)];
+    if (b.empty()) {
+        if (auto l = text("No scores yet", 26.f, eng::Vec2(0.5f * w, 0.5f * h))) o->addChild(l.get(), 1);
+    } else {
+        std::string ranks, scores, days;
+        for (size_t i = 0; i < b.size(); ++i) {
+            const char* nl = i ? "\n" : "";
+            ranks += nl + std::to_string(i + 1) + ".";
+            scores += nl + std::to_string(b[i].score);
+            days += nl + localDate(b[i].time);
+        }
+        struct Column {
+            const std::string& lines;
+            float x;
+            eng::TextHAlignment align;
+        };
+        for (const Column& c : {Column{ranks, 0.36f, eng::TextHAlignment::Right},
+                                Column{scores, 0.53f, eng::TextHAlignment::Right},
+                                Column{days, 0.57f, eng::TextHAlignment::Left}}) {
+            auto l = eng::Label::create(c.lines, kFont, 26.f, eng::Size(), c.align);
+            if (!l) continue;
+            l->setAnchorPoint(eng::Vec2(c.align == eng::TextHAlignment::Right ? 1.f : 0.f, 1.f));
+            l->setPosition(c.x * w, 0.77f * h);
+            o->addChild(l.get(), 1);
+        }
+    }
+    if (auto l = text("tap or Escape to close", 20.f, eng::Vec2(0.5f * w, 0.11f * h), {180, 190, 210, 255})) {
+        o->addChild(l.get(), 1);
+    }
+    return o;
+}
+
+void DesktopHost::postMessage(const std::string& channel, const std::string& data) {
+    json line;
+    line["time"] = isoTime(eng::Services::nowSeconds());
+    line["channel"] = channel;
+    line["text"] = data;
+    const fs::path path = fs::path(folder_) / kAnalyticsFile;
+    std::ofstream f(path, std::ios::binary | std::ios::app);
+    f << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+    f.flush();
+    if (!f) eng::log("host: analytics message not written to %s", path.string().c_str());
+    eng::log("host: analytics [%s] %s", channel.c_str(), data.c_str());
+}
+
+// ---- the program's side ----
+
+bool DesktopHost::backKey() {
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+        switch (it->kind) {
+            case Kind::Video:
+                eng::log("host: rewarded video cancelled");
+                closeVideo(-1);
+                return true;
+            case Kind::Interstitial:
+            case Kind::Leaderboard:
+                close(it->kind);
+                return true;
+            case Kind::Banner:
+                break;
+        }
+    }
+    return false;
+}
+
+bool DesktopHost::isCovering() const {
+    return std::any_of(shown_.begin(), shown_.end(), [](const Shown& s) { return s.kind != Kind::Banner; });
+}
+
+void DesktopHost::shutdown() {
+    std::vector<Shown> all = std::move(shown_);
+    shown_.clear();
+    for (Shown& s : all) {
+        s.node->detach();
+        s.node->removeFromParent();
+    }
+    thaw();
+    videoTicksLeft_ = 0;
+    interstitialTicksLeft_ = 0;
+    covered_ = false;
+    if (eng::Director* d = eng::Director::existing()) d->getScheduler()->unschedule(kTickKey, this);
+}
+
+std::vector<DesktopHost::Score> DesktopHost::board(int mode) const {
+    return validMode(mode) ? boards_[static_cast<size_t>(mode)] : std::vector<Score>{};
+}
+
+json DesktopHost::describe() const {
+    json j;
+    json up = json::array();
+    for (const Shown& s : shown_) {
+        static constexpr const char* kNames[] = {"video", "interstitial", "leaderboard", "banner"};
+        up.push_back(kNames[static_cast<int>(s.kind)]);
+    }
+    j["overlays"] = std::move(up);
+    j["videoTicksLeft"] = videoTicksLeft_;
+    json boards;
+    for (int m = 0; m < kModes; ++m) {
+        json list = json::array();
+        for (const Score& s : boards_[static_cast<size_t>(m)]) list.push_back(s.score);
+        boards[kModeNames[m]] = std::move(list);
+    }
+    j["leaderboard"] = std::move(boards);
+    return j;
+}
+
+// ---- overlays ----
+
+HostOverlay* DesktopHost::find(Kind kind) const {
+    for (const Shown& s : shown_) {
+        if (s.kind == kind) return s.node.get();
+    }
+    return nullptr;
+}
+
+void DesktopHost::open(Kind kind, eng::RefPtr<HostOverlay> node) {
+    static constexpr int kTags[] = {kVideoTag, kInterstitialTag, kLeaderboardTag, kBannerTag};
+    node->setTag(kTags[static_cast<int>(kind)]);
+    // The banner sits under the full-screen overlays; a later full-screen one over an earlier one.
+    node->setLocalZOrder(kind == Kind::Banner ? kOverlayZ : kOverlayZ + 1 + static_cast<int>(shown_.size()));
+    shown_.push_back({kind, node});
+    if (node->isFullScreen() && !covered_) {
+        covered_ = true;
+        if (onBackground_) onBackground_();
+    }
+    keepOnStage();
+    startTicking();
+}
+
+void DesktopHost::close(Kind kind) {
+    auto it = std::find_if(shown_.begin(), shown_.end(), [kind](const Shown& s) { return s.kind == kind; });
+    if (it == shown_.end()) return;
+    eng::RefPtr<HostOverlay> node = it->node;
+    shown_.erase(it);
+    node->detach();
+    node->removeFromParent();
+    if (kind == Kind::Video) videoTicksLeft_ = 0;
+    if (kind == Kind::Interstitial) interstitialTicksLeft_ = 0;
+    if (covered_ && !isCovering()) {
+        thaw();
+        covered_ = false;
+        if (onForeground_) onForeground_();
+    }
+    if (shown_.empty()) {
+        if (eng::Director* d = eng::Director::existing()) d->getScheduler()->unschedule(kTickKey, this);
+    }
+}
+
+void DesktopHost::closeVideo(int result) {
+    close(Kind::Video);
+    eng::log("host: rewarded video over, reward entry with %d", result);
+    NativeBridge::onAdRewardDismissed(result);
+}
+
+void DesktopHost::tapped(HostOverlay* overlay) {
+    if (overlay == find(Kind::Interstitial)) close(Kind::Interstitial);
+    else if (overlay == find(Kind::Leaderboard)) close(Kind::Leaderboard);
+}
+
+void DesktopHost::startTicking() {
+    eng::Scheduler* s = eng::Director::getInstance()->getScheduler();
+    if (!s->isScheduled(kTickKey, this)) s->schedule([this](float) { everyTick(); }, this, kTickKey, 0.f);
+}
+
+void DesktopHost::everyTick() {
+    keepOnStage();
+    if (HostOverlay* video = find(Kind::Video)) {
+        if (--videoTicksLeft_ <= 0) {
+            closeVideo(0);
+        } else if (video->caption) {
+            video->caption->setString(videoText((videoTicksLeft_ + 59) / 60));
+        }
+    }
+    if (find(Kind::Interstitial) && --interstitialTicksLeft_ <= 0) close(Kind::Interstitial);
+}
+
+// Overlays stay on top of whatever scene runs: a scene that replaces the one they were put on gets
+// them (a fade in progress keeps them where they are until it is done).
+void DesktopHost::keepOnStage() {
+    eng::Director* d = eng::Director::existing();
+    if (!d || d->isEnded() || d->isTransitioning()) return;
+    eng::Scene* scene = d->getRunningScene();
+    if (!scene) return;
+    for (const Shown& s : shown_) {
+        if (s.node->getParent() == scene) continue;
+        s.node->removeFromParent();
+        scene->addChild(s.node.get(), s.node->getLocalZOrder(), s.node->getTag());
+    }
+    if (covered_) freeze(scene);
+}
+
+// Pauses every node of the scene that runs and is not paused already (the game may have paused
+// some itself: those stay as they are when the overlay closes). Walked on every tick while
+// covered, so nodes added meanwhile stand still too.
+void DesktopHost::freeze(eng::Scene* scene) {
+    eng::Scheduler* s = eng::Director::getInstance()->getScheduler();
+    std::vector<eng::Node*> todo{scene};
+    while (!todo.empty()) {
+        eng::Node* n = todo.back();
+        todo.pop_back();
+        if (dynamic_cast<HostOverlay*>(n)) continue;
+        if (n->isRunning() && !s->isTargetPaused(n)) {
+            n->pause();
+            frozen_.emplace_back(n);
+        }
+        for (const auto& c : n->getChildren()) todo.push_back(c.get());
+    }
+}
+
+void DesktopHost::thaw() {
+    std::vector<eng::RefPtr<eng::Node>> nodes = std::move(frozen_);
+    frozen_.clear();
+    // A node that left the stage meanwhile was paused by its exit and resumes when it enters again.
+    for (auto& n : nodes) {
+        if (n->isRunning()) n->resume();
+    }
+}
+
+// ---- the board file ----
+
+void DesktopHost::loadBoard() {
+    const fs::path path = fs::path(folder_) / kBoardFile;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return;
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    json j = json::parse(text.str(), nullptr, false);
+    std::vector<std::vector<Score>> boards(kModes);
+    bool good = f.good() || f.eof();
+    good = good && j.is_object();
+    for (int m = 0; good && m < kModes; ++m) {
+        auto it = j.find(kModeNames[m]);
+        if (it == j.end()) continue;
+        if (!it->is_array()) {
+            good = false;
+            break;
+        }
+        for (const json& e : *it) {
+            if (!e.is_object() || !e.contains("score") || !e["score"].is_number_integer() ||
+                !e.contains("time") || !e["time"].is_number_integer()) {
+                good = false;
+                break;
+            }
+            boards[static_cast<size_t>(m)].push_back({e["score"].get<int>(), e["time"].get<int64_t>()});
+        }
+        auto& b = boards[static_cast<size_t>(m)];
+        std::stable_sort(b.begin(), b.end(), [](const Score& a, const Score& x) { return a.score > x.score; });
+        if (b.size() > kBoardSize) b.resize(kBoardSize);
+    }
+    if (good) {
+        boards_ = std::move(boards);
+        return;
+    }
+    std::string aside = moveAside(path);
+    if (aside.empty()) {
+        eng::log("host: %s is not a leaderboard and cannot be moved aside; the board starts empty and is not saved",
+                 path.string().c_str());
+        boardWritable_ = false;
+    } else {
+        eng::log("host: %s is not a leaderboard; moved to %s, the board starts empty", path.string().c_str(),
+                 aside.c_str());
+    }
+}
+
+void DesktopHost::saveBoard() const {
+    if (!boardWritable_) return;
+    json j;
+    for (int m = 0; m < kModes; ++m) {
+        json list = json::array();
+        for (const Score& s : boards_[static_cast<size_t>(m)]) list.push_back({{"score", s.score}, {"time", s.time}});
+        j[kModeNames[m]] = std::move(list);
+    }
+    // Written beside, then renamed over: a crash leaves the old board or the new one, never half.
+    const fs::path path = fs::path(folder_) / kBoardFile;
+    fs::path tmp = path;
+    tmp += ".new";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f << j.dump(2) << "\n";
+        f.flush();
+        if (!f) {
+            eng::log("host: the leaderboard could not be written to %s", tmp.string().c_str());
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) eng::log("host: the leaderboard could not be saved as %s: %s", path.string().c_str(), ec.message().c_str());
+}
+
+}  // namespace app

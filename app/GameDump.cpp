@@ -1,0 +1,55 @@
+#include "app/GameDump.h"
+
+#include "GameDataManager.h"
+#include "GameScene.h"
+#include "Snake.h"
+#include "WorldLayer.h"
+#include "app/DesktopHost.h"
+#include "app/TreeDump.h"
+#include "engine/core/Director.h"
+
+namespace app {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+void gameFields(const eng::Node& node, json& j) {
+    if (const auto* s = dynamic_cast<const Snake*>(&node)) {
+        j["length"] = s->length;
+        j["kills"] = s->kills;
+        j["name"] = s->name;
+        j["nodeCount"] = s->node_count;
+        j["skin"] = s->skin;
+        j["player"] = s->is_player;
+        j["speeding"] = s->speeding;
+        j["steerState"] = s->steer_state;
+        j["snakeScale"] = s->scale;
+    } else if (const auto* w = dynamic_cast<const WorldLayer*>(&node)) {
+        j["snakesCreated"] = w->snakes_created;
+    } else if (const auto* g = dynamic_cast<const GameScene*>(&node)) {
+        j["timeLeft"] = g->time_left;
+        j["canRevive"] = g->can_revive;
+    }
+}
+
+}  // namespace
+
+void registerGameDump(const DesktopHost* host) {
+    addDumpFieldWriter(gameFields);
+    addDumpSection("game", [] {
+        // After the quit screen the store is gone; a dump must not bring an empty one back.
+        const eng::Director* d = eng::Director::existing();
+        if (!d || d->isEnded()) return json(nullptr);
+        GameDataManager* g = GameDataManager::getInstance();
+        json j;
+        j["mode"] = g->get_game_mode();
+        j["coins"] = g->get_coin_num();
+        j["living"] = g->get_is_living();
+        j["deadTime"] = g->get_dead_time();
+        return j;
+    });
+    if (host) addDumpSection("host", [host] { return host->describe(); });
+}
+
+}  // namespace app
