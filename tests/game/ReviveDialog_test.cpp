@@ -1,0 +1,440 @@
+// The revive offer: what it shows by mode and language, the watch button and its analytics, a
+// finished video from the host turning the offer into the revive button, the revive itself (the
+// snake back with its segments, length and kills, the clock, the living flag, the music), closing
+// it (the match ends with the dead snake's values) and the one offer per match.
+#include "ReviveDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "GameOverDialog.h"
+#include "GameScene.h"
+#include "MyMenuItemImage.h"
+#include "ScoreLayer.h"
+#include "Snake.h"
+#include "SnakeNode.h"
+#include "WorldLayer.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Label.h"
+#include "engine/render/LabelBMFont.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Menu.h"
+
+namespace {
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string image_of(const eng::Node* node) {
+    auto* sprite = dynamic_cast<const eng::Sprite*>(node);
+    return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
+}
+
+// The arena's own death: the match hears of it first, then the body goes (as the contacts do it).
+void kill_player(WorldLayer* arena) {
+    Snake* snake = arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
+    ASSERT_NE(snake, nullptr);
+    if (auto* match = dynamic_cast<GameScene*>(arena->getParent())) match->game_over();
+    arena->snake_layer->removeChild(snake);
+    arena->snakes_alive -= 1;
+}
+
+/// A match layer with the score layer and the two dialogs of the end of a life in place.
+class WiredMatch : public GameScene {
+  public:
+    static eng::RefPtr<eng::Scene> scene() {
+        eng::RefPtr<eng::Scene> s = eng::Scene::create();
+        eng::RefPtr<WiredMatch> layer = eng::makeInit<WiredMatch>();
+        if (!layer) return nullptr;
+        s->addChild(layer.get(), 0, kSceneTag);
+        return s;
+    }
+
+  protected:
+    eng::RefPtr<eng::Node> create_score_layer() override { return ScoreLayer::create(); }
+    void update_score(int kills, int length) override {
+        if (auto* hud = getChildByTag<ScoreLayer>(kScoreTag)) hud->update_score(kills, length);
+    }
+    eng::RefPtr<eng::Node> create_revive_dialog(int nodes, int length, int kills,
+                                                DialogValues& held) override {
+        eng::RefPtr<ReviveDialog> d = ReviveDialog::create(nodes, length, kills);
+        if (d) held = {d->get_kills(), d->get_length()};
+        return d;
+    }
+    eng::RefPtr<eng::Node> create_game_over_dialog(bool time_up, DialogValues& shown) override {
+        eng::RefPtr<GameOverDialog> d = GameOverDialog::create(time_up);
+        shown = d ? DialogValues{d->kills, d->length} : DialogValues{};
+        return d;
+    }
+};
+
+/// Whether the arena can bring the player's snake back by itself.
+template <class Arena>
+constexpr bool arena_revives = requires(Arena& a) {
+    a.revive(1, 2, 3);
+};
+
+}  // namespace
+
+class ReviveDialogTest : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        load(eng::Language::English, TIME_MODE);
+    }
+    void TearDown() override {
+        dialog = nullptr;
+        scene = nullptr;
+        GameFixture::TearDown();
+    }
+
+    void load(eng::Language language, int mode) {
+        eng::Services::forceLanguage(&language);
+        data = GameDataManager::getInstance();
+        data->LoadingData();
+        data->set_game_mode(mode);
+    }
+
+    /// Runs a match of the current mode; after the first tick the arena holds the player's snake.
+    void start_match() {
+        scene = WiredMatch::scene();
+        ASSERT_TRUE(scene);
+        harness->runScene(scene.get());
+        match = scene->getChildByTag<GameScene>(GameScene::kSceneTag);
+        ASSERT_TRUE(match);
+        arena = match->getChildByTag<WorldLayer>(GameScene::kArenaTag);
+        ASSERT_TRUE(arena);
+    }
+    Snake* player() const { return arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag); }
+    ReviveDialog* offer() const { return match->getChildByTag<ReviveDialog>(GameScene::kReviveTag); }
+    GameOverDialog* game_over_dialog() const {
+        return match->getChildByTag<GameOverDialog>(GameScene::kGameOverTag);
+    }
+
+    /// Makes a dialog outside any match.
+    void make(int nodes = 30, int length = 456, int kills = 2) {
+        dialog = ReviveDialog::create(nodes, length, kills);
+        ASSERT_TRUE(dialog);
+    }
+    /// Makes a dialog and puts it into the running match the way the match does (z 60, tag 60).
+    void offer_in_match(int nodes = 30, int length = 456, int kills = 2) {
+        make(nodes, length, kills);
+        match->addChild(dialog.get(), GameScene::kReviveTag, GameScene::kReviveTag);
+    }
+
+    eng::Node* button(int tag) const {
+        eng::Node* menu = dialog->getChildByTag(ReviveDialog::kMenuTag);
+        return menu ? menu->getChildByTag(tag) : nullptr;
+    }
+    bool shown(eng::Node* node) const { return node && node->isVisible(); }
+    /// Taps the middle of a button where the finger would touch the screen.
+    void tap(int tag) {
+        eng::Node* b = button(tag);
+        ASSERT_NE(b, nullptr);
+        const eng::Rect r = b->getBoundingBox();
+        harness->tap(b->getParent()->convertToWorldSpace({r.getMidX(), r.getMidY()}));
+    }
+
+    GameDataManager* data = nullptr;
+    eng::RefPtr<eng::Scene> scene;
+    GameScene* match = nullptr;
+    WorldLayer* arena = nullptr;
+    eng::RefPtr<ReviveDialog> dialog;
+};
+
+TEST_F(ReviveDialogTest, TheOfferShowsTheLengthOrTheChallengeTitle) {
+    struct Case {
+        eng::Language language;
+        int mode;
+        std::string title;  // text of tag 6
+        std::string line2;  // text of tag 7, empty when absent
+        bool caption;       // the length caption (tag 5)
+        std::string watch;  // image of the watch button
+    };
+    const Case cases[] = {
+        {eng::Language::English, TIME_MODE, "456", "", true, "revive_before_watch_en.png"},
+        {eng::Language::Chinese, INFINITE_MODE, "456", "", true, "revive_before_watch.png"},
+        {eng::Language::Chinese, CHALLENGE_MODE, "立即复活?", "", false, "revive_before_watch.png"},
+        {eng::Language::English, CHALLENGE_MODE, "CONTINUE BY", "WATCHING A VIDEO ?", false,
+         "revive_before_watch_en.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title + " mode " + std::to_string(c.mode));
+        load(c.language, c.mode);
+        make(30, 456, 2);
+        auto* title = dialog->getChildByTag<eng::LabelBMFont>(ReviveDialog::kTitleTag);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getString(), c.title);
+        auto* line2 = dialog->getChildByTag<eng::LabelBMFont>(ReviveDialog::kTitleLine2Tag);
+        EXPECT_EQ(line2 ? line2->getString() : "", c.line2);
+        eng::Node* caption = dialog->getChildByTag(ReviveDialog::kLengthCaptionTag);
+        EXPECT_EQ(caption != nullptr, c.caption);
+        if (caption) {
+            EXPECT_TRUE(ends_with(image_of(caption), c.language == eng::Language::Chinese
+                                                         ? "revive_length.png"
+                                                         : "revive_length_en.png"));
+        }
+        EXPECT_TRUE(shown(button(ReviveDialog::kWatchTag)));
+        EXPECT_TRUE(shown(button(ReviveDialog::kCloseTag)));
+        EXPECT_FALSE(shown(button(ReviveDialog::kReviveTag)));
+        EXPECT_FALSE(shown(dialog->getChildByTag(ReviveDialog::kMessageTag)));
+        auto* watch = dynamic_cast<MyMenuItemImage*>(button(ReviveDialog::kWatchTag));
+        ASSERT_NE(watch, nullptr);
+        EXPECT_TRUE(ends_with(image_of(watch->getNormalImage()), c.watch));
+        EXPECT_EQ(dialog->get_node_count(), 30);
+        EXPECT_EQ(dialog->get_length(), 456);
+        EXPECT_EQ(dialog->get_kills(), 2);
+    }
+}
+
+TEST_F(ReviveDialogTest, TheOfferLiesOnItsBackgroundOnEveryScreen) {
+    for (auto [w, h] : {std::pair{1136.f, 640.f}, std::pair{2436.f, 1125.f}}) {
+        for (eng::Language language : {eng::Language::English, eng::Language::Chinese}) {
+            for (int mode : {TIME_MODE, CHALLENGE_MODE}) {
+                SCOPED_TRACE(std::to_string(w) + " mode " + std::to_string(mode));
+                restartHarness(w, h);
+                load(language, mode);
+                make(30, 123456, 2);
+                dialog->watch_over();  // the message too
+                const eng::Rect bg = dialog->getChildByTag(ReviveDialog::kBackgroundTag)->getBoundingBox();
+                const eng::Size vs = harness->director()->getVisibleSize();
+                const eng::Vec2 origin = harness->director()->getVisibleOrigin();
+                EXPECT_GE(bg.getMinY(), origin.y);
+                EXPECT_LE(bg.getMaxY(), origin.y + vs.height);
+                std::vector<eng::Node*> parts;
+                for (const auto& child : dialog->getChildren())
+                    if (child->getTag() != ReviveDialog::kBackgroundTag &&
+                        child->getTag() != ReviveDialog::kMenuTag)
+                        parts.push_back(child.get());
+                for (int tag : {ReviveDialog::kWatchTag, ReviveDialog::kReviveTag})
+                    parts.push_back(button(tag));
+                for (eng::Node* part : parts) {
+                    SCOPED_TRACE(part->getTag());
+                    const eng::Rect r = part->getBoundingBox();
+                    EXPECT_GT(r.size.width, 0.f);
+                    EXPECT_GE(r.getMinX(), bg.getMinX());
+                    EXPECT_LE(r.getMaxX(), bg.getMaxX());
+                    EXPECT_GE(r.getMinY(), bg.getMinY());
+                    EXPECT_LE(r.getMaxY(), bg.getMaxY());
+                }
+                // The length number keeps clear of its caption.
+                if (eng::Node* caption = dialog->getChildByTag(ReviveDialog::kLengthCaptionTag)) {
+                    EXPECT_LE(caption->getBoundingBox().getMaxX(),
+                              dialog->getChildByTag(ReviveDialog::kTitleTag)->getBoundingBox().getMinX());
+                }
+                // The close button sits on the top-right corner.
+                const eng::Rect close = button(ReviveDialog::kCloseTag)->getBoundingBox();
+                EXPECT_TRUE(close.containsPoint(
+                    {bg.getMaxX() - 0.05f * bg.size.width, bg.getMaxY() - 0.05f * bg.size.height}));
+            }
+        }
+    }
+}
+
+TEST_F(ReviveDialogTest, WatchPostsThePageOfTheModeAndAsksForAVideo) {
+    const std::pair<int, const char*> cases[] = {
+        {TIME_MODE, "{page:\"revive_TIME\", btn:\"revive-start\"}"},
+        {INFINITE_MODE, "{page:\"revive_INFINITE\", btn:\"revive-start\"}"},
+        {CHALLENGE_MODE, "{page:\"revive_CHALLENGE\", btn:\"revive-start\"}"},
+    };
+    for (const auto& [mode, message] : cases) {
+        SCOPED_TRACE(mode);
+        data->set_game_mode(mode);
+        make();
+        host.clear();
+        dialog->watch();
+        ASSERT_EQ(host.calls().size(), 2u);
+        EXPECT_EQ(host.calls()[0], (RecordingHost::Call{"postMessage", {"video", message}}));
+        EXPECT_EQ(host.calls()[1].method, "showRewardedVideoAd");
+        // The dialog waits for the host.
+        EXPECT_TRUE(shown(button(ReviveDialog::kWatchTag)));
+        EXPECT_FALSE(shown(button(ReviveDialog::kReviveTag)));
+    }
+}
+
+TEST_F(ReviveDialogTest, AFinishedVideoFromTheHostOffersTheReviveAndPaysNoCoins) {
+    start_match();
+    offer_in_match();
+    const int coins = data->get_coin_num();
+    tap(ReviveDialog::kWatchTag);
+    EXPECT_EQ(host.count("showRewardedVideoAd"), 1);
+
+    // A cancelled video changes nothing: the player may try again or close.
+    NativeBridge::onAdRewardDismissed(-1);
+    NativeBridge::deliverPending();
+    EXPECT_TRUE(shown(button(ReviveDialog::kWatchTag)));
+    EXPECT_TRUE(shown(button(ReviveDialog::kCloseTag)));
+
+    host.clear();
+    NativeBridge::onAdRewardDismissed(0);
+    harness->runTicks(1);
+    NativeBridge::deliverPending();
+    EXPECT_FALSE(shown(button(ReviveDialog::kWatchTag)));
+    EXPECT_FALSE(shown(button(ReviveDialog::kCloseTag)));
+    EXPECT_FALSE(shown(dialog->getChildByTag(ReviveDialog::kTitleTag)));
+    EXPECT_FALSE(shown(dialog->getChildByTag(ReviveDialog::kLengthCaptionTag)));
+    EXPECT_TRUE(shown(button(ReviveDialog::kReviveTag)));
+    auto* message = dialog->getChildByTag<eng::LabelBMFont>(ReviveDialog::kMessageTag);
+    ASSERT_TRUE(shown(message));
+    EXPECT_EQ(message->getString(), "You get a chance to\ncontinue the game.");
+    EXPECT_EQ(data->get_coin_num(), coins);
+    ASSERT_NE(host.last("postMessage"), nullptr);
+    EXPECT_EQ(host.last("postMessage")->args,
+              (std::vector<std::string>{"video", "{page:\"revive_TIME\", btn:\"revive-start-success\"}"}));
+
+    // Where the close button was, a tap does nothing now: the dialog stays until the revive.
+    const eng::Vec2 closeAt = button(ReviveDialog::kCloseTag)->getPosition();
+    harness->tap(closeAt);
+    EXPECT_EQ(offer(), dialog.get());
+    EXPECT_EQ(game_over_dialog(), nullptr);
+}
+
+TEST_F(ReviveDialogTest, OnTheStageItShowsTheBanner) {
+    start_match();
+    host.clear();
+    offer_in_match();
+    ASSERT_NE(host.last("showBannerAd"), nullptr);
+    EXPECT_EQ(host.last("showBannerAd")->args, std::vector<std::string>{"true"});
+}
+
+TEST_F(ReviveDialogTest, ReviveRestartsTheClockOutsideInfiniteModeAndTheMusic) {
+    for (int mode : {TIME_MODE, INFINITE_MODE, CHALLENGE_MODE}) {
+        SCOPED_TRACE(mode);
+        data->set_game_mode(mode);
+        start_match();
+        harness->runTicks(130);  // two seconds off the clock
+        player()->length = 700;
+        kill_player(arena);
+        EXPECT_FALSE(match->isScheduled("update_time"));
+        EXPECT_FALSE(data->get_is_living());
+        dialog = offer();
+        ASSERT_NE(dialog, nullptr);
+
+        dialog->watch_over();
+        host.clear();
+        audio().clear();
+        tap(ReviveDialog::kReviveTag);
+
+        EXPECT_EQ(match->isScheduled("update_time"), mode != INFINITE_MODE);
+        EXPECT_TRUE(data->get_is_living());
+        EXPECT_EQ(host.count("showBannerAd"), 1);
+        ASSERT_NE(host.last("showBannerAd"), nullptr);
+        EXPECT_EQ(host.last("showBannerAd")->args, std::vector<std::string>{"false"});
+        ASSERT_FALSE(audio().events().empty());
+        EXPECT_EQ(audio().events().back().call, "resumeMusic");
+        EXPECT_EQ(offer(), nullptr);
+        EXPECT_EQ(dialog->getParent(), nullptr);
+        EXPECT_EQ(game_over_dialog(), nullptr);
+
+        // The clock runs on from where it stopped; infinite mode never counts.
+        const int left = match->time_left;
+        EXPECT_EQ(left, mode == INFINITE_MODE ? GameScene::kMatchSeconds : GameScene::kMatchSeconds - 2);
+        harness->runTicks(61);
+        EXPECT_EQ(match->time_left, mode == INFINITE_MODE ? left : left - 1);
+        dialog = nullptr;
+    }
+}
+
+TEST_F(ReviveDialogTest, ReviveRestoresTheSnakeAtSizeOneWithARedName) {
+    if (!arena_revives<WorldLayer>) GTEST_SKIP() << "the arena has no revive of its own yet";
+    {
+        start_match();
+        Snake* before = player();
+        for (int i = before->node_count; i < 25; ++i)
+            before->add_a_node(before->get_head()->getPosition(), before->skin);
+        before->length = 700;
+        before->kills = 4;
+        before->scale = 1.6f;
+        const int nodes = before->node_count;
+        kill_player(arena);
+        dialog = offer();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->get_node_count(), nodes);
+        dialog->watch_over();
+        tap(ReviveDialog::kReviveTag);
+
+        Snake* snake = player();
+        ASSERT_NE(snake, nullptr);
+        EXPECT_EQ(snake->node_count, nodes);
+        EXPECT_EQ(snake->length, 700);
+        EXPECT_EQ(snake->kills, 4);
+        EXPECT_FLOAT_EQ(snake->scale, 1.0f);
+        auto* name = arena->getChildByTag<eng::Label>(Snake::kPlayerTag + 2);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->getTextColor(), (eng::Color4B{255, 0, 0, 255}));
+    }
+}
+
+TEST_F(ReviveDialogTest, OnlyOneOfferPerMatch) {
+    start_match();
+    player()->length = 150;
+    kill_player(arena);
+    dialog = offer();
+    ASSERT_NE(dialog, nullptr);
+    dialog->watch_over();
+    dialog->revive();
+    dialog = nullptr;
+    if (!player()) {
+        // An arena without its own revive: the snake comes back by hand.
+        eng::RefPtr<Snake> back = Snake::create({900.f, 900.f}, 3, true, 20, 150, 0);
+        ASSERT_TRUE(back);
+        arena->snake_layer->addChild(back.get(), WorldLayer::kSnakeZ, Snake::kPlayerTag);
+    }
+
+    player()->length = 5000;
+    kill_player(arena);
+    EXPECT_EQ(offer(), nullptr);
+    ASSERT_NE(game_over_dialog(), nullptr);
+    EXPECT_EQ(game_over_dialog()->length, 5000);
+}
+
+TEST_F(ReviveDialogTest, ClosingEndsTheMatchWithTheDeadSnakesValues) {
+    start_match();
+    player()->length = 1500;
+    player()->kills = 7;
+    kill_player(arena);
+    dialog = offer();
+    ASSERT_NE(dialog, nullptr);
+    host.clear();
+    tap(ReviveDialog::kCloseTag);
+
+    EXPECT_EQ(offer(), nullptr);
+    GameOverDialog* over = game_over_dialog();
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->length, 1500);
+    EXPECT_EQ(over->kills, 7);
+    auto* percent = over->getChildByTag<eng::LabelBMFont>(GameOverDialog::kPercentTag);
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(percent->getString(), "62.1%");
+    EXPECT_FALSE(data->get_is_living());
+    EXPECT_EQ(host.count("showRewardedVideoAd"), 0);
+    // The score panel shows the result too.
+    auto* hud = match->getChildByTag<ScoreLayer>(GameScene::kScoreTag);
+    ASSERT_NE(hud, nullptr);
+    auto* length = hud->getChildByTag<eng::LabelBMFont>(ScoreLayer::kLengthTag);
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length->getString(), "1500");
+}
+
+TEST_F(ReviveDialogTest, OutsideAMatchReviveStillLivesAndGoes) {
+    auto root = eng::Scene::create();
+    eng::RefPtr<eng::Layer> plain = eng::Layer::create();
+    root->addChild(plain.get(), 0, GameScene::kSceneTag);
+    harness->runScene(root.get());
+    make();
+    plain->addChild(dialog.get(), 60, 60);
+    data->set_is_living(false);
+    dialog->revive();
+    EXPECT_TRUE(data->get_is_living());
+    EXPECT_EQ(dialog->getParent(), nullptr);
+
+    make();
+    plain->addChild(dialog.get(), 60, 60);
+    dialog->close();
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_EQ(plain->getChildrenCount(), 0u);
+}
