@@ -5,6 +5,8 @@
 
 #include "GameDataManager.h"
 #include "MyContactListener.h"
+#include "ScoreLayer.h"
+#include "ScreenHooks.h"
 #include "Snake.h"
 #include "SnakeNode.h"
 #include "engine/core/Director.h"
@@ -342,7 +344,9 @@ void WorldLayer::on_bite(Snake* snake, bool big) {
         food_count -= 1;
         snake->add_length(1);
     }
-    // TODO(score): the score layer of the match scene hears of the player's bites here once the match
-    // scene exists.
+    if (snake->getTag() == Snake::kPlayerTag && dynamic_cast<MatchLayerHook*>(getParent())) {
+        if (auto* score = getParent()->getChildByTag<ScoreLayer>(screen_tags::kScoreLayer))
+            score->update_score(snake);
+    }
     size_step(snake);
 }

@@ -74,7 +74,8 @@ class WorldLayer : public eng::Layer {
     /// segment grows with it. A snake never shrinks. Returns whether it grew.
     bool size_step(Snake* snake);
     /// What one bite is worth: a big food 3 length points, a small one 1 (and one small food fewer in
-    /// the arena); then the size step.
+    /// the arena). A bite of the player's snake in a match is shown on the score layer; then the size
+    /// step.
     void on_bite(Snake* snake, bool big);
 
     // Steps that the food, the contacts, the deaths and the rival roster fill in. Until they arrive

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "GameScene.h"
 #include "MyContactListener.h"
+#include "ScoreLayer.h"
 #include "Snake.h"
 #include "SnakeNode.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Label.h"
+#include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 
 namespace {
@@ -623,6 +626,33 @@ TEST_F(ArenaTest, BigBiteAt78GrowsTheSizeAndLosingLengthNeverShrinksIt) {
     ASSERT_TRUE(s->add_a_node({1000.f, 900.f}, s->skin));
     EXPECT_NEAR(s->get_node(17)->getScaleX(), before[3] * 1.5f, 1e-5);
     EXPECT_FALSE(arena->size_step(s));
+}
+
+TEST_F(ArenaTest, PlayersBitesInAMatchReachTheScoreLayer) {
+    eng::RefPtr<GameScene> match = GameScene::create();
+    ASSERT_TRUE(match);
+    auto* world = match->getChildByTag<WorldLayer>(GameScene::kArenaTag);
+    auto* score = match->getChildByTag<ScoreLayer>(GameScene::kScoreTag);
+    ASSERT_TRUE(world && score);
+    auto* length = score->getChildByTag<eng::LabelBMFont>(ScoreLayer::kLengthTag);
+    ASSERT_NE(length, nullptr);
+
+    eng::RefPtr<Snake> rival = Snake::create({900.f, 900.f}, 5, false, 0, 0, 0);
+    world->snake_layer->addChild(rival.get(), WorldLayer::kSnakeZ, 204);
+    rival->length = 500;
+    world->on_bite(rival.get(), true);
+    EXPECT_NE(length->getString(), "503");  // a rival's bite is not shown
+
+    eng::RefPtr<Snake> player = Snake::create({1000.f, 900.f}, 5, true, 0, 0, 0);
+    world->snake_layer->addChild(player.get(), WorldLayer::kSnakeZ, Snake::kPlayerTag);
+    world->on_bite(player.get(), true);
+    EXPECT_EQ(length->getString(), "33");
+
+    // Outside a match the same bite only counts.
+    Snake* loose = add_snake(200, 5, 0);
+    arena->on_bite(loose, false);
+    EXPECT_EQ(loose->length, 31);
+    EXPECT_EQ(length->getString(), "33");
 }
 
 TEST_F(ArenaTest, EveryFifthPointOfBitesQueuesASegment) {
