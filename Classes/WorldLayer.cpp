@@ -94,6 +94,13 @@ bool WorldLayer::init() {
 }
 
 void WorldLayer::onEnter() {
+    // The match starts on the first entry only; coming back on the stage (a scene popped off this
+    // one) just resumes the timers.
+    if (started_) {
+        eng::Layer::onEnter();
+        return;
+    }
+    started_ = true;
     add_a_snake(true);
     add_snakes();
     GameDataManager::getInstance()->set_is_living(true);

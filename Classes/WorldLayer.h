@@ -36,10 +36,10 @@ class WorldLayer : public eng::Layer {
     /// mask. A missing image is logged and left out; the arena still works without it.
     bool init() override;
 
-    /// Makes the player's snake (and, with them, the first rivals and the food), marks the player
-    /// alive, then starts the arena's timers: update and simulate_world_update every 1/60 s in that
-    /// order, the contact test every 0.05 s, the boost cost every 0.4 s, the rival top-up every 1 s
-    /// and food scattering every 3 s.
+    /// On the first entry: makes the player's snake (and, with them, the first rivals and the food),
+    /// marks the player alive, then starts the arena's timers: update and simulate_world_update every 1/60 s
+    /// in that order, the contact test every 0.05 s, the boost cost every 0.4 s, the rival top-up every 1 s
+    /// and food scattering every 3 s. A later entry only resumes them.
     void onEnter() override;
 
     /// One frame's growth (queued segments), turning (at most 13 degrees toward steer_target) and
@@ -116,4 +116,6 @@ class WorldLayer : public eng::Layer {
   private:
     /// Snakes whose heads crossed the edge this frame (kept to avoid allocating every frame).
     std::vector<int> dead_;
+    /// The match has started (the first entry on the stage made the player's snake and the timers).
+    bool started_ = false;
 };

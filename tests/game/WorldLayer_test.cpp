@@ -231,6 +231,23 @@ TEST_F(ArenaTest, EnteringTheStageMakesThePlayersSnakeInTheMiddleAndStartsTheTim
     EXPECT_EQ(arena->mask->getPosition(), recorded);
 }
 
+TEST_F(ArenaTest, ComingBackOnTheStageDoesNotStartASecondMatch) {
+    stage();
+    harness->runTicks(5);
+    eng::RefPtr<eng::Scene> over = eng::Scene::create();
+    eng::Director::getInstance()->pushScene(over.get());
+    harness->runTicks(3);
+    eng::Director::getInstance()->popScene();
+    harness->runTicks(3);
+    EXPECT_EQ(arena->snake_layer->getChildrenCount(), 1u);
+    EXPECT_EQ(arena->snakes_created, 1);
+    EXPECT_EQ(arena->snakes_alive, 1);
+    EXPECT_TRUE(arena->isScheduled("update"));
+    const eng::Vec2 before = arena->snake_layer->getChildByTag<Snake>(200)->get_head()->getPosition();
+    harness->runTicks(1);
+    EXPECT_NE(arena->snake_layer->getChildByTag<Snake>(200)->get_head()->getPosition(), before);
+}
+
 TEST_F(ArenaTest, PlayersSkinIsDrawnFromTheOwnedOnes) {
     std::set<int> seen;
     for (int seed = 1; seed <= 40; ++seed) {
