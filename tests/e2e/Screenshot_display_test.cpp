@@ -36,7 +36,7 @@ Picture look(const std::string& path) {
 void expectAScene(const Picture& p, int w, int h, const std::string& what) {
     EXPECT_EQ(p.width, w) << what;
     EXPECT_EQ(p.height, h) << what;
-    // A blank (or single-colour) frame fails both; the demo draws hundreds of tinted, blended shapes.
+    // A blank (or single-colour) frame fails both; the demo and the game draw many blended shapes.
     EXPECT_GT(p.colours, 50u) << what;
     EXPECT_LT(p.commonest, 0.9) << what;
 }
@@ -57,6 +57,19 @@ TEST(Screenshot, HeadlessPicturesHaveTheFrameSizeAndShowTheScene) {
                                  env);
         ASSERT_EQ(r.status, 0) << r.output;
         expectAScene(look(png), s.w, s.h, name);
+    }
+}
+
+// The game's match drawn headless at the two landscape shapes: arena, snake, controls and HUD.
+TEST(Screenshot, MatchPicturesShowTheArena) {
+    std::string dir = e2e::freshFolder();
+    for (const char* name : {"1136x640", "2436x1125"}) {
+        std::string png = dir + name + ".png";
+        e2e::Run r = e2e::quorla({"--headless", "--mode", "time", "--ticks", "120", "--seed", "5", "--window", name,
+                                  "--screenshot", png});
+        ASSERT_EQ(r.status, 0) << r.output;
+        const Picture p = look(png);
+        expectAScene(p, name[0] == '1' ? 1136 : 2436, name[0] == '1' ? 640 : 1125, name);
     }
 }
 

@@ -1,0 +1,168 @@
+// Runs of the quorla binary with the game: straight into a match, through the loading screen, and a
+// recorded match replayed from the command its recording names.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "E2eSupport.h"
+
+using nlohmann::json;
+
+namespace {
+
+json loadJson(const std::string& path) {
+    std::string text = e2e::readFile(path);
+    EXPECT_FALSE(text.empty()) << path << " is missing or empty";
+    return json::parse(text, nullptr, false);
+}
+
+const json* childByTag(const json& node, int tag) {
+    if (auto it = node.find("children"); it != node.end()) {
+        for (const json& c : *it) {
+            if (c.value("tag", -2) == tag) return &c;
+        }
+    }
+    return nullptr;
+}
+
+const json* findByTag(const json& node, int tag) {
+    if (node.value("tag", -2) == tag) return &node;
+    if (auto it = node.find("children"); it != node.end()) {
+        for (const json& c : *it) {
+            if (const json* hit = findByTag(c, tag)) return hit;
+        }
+    }
+    return nullptr;
+}
+
+float at(const json& node, int i) { return node["position"][i].get<float>(); }
+
+// Steers the snake round a square with the arrow keys, so that it stays well inside the arena.
+const char* kSquare = "1 key Up down\n80 key Up up\n80 key Left down\n160 key Left up\n"
+                      "160 key Down down\n240 key Down up\n240 key Right down\n320 key Right up\n"
+                      "320 key Up down\n400 key Up up\n400 key Left down\n480 key Left up\n"
+                      "480 key Down down\n560 key Down up\n";
+
+}  // namespace
+
+// Ten seconds into a match: the arena (tag 10) in the match layer (tag 1014) holds the player's
+// snake (tag 200) of 17 segments and length 30, whose head has left the arena's centre while the
+// arena moved to keep it in the middle of the screen.
+TEST(Game, TenSecondsIntoAMatchThePlayersSnakeHasMovedFromTheCentre) {
+    std::string dir = e2e::freshFolder();
+    e2e::writeFile(dir + "square.txt", kSquare);
+    e2e::Run r = e2e::quorla({"--headless", "--mode", "time", "--ticks", "600", "--seed", "7", "--input",
+                              dir + "square.txt", "--dump-tree", dir + "out.json"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    json tree = loadJson(dir + "out.json");
+    EXPECT_EQ(tree["tick"], 600);
+    const json* match = childByTag(tree["scene"], 1014);
+    ASSERT_NE(match, nullptr) << tree.dump(1).substr(0, 2000);
+    EXPECT_EQ(match->value("class", ""), "GameScene");
+    const json* arena = childByTag(*match, 10);
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(arena->value("class", ""), "WorldLayer");
+    EXPECT_FALSE(arena->contains("scale")) << "the arena is unscaled, so positions add up";
+    const json* snake = findByTag(*arena, 200);
+    ASSERT_NE(snake, nullptr);
+    EXPECT_EQ(snake->value("class", ""), "Snake");
+    EXPECT_TRUE(snake->value("player", false));
+    EXPECT_EQ(snake->value("length", 0), 30);
+    EXPECT_EQ(snake->value("nodeCount", 0), 17);
+    ASSERT_EQ((*snake)["children"].size(), 17u);
+
+    // The head's offset from the arena's centre, in arena units; and its place on the screen.
+    const json& head = (*snake)["children"][0];
+    const float cx = (*arena)["size"][0].get<float>() / 2, cy = (*arena)["size"][1].get<float>() / 2;
+    EXPECT_GT(std::hypot(at(head, 0) - cx, at(head, 1) - cy), 100.f) << head.dump();
+    float sx = at(*arena, 0) + at(head, 0), sy = at(*arena, 1) + at(head, 1);
+    for (const json* n : {static_cast<const json*>(&tree["scene"]), match, snake}) {
+        sx += at(*n, 0);
+        sy += at(*n, 1);
+    }
+    const float midX = tree["visibleOrigin"][0].get<float>() + tree["visibleSize"][0].get<float>() / 2;
+    const float midY = tree["visibleOrigin"][1].get<float>() + tree["visibleSize"][1].get<float>() / 2;
+    EXPECT_NEAR(sx, midX, 12.f);
+    EXPECT_NEAR(sy, midY, 12.f);
+}
+
+TEST(Game, ModeFlagStartsAMatchOfThatMode) {
+    for (auto [flag, mode] : {std::pair{"time", 0}, std::pair{"infinite", 1}}) {
+        std::string dir = e2e::freshFolder();
+        e2e::Run r = e2e::quorla({"--headless", "--mode", flag, "--ticks", "5", "--dump-tree", dir + "t.json"});
+        ASSERT_EQ(r.status, 0) << flag << "\n" << r.output;
+        json tree = loadJson(dir + "t.json");
+        EXPECT_EQ(tree["game"]["mode"], mode) << flag;
+        EXPECT_TRUE(tree["game"]["living"].get<bool>()) << flag;
+        EXPECT_NE(childByTag(tree["scene"], 1014), nullptr) << flag;
+    }
+}
+
+// Without --mode the game starts as on the phone: the loading screen, then the first screen after
+// it (0.5 s before the load, at least 2.5 s after it, a 0.6 s fade).
+TEST(Game, WithoutAModeTheLoadingScreenLeadsToTheFirstScreen) {
+    std::string dir = e2e::freshFolder();
+    e2e::Run early = e2e::quorla({"--headless", "--ticks", "30", "--dump-tree", dir + "early.json"});
+    ASSERT_EQ(early.status, 0) << early.output;
+    json e = loadJson(dir + "early.json");
+    ASSERT_FALSE((*e["scene"].find("children")).empty());
+    EXPECT_EQ(e["scene"]["children"][0].value("class", ""), "LoadingScene");
+
+    e2e::Run late = e2e::quorla({"--headless", "--ticks", "400", "--dump-tree", dir + "late.json"});
+    ASSERT_EQ(late.status, 0) << late.output;
+    json l = loadJson(dir + "late.json");
+    EXPECT_EQ(l["sceneStack"], 1);
+    EXPECT_NE(l["scene"].value("class", ""), "TransitionFade");
+    for (const json& c : l["scene"]["children"]) EXPECT_NE(c.value("class", ""), "LoadingScene");
+}
+
+// A recorded match, replayed with the command its header names, ends in the very same tree.
+TEST(Game, RecordedMatchReplaysFromItsHeaderCommand) {
+    std::string dir = e2e::freshFolder();
+    e2e::writeFile(dir + "square.txt", kSquare);
+    e2e::Run first = e2e::quorla({"--headless", "--mode", "infinite", "--ticks", "400", "--seed", "11", "--input",
+                                  dir + "square.txt", "--record", dir + "rec.txt", "--dump-tree", dir + "a.json"});
+    ASSERT_EQ(first.status, 0) << first.output;
+    std::string rec = e2e::readFile(dir + "rec.txt");
+    std::istringstream lines(rec);
+    std::vector<std::string> args;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string lead = "# replay: quorla ";
+        if (line.rfind(lead, 0) != 0) continue;
+        std::istringstream words(line.substr(lead.size()));
+        for (std::string w; words >> w;) args.push_back(w == "THIS_FILE" ? dir + "rec.txt" : w);
+    }
+    ASSERT_FALSE(args.empty()) << rec;
+    EXPECT_NE(std::find(args.begin(), args.end(), "infinite"), args.end()) << "the header keeps the mode:\n" << rec;
+    args.insert(args.end(), {"--dump-tree", dir + "b.json"});
+    e2e::Run again = e2e::quorla(args);
+    ASSERT_EQ(again.status, 0) << again.output;
+    json a = loadJson(dir + "a.json"), b = loadJson(dir + "b.json");
+    EXPECT_EQ(a["scene"], b["scene"]);
+    EXPECT_EQ(a["tick"], b["tick"]);
+}
+
+// With --mouse-steer the pointer steers: a pointer left of the screen centre sends the head left.
+// Without the flag the same pointer does nothing, and the head goes its own way.
+TEST(Game, MouseSteerFlagSteersTowardThePointer) {
+    std::string dir = e2e::freshFolder();
+    e2e::writeFile(dir + "pointer.txt", "1 pointer 100 320\n");
+    auto headX = [&](bool steer) {
+        std::vector<std::string> args = {"--headless", "--mode", "time", "--ticks", "100", "--seed", "3", "--input",
+                                          dir + "pointer.txt", "--dump-tree", dir + "t.json"};
+        if (steer) args.push_back("--mouse-steer");
+        e2e::Run r = e2e::quorla(args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        json tree = loadJson(dir + "t.json");
+        const json* snake = findByTag(tree["scene"], 200);
+        if (!snake) return 0.f;
+        const json* arena = findByTag(tree["scene"], 10);
+        return at((*snake)["children"][0], 0) - (*arena)["size"][0].get<float>() / 2;
+    };
+    const float steered = headX(true), free = headX(false);
+    EXPECT_LT(steered, -300.f) << "100 ticks toward the left";
+    EXPECT_NE(steered, free);
+}
