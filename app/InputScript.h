@@ -1,5 +1,5 @@
 #pragma once
-// Input scripts: what a player does, by tick, as text. The format (docs/desktop.md has the full
+// Input scripts: what a player does, by tick, as text. The format (README.md has the full
 // description):
 //
 //     # a comment; blank lines are fine
