@@ -559,12 +559,12 @@ TEST_F(ArenaTest, BoostDropsAFoodEveryTickAndTheTailOnEveryFifthSharedTick) {
 }
 
 TEST_F(ArenaTest, BoostCostFollowsTheLengthPointsPerSegment) {
-    // k is read afresh on every tick: 6 points a segment at 2100, then 5 at 2094.
-    Snake* s = add_snake(204, 9, 30, {1000.f, 900.f}, 2100);
+    // k is read afresh on every tick: 15 points a segment at 3000, then 14 from 2985 on.
+    Snake* s = add_snake(204, 9, 30, {1000.f, 900.f}, 3000);
     s->speeding = true;
-    for (int tick = 1; tick <= 12; ++tick) arena->check_speed();
-    EXPECT_EQ(s->node_count, 28);  // ticks 6 and 10
-    EXPECT_EQ(s->length, 2089);
+    for (int tick = 1; tick <= 30; ++tick) arena->check_speed();
+    EXPECT_EQ(s->node_count, 28);  // ticks 15 and 28
+    EXPECT_EQ(s->length, 2971);
 }
 
 TEST_F(ArenaTest, BoostingNeverTakesTheScoreBelowZero) {
