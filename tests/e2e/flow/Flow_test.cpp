@@ -1,0 +1,303 @@
+// The program played headless from its start, the way a player meets it on a fresh install: the
+// loading screen, the main menu, the time-mode button, the help screen, a match, its game-over
+// dialog, the menu button, the main menu again; then the quit screen, whose yes ends the program with
+// everything saved. The input scripts of this folder drive it. Each stop is a run of the same script
+// that ends at the stop's tick and dumps the scene graph; the stop checks the screen it shows and that
+// the script's next tap lands on the button the player would press.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "E2eSupport.h"
+#include "engine/store/SettingsStore.h"
+
+using nlohmann::json;
+
+namespace {
+
+const std::string kFlowDir = std::string(QUORLA_E2E_DIR) + "/";
+
+json loadJson(const std::string& path) {
+    std::string text = e2e::readFile(path);
+    EXPECT_FALSE(text.empty()) << path << " is missing or empty";
+    return json::parse(text, nullptr, false);
+}
+
+const json& childrenOf(const json& node) {
+    static const json none = json::array();
+    auto it = node.find("children");
+    return it == node.end() ? none : *it;
+}
+
+// The classes of the running scene's children, in child order: what the screen is made of.
+std::vector<std::string> screenOf(const json& tree) {
+    std::vector<std::string> classes;
+    for (const json& c : childrenOf(tree["scene"])) classes.push_back(c.value("class", ""));
+    return classes;
+}
+
+bool has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+std::string joined(const std::vector<std::string>& list) {
+    std::string s;
+    for (const std::string& item : list) s += (s.empty() ? "" : ", ") + item;
+    return "[" + s + "]";
+}
+
+// A node of the dump with its rectangle on the screen (design units), from positions, anchors,
+// sizes and scales on the way down. The game's screens do not rotate their buttons.
+struct Placed {
+    const json* node = nullptr;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    [[nodiscard]] bool contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+struct Frame {
+    float sx = 1, sy = 1, tx = 0, ty = 0;  // world = (sx * x + tx, sy * y + ty)
+};
+
+void place(const json& node, Frame parent, const std::function<bool(const json&)>& pick,
+           std::vector<Placed>& out) {
+    const float px = node["position"][0], py = node["position"][1];
+    const float ax = node["anchor"][0], ay = node["anchor"][1];
+    const float w = node["size"][0], h = node["size"][1];
+    float kx = 1, ky = 1;
+    if (node.contains("scale")) {
+        kx = node["scale"][0];
+        ky = node["scale"][1];
+    }
+    Frame f;
+    f.sx = parent.sx * kx;
+    f.sy = parent.sy * ky;
+    f.tx = parent.sx * (px - kx * ax * w) + parent.tx;
+    f.ty = parent.sy * (py - ky * ay * h) + parent.ty;
+    if (pick(node)) {
+        Placed p{&node, f.tx, f.ty, f.sx * w + f.tx, f.sy * h + f.ty};
+        if (p.x0 > p.x1) std::swap(p.x0, p.x1);
+        if (p.y0 > p.y1) std::swap(p.y0, p.y1);
+        out.push_back(p);
+    }
+    for (const json& c : childrenOf(node)) place(c, f, pick, out);
+}
+
+std::vector<Placed> findAll(const json& tree, const std::function<bool(const json&)>& pick) {
+    std::vector<Placed> out;
+    place(tree["scene"], Frame{}, pick, out);
+    return out;
+}
+
+// A menu item whose own image (a child sprite) shows a texture.
+std::function<bool(const json&)> buttonShowing(const std::string& texture) {
+    return [texture](const json& n) {
+        if (n.value("class", "").find("MenuItem") == std::string::npos) return false;
+        for (const json& c : childrenOf(n))
+            if (c.value("texture", "") == texture) return true;
+        return false;
+    };
+}
+
+// The first node of a class anywhere in the running scene.
+const json* findClass(const json& node, const std::string& cls) {
+    if (node.value("class", "") == cls) return &node;
+    for (const json& c : childrenOf(node))
+        if (const json* hit = findClass(c, cls)) return hit;
+    return nullptr;
+}
+
+// The taps of a script by tick.
+struct Tap {
+    float x = 0, y = 0;
+};
+std::map<int, Tap> tapsOf(const std::string& script) {
+    std::map<int, Tap> taps;
+    std::istringstream lines(script);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        int tick = 0;
+        std::string event;
+        Tap t;
+        if (words >> tick >> event && event == "tap" && words >> t.x >> t.y) taps[tick] = t;
+    }
+    return taps;
+}
+
+std::vector<std::string> common(const std::string& data, const std::string& script, int ticks) {
+    return {"--headless",
+            "--window",
+            "1136x640",
+            "--lang",
+            "en",
+            "--seed",
+            "1",
+            "--data-dir",
+            data,
+            "--ticks",
+            std::to_string(ticks),
+            "--input",
+            script};
+}
+
+class Flow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = e2e::freshFolder();
+        firstMatch = e2e::readFile(kFlowDir + "first_match.txt");
+        thenQuit = e2e::readFile(kFlowDir + "then_quit.txt");
+        ASSERT_FALSE(firstMatch.empty());
+        ASSERT_FALSE(thenQuit.empty());
+        taps = tapsOf(firstMatch + thenQuit);
+    }
+
+    // Plays `script` on a fresh data folder up to `tick` and returns the dumped tree.
+    json stopAt(const std::string& script, int tick) {
+        const std::string data = e2e::freshFolder();
+        const std::string path = dir + "script.txt";
+        e2e::writeFile(path, script);
+        const std::string dump = dir + "stop-" + std::to_string(tick) + ".json";
+        std::vector<std::string> args = common(data, path, tick);
+        args.insert(args.end(), {"--dump-tree", dump});
+        e2e::Run r = e2e::runProgram(QUORLA_BIN, args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return loadJson(dump);
+    }
+
+    // The script's tap at `tick` lands on exactly one button of the dumped screen that `pick` picks.
+    void expectTapHits(const json& tree, int tick, const std::function<bool(const json&)>& pick,
+                       const std::string& what) {
+        ASSERT_TRUE(taps.count(tick)) << "the script has no tap at " << tick;
+        const Tap t = taps[tick];
+        std::vector<Placed> found = findAll(tree, pick);
+        ASSERT_EQ(found.size(), 1u) << what << " is on the screen once";
+        EXPECT_TRUE(found[0].contains(t.x, t.y))
+            << "the tap at " << tick << " (" << t.x << ", " << t.y << ") misses " << what << " at ["
+            << found[0].x0 << ", " << found[0].y0 << "]-[" << found[0].x1 << ", " << found[0].y1 << "]";
+        EXPECT_TRUE(found[0].node->value("enabled", false)) << what << " reacts";
+    }
+
+    std::string dir, firstMatch, thenQuit;
+    std::map<int, Tap> taps;
+};
+
+TEST_F(Flow, AFirstRunGoesFromLoadingThroughHelpAndAMatchBackToTheMainMenu) {
+    // The loading screen.
+    {
+        json t = stopAt(firstMatch, 60);
+        SCOPED_TRACE("tick 60: " + joined(screenOf(t)));
+        EXPECT_TRUE(has(screenOf(t), "LoadingScene"));
+    }
+    // The main menu, and the time-mode button where the script presses it.
+    {
+        json t = stopAt(firstMatch, 590);
+        SCOPED_TRACE("tick 590: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
+        EXPECT_EQ(t["sceneStack"], 1);
+        expectTapHits(t, 600, buttonShowing("time_mode_en.png"), "the time-mode button");
+        EXPECT_EQ(findAll(t, [](const json& n) { return n.value("tag", -1) == 9002; }).size(), 0u)
+            << "no interstitial straight after loading";
+    }
+    // A fresh data folder: help first, and its close button where the script presses it.
+    {
+        json t = stopAt(firstMatch, 700);
+        SCOPED_TRACE("tick 700: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "HelpScene"));
+        EXPECT_EQ(t["game"]["mode"], 0);
+        expectTapHits(t, 720, buttonShowing("set_close.png"), "help's close button");
+    }
+    // The match of time mode, the player alive.
+    {
+        json t = stopAt(firstMatch, 790);
+        SCOPED_TRACE("tick 790: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "GameScene"));
+        const json* match = findClass(t["scene"], "GameScene");
+        ASSERT_NE(match, nullptr);
+        EXPECT_EQ(match->value("tag", -1), 1014);
+        EXPECT_NE(findClass(*match, "WorldLayer"), nullptr);
+        EXPECT_EQ(findClass(*match, "GameOverDialog"), nullptr);
+        EXPECT_EQ(t["game"]["living"], true);
+    }
+    // The player's snake has died: the game-over dialog, and its menu button where the script presses it.
+    {
+        json t = stopAt(firstMatch, 1500);
+        SCOPED_TRACE("tick 1500: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "GameScene"));
+        const json* dialog = findClass(t["scene"], "GameOverDialog");
+        ASSERT_NE(dialog, nullptr) << "the snake died and the match ended";
+        EXPECT_EQ(dialog->value("tag", -1), 40);
+        EXPECT_EQ(t["game"]["living"], false);
+        EXPECT_EQ(t["game"]["deadTime"], 1) << "one ended match";
+        expectTapHits(t, 1560, buttonShowing("gs_menu_en.png"), "the dialog's menu button");
+        EXPECT_EQ(findAll(t, [](const json& n) { return n.value("tag", -1) == 9002; }).size(), 0u)
+            << "the ended match's interstitial has closed before the menu button is pressed";
+    }
+    // The main menu again; the first return brings the run's one menu interstitial, then it closes.
+    {
+        json t = stopAt(firstMatch, 1700);
+        SCOPED_TRACE("tick 1700: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
+        EXPECT_EQ(findAll(t, [](const json& n) { return n.value("tag", -1) == 9002; }).size(), 1u)
+            << "the menu interstitial is up";
+    }
+    {
+        json t = stopAt(firstMatch, 1850);
+        SCOPED_TRACE("tick 1850: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
+        EXPECT_FALSE(has(screenOf(t), "GameScene"));
+        EXPECT_EQ(findAll(t, [](const json& n) { return n.value("tag", -1) == 9002; }).size(), 0u);
+        EXPECT_NE(findAll(t, buttonShowing("time_mode_en.png")).size(), 0u);
+    }
+}
+
+TEST_F(Flow, QuitFromTheMenuEndsTheProgramWithEverythingSaved) {
+    const std::string data = e2e::freshFolder();
+    const std::string script = dir + "quit.txt";
+    e2e::writeFile(script, firstMatch + thenQuit);
+
+    // The quit screen over the menu, its yes button where the script presses it.
+    {
+        json t = stopAt(firstMatch + thenQuit, 1920);
+        SCOPED_TRACE("tick 1920: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "QuitScene"));
+        EXPECT_EQ(t["sceneStack"], 2) << "pushed over the main menu";
+        expectTapHits(t, 1930, buttonShowing("quit_yes.png"), "the quit screen's yes button");
+    }
+
+    // Yes: the program ends by itself, long before its tick limit, and cleanly.
+    std::vector<std::string> args = common(data, script, 5000);
+    args.insert(args.end(), {"--dump-tree", dir + "quit.json"});
+    e2e::Run r = e2e::runProgram(QUORLA_BIN, args);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("game  snake  exit _+_+_+"), std::string::npos) << r.output;
+    json t = loadJson(dir + "quit.json");
+    EXPECT_EQ(t["ended"], true);
+    EXPECT_LT(t["tick"].get<int>(), 2000);
+
+    // Everything was committed: the store says help has been seen ...
+    {
+        std::unique_ptr<eng::SettingsStore> store = eng::SettingsStore::open(data);
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->getBool("first_time_or_not", true));
+        EXPECT_GT(store->getInt("highscore_time_mode", 0), 0) << "the match's length is the best so far";
+    }
+    // ... and the next run on that folder goes from the time-mode button straight into a match.
+    const std::string again = dir + "again.txt";
+    e2e::writeFile(again, e2e::readFile(kFlowDir + "second_run.txt"));
+    std::vector<std::string> args2 = common(data, again, 700);
+    args2.insert(args2.end(), {"--dump-tree", dir + "again.json"});
+    e2e::Run second = e2e::runProgram(QUORLA_BIN, args2);
+    ASSERT_EQ(second.status, 0) << second.output;
+    json t2 = loadJson(dir + "again.json");
+    SCOPED_TRACE("second run, tick 700: " + joined(screenOf(t2)));
+    EXPECT_TRUE(has(screenOf(t2), "GameScene"));
+    EXPECT_FALSE(has(screenOf(t2), "HelpScene"));
+}
+
+}  // namespace
