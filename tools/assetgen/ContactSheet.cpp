@@ -480,7 +480,7 @@ void layoutScreens(const Output& out, const std::filesystem::path& dir) {
                 sc.sprite(skinFrameName(kind, 2), fx, fy, food * (big ? 2 : 1), food * (big ? 2 : 1));
             }
             for (int i = 0; i < 6; ++i) sc.sprite(fruitNames()[static_cast<size_t>(i)], 200 + i * 90, 420 + (i % 2) * 40, food * 3, food * 3);
-            sc.sprite("gs_bg_mask.png", W / 2, H / 2, W / 568.0, H / 320.0);
+            sc.sprite("gs_bg_mask.png", W / 2, H / 2, W / 1136.0, H / 640.0);
             snakeAlong(sc, 37, W / 2, H / 2, 20, 2.5, 40, zh ? "游客384192" : "You");
             snakeAlong(sc, 21, 300, 200, 150, -3, 30, zh ? "小明" : "Oliver");
             snakeAlong(sc, 54, 820, 470, -30, 2, 45, zh ? "阿花" : "Mia");

@@ -1103,10 +1103,12 @@ std::vector<ImageJob> screenImages() {
     });
     add("gs_bg.png", [] { return make(1136, 640, [](cairo_t* cr) { hexFloor(cr, 1136, 640); }); });
     add("gs_bg_mask.png", [] {
-        return make(568, 320, [](cairo_t* cr) {
+        // Same size as the floor tile: the arena scales both by the same factors, so the vignette
+        // covers exactly the visible screen around the player's head.
+        return make(1136, 640, [](cairo_t* cr) {
             cairo_save(cr);
-            cairo_scale(cr, 1.0, 320.0 / 568.0);
-            cairo_pattern_t* p = cairo_pattern_create_radial(284, 284, 120, 284, 284, 330);
+            cairo_scale(cr, 1.0, 640.0 / 1136.0);
+            cairo_pattern_t* p = cairo_pattern_create_radial(568, 568, 240, 568, 568, 660);
             cairo_pattern_add_color_stop_rgba(p, 0, 0.04, 0.08, 0.16, 0.0);
             cairo_pattern_add_color_stop_rgba(p, 0.55, 0.04, 0.08, 0.16, 0.18);
             cairo_pattern_add_color_stop_rgba(p, 1, 0.04, 0.08, 0.16, 0.55);
