@@ -1,5 +1,8 @@
 #include "engine/core/FileUtils.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +23,12 @@ std::string& writablePath() {
     static std::string p;
     return p;
 }
+/// The home folder: $HOME when it is absolute, else the password database's entry.
 std::string home() {
     const char* h = std::getenv("HOME");
-    return h && *h ? h : ".";
+    if (h && h[0] == '/') return h;
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw && pw->pw_dir && pw->pw_dir[0] == '/' ? pw->pw_dir : ".";
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
+#include "engine/core/FileUtils.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -698,16 +700,7 @@ void SettingsStore::setDataFolder(const std::string& folder) {
     instanceFolder() = folder;
 }
 
-std::string SettingsStore::defaultDataFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quorla";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw && pw->pw_dir && pw->pw_dir[0] == '/' ? pw->pw_dir : nullptr;
-    }
-    return home ? std::string(home) + "/.local/share/quorla" : std::string("quorla-data");
-}
+std::string SettingsStore::defaultDataFolder() { return FileUtils::defaultDataFolder(); }
 
 SettingsStore* SettingsStore::getInstance() {
     // The log's own statics must outlive the instance (which may log while committing at exit), so
