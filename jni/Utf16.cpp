@@ -1,5 +1,7 @@
 #include "Utf16.h"
 
+#include "engine/render/TextLayout.h"
+
 #include <cstdint>
 
 namespace qjni {
@@ -75,24 +77,6 @@ std::u16string utf8ToUtf16(std::string_view utf8, size_t* badBytes) {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 bool isHighSurrogate(char16_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
 }
@@ -109,13 +93,13 @@ std::string utf16ToUtf8(std::u16string_view utf16, size_t* badUnits) {
     for (size_t i = 0; i < utf16.size(); ++i) {
         const char16_t u = utf16[i];
         if (isHighSurrogate(u) && i + 1 < utf16.size() && isLowSurrogate(utf16[i + 1])) {
-            appendUtf8(out, 0x10000 + ((static_cast<char32_t>(u - 0xD800) << 10) | (utf16[i + 1] - 0xDC00)));
+            out += eng::text::encodeUtf8(0x10000 + ((static_cast<char32_t>(u - 0xD800) << 10) | (utf16[i + 1] - 0xDC00)));
             ++i;
         } else if (isHighSurrogate(u) || isLowSurrogate(u)) {
-            appendUtf8(out, kReplacement);
+            out += eng::text::encodeUtf8(kReplacement);
             ++bad;
         } else {
-            appendUtf8(out, u);
+            out += eng::text::encodeUtf8(u);
         }
     }
     if (badUnits) *badUnits = bad;
