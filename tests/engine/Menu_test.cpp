@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -62,20 +64,8 @@ private:
     bool claims_;
 };
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public ui_test::UiTest {
 protected:
-    void SetUp() override {
-        director_ = Director::getInstance();
-        scene_ = Scene::create();
-        director_->runWithScene(scene_);
-        director_->tick();
-        touch_ = director_->getTouchDispatcher();
-    }
-    void TearDown() override {
-        touch_->removeAllDelegates();
-        scene_ = nullptr;
-        Director::destroyInstance();
-    }
     /// A menu on the stage with items a at (100, 100) and b at (200, 100).
     RefPtr<Menu> addMenu() {
         RefPtr<Menu> menu = Menu::create(ProbeItem::create("a", &log_, {100, 100}),
@@ -87,9 +77,6 @@ protected:
     void moved(Vec2 p) { touch_->touchMoved(1, p); }
     void ended(Vec2 p) { touch_->touchEnded(1, p); }
 
-    Director* director_ = nullptr;
-    RefPtr<Scene> scene_;
-    TouchDispatcher* touch_ = nullptr;
     Lines log_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -34,20 +36,8 @@ struct CountingDelegate : ScrollViewDelegate {
     int scrolls = 0;
 };
 
-class ScrollViewTest : public ::testing::Test {
+class ScrollViewTest : public ui_test::UiTest {
 protected:
-    void SetUp() override {
-        director_ = Director::getInstance();
-        scene_ = Scene::create();
-        director_->runWithScene(scene_);
-        director_->tick();
-        touch_ = director_->getTouchDispatcher();
-    }
-    void TearDown() override {
-        touch_->removeAllDelegates();
-        scene_ = nullptr;
-        Director::destroyInstance();
-    }
     /// A 200 x 100 view at (100, 100) over a 1000 x 400 container.
     RefPtr<ScrollView> addView(ScrollView::Direction d = ScrollView::Direction::BOTH) {
         RefPtr<ScrollView> view = ScrollView::create(Size(200, 100));
@@ -61,9 +51,6 @@ protected:
         for (int i = 0; i < n; ++i) director_->tick();
     }
 
-    Director* director_ = nullptr;
-    RefPtr<Scene> scene_;
-    TouchDispatcher* touch_ = nullptr;
 };
 
 void expectOffset(const ScrollView& v, float x, float y) {

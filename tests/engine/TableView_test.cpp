@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -55,20 +57,8 @@ public:
     std::function<void(TableView*, TableViewCell*)> onTouched;
 };
 
-class TableViewTest : public ::testing::Test {
+class TableViewTest : public ui_test::UiTest {
 protected:
-    void SetUp() override {
-        director_ = Director::getInstance();
-        scene_ = Scene::create();
-        director_->runWithScene(scene_);
-        director_->tick();
-        touch_ = director_->getTouchDispatcher();
-    }
-    void TearDown() override {
-        touch_->removeAllDelegates();
-        scene_ = nullptr;
-        Director::destroyInstance();
-    }
     /// A 100 x 250 table at the scene origin: two and a half rows show.
     RefPtr<TableView> addTable(TableView::VerticalFillOrder order = TableView::VerticalFillOrder::TOP_DOWN) {
         RefPtr<TableView> table = TableView::create(&rows_, Size(100, 250));
@@ -95,9 +85,6 @@ protected:
         for (int i = 0; i < 600; ++i) director_->tick();
     }
 
-    Director* director_ = nullptr;
-    RefPtr<Scene> scene_;
-    TouchDispatcher* touch_ = nullptr;
     Rows rows_;
 };
 
