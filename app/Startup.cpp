@@ -70,7 +70,11 @@ public:
     bool takesBackKey() override { return host_ && host_->backKey(); }
     bool blocksPresses() override { return host_ && host_->isCovering(); }
     void background() override { shell_.applicationDidEnterBackground(); }
-    void foreground() override { shell_.applicationWillEnterForeground(); }
+    // Back from the background under a video or another full-screen overlay, the game stays covered:
+    // its foreground work waits until the overlay closes (the host runs it then).
+    void foreground() override {
+        if (!host_ || !host_->isCovering()) shell_.applicationWillEnterForeground();
+    }
 
     void finish() override {
         if (!host_) return;  // never started

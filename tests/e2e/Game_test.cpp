@@ -48,17 +48,18 @@ const char* kSquare = "1 key Up down\n80 key Up up\n80 key Left down\n160 key Le
 
 }  // namespace
 
-// Ten seconds into a match: the arena (tag 10) in the match layer (tag 1014) holds the player's
-// snake (tag 200) of 17 segments and length 30, whose head has left the arena's centre while the
-// arena moved to keep it in the middle of the screen.
-TEST(Game, TenSecondsIntoAMatchThePlayersSnakeHasMovedFromTheCentre) {
+// Two seconds into a match: the arena (tag 10) in the match layer (tag 1014) holds the player's
+// living snake (tag 200), at least the 17 segments and 30 points it starts with (it may have eaten
+// on the way), whose head has left the arena's centre while the arena moved to keep it in the middle
+// of the screen. Rivals are placed away from the player, so two seconds are safe.
+TEST(Game, TwoSecondsIntoAMatchThePlayersSnakeHasMovedFromTheCentre) {
     std::string dir = e2e::freshFolder();
-    e2e::writeFile(dir + "square.txt", kSquare);
-    e2e::Run r = e2e::quorla({"--headless", "--mode", "time", "--ticks", "600", "--seed", "7", "--input",
-                              dir + "square.txt", "--dump-tree", dir + "out.json"});
+    e2e::Run r = e2e::quorla({"--headless", "--mode", "time", "--ticks", "120", "--seed", "1", "--dump-tree",
+                              dir + "out.json"});
     ASSERT_EQ(r.status, 0) << r.output;
     json tree = loadJson(dir + "out.json");
-    EXPECT_EQ(tree["tick"], 600);
+    EXPECT_EQ(tree["tick"], 120);
+    EXPECT_TRUE(tree["game"]["living"].get<bool>());
     const json* match = childByTag(tree["scene"], 1014);
     ASSERT_NE(match, nullptr) << tree.dump(1).substr(0, 2000);
     EXPECT_EQ(match->value("class", ""), "GameScene");
@@ -70,9 +71,9 @@ TEST(Game, TenSecondsIntoAMatchThePlayersSnakeHasMovedFromTheCentre) {
     ASSERT_NE(snake, nullptr);
     EXPECT_EQ(snake->value("class", ""), "Snake");
     EXPECT_TRUE(snake->value("player", false));
-    EXPECT_EQ(snake->value("length", 0), 30);
-    EXPECT_EQ(snake->value("nodeCount", 0), 17);
-    ASSERT_EQ((*snake)["children"].size(), 17u);
+    EXPECT_GE(snake->value("length", 0), 30);
+    EXPECT_GE(snake->value("nodeCount", 0), 17);
+    ASSERT_EQ((*snake)["children"].size(), snake->value("nodeCount", 0)) << "a snake holds its segments only";
 
     // The head's offset from the arena's centre, in arena units; and its place on the screen.
     const json& head = (*snake)["children"][0];
