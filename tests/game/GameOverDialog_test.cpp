@@ -82,6 +82,7 @@ class GameOverDialogTest : public GameFixture {
         ASSERT_TRUE(match);
         arena = match->getChildByTag<WorldLayer>(GameScene::kArenaTag);
         ASSERT_TRUE(arena);
+        ASSERT_TRUE(player());
     }
     Snake* player() const { return arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag); }
 
@@ -155,7 +156,7 @@ TEST_F(GameOverDialogTest, TheCurveNeverFallsAsTheLengthGrows) {
 }
 
 TEST_F(GameOverDialogTest, TheResultComesFromThePlayersSnake) {
-    start_match();
+    ASSERT_NO_FATAL_FAILURE(start_match());
     player()->length = 777;
     player()->kills = 6;
     show();
@@ -168,7 +169,7 @@ TEST_F(GameOverDialogTest, TheResultComesFromThePlayersSnake) {
 }
 
 TEST_F(GameOverDialogTest, AfterAClosedReviveOfferTheResultIsTheDeadSnakes) {
-    start_match();
+    ASSERT_NO_FATAL_FAILURE(start_match());
     // The snake is gone; the offer that was shown for it still holds its values.
     arena->snake_layer->removeChild(player());
     eng::RefPtr<ReviveDialog> offer = ReviveDialog::create(40, 1234, 9);
@@ -206,7 +207,7 @@ TEST_F(GameOverDialogTest, RecordsMoveOnlyWhenBeaten) {
             data->set_kill_record(mode, 3);
             const int other = 1 - mode;
             data->set_highscore(other, 42);
-            start_match();
+            ASSERT_NO_FATAL_FAILURE(start_match());
             player()->length = c.length;
             player()->kills = c.kills;
             show();
@@ -291,7 +292,7 @@ TEST_F(GameOverDialogTest, ButtonsAndLinesByMode) {
 
 TEST_F(GameOverDialogTest, NewMatchStartsAFreshMatchOfTheSameMode) {
     data->set_game_mode(INFINITE_MODE);
-    start_match();
+    ASSERT_NO_FATAL_FAILURE(start_match());
     show();
     ASSERT_EQ(buttons().size(), 2u);
     buttons()[0]->activate();
@@ -307,7 +308,7 @@ TEST_F(GameOverDialogTest, NewMatchStartsAFreshMatchOfTheSameMode) {
 }
 
 TEST_F(GameOverDialogTest, MenuStopsTheMusicAndLeavesForTheMainMenu) {
-    start_match();
+    ASSERT_NO_FATAL_FAILURE(start_match());
     show();
     audio().clear();
     ASSERT_EQ(buttons().size(), 2u);
@@ -341,7 +342,7 @@ TEST_F(GameOverDialogTest, ReplayAsksTheChallengeLayerForTheSameLevel) {
 
 TEST_F(GameOverDialogTest, ReplayOutsideAChallengeMatchDoesNothing) {
     data->set_game_mode(CHALLENGE_MODE);
-    start_match();  // a plain match layer
+    ASSERT_NO_FATAL_FAILURE(start_match());  // a plain match layer
     show();
     ASSERT_EQ(buttons().size(), 2u);
     buttons()[0]->activate();
@@ -350,7 +351,7 @@ TEST_F(GameOverDialogTest, ReplayOutsideAChallengeMatchDoesNothing) {
 }
 
 TEST_F(GameOverDialogTest, OnTheStageItPausesTheMusicShowsTheBannerAndClaimsNoTouch) {
-    start_match();
+    ASSERT_NO_FATAL_FAILURE(start_match());
     host.clear();
     audio().clear();
     eng::TouchDispatcher* touches = harness->director()->getTouchDispatcher();
@@ -383,7 +384,7 @@ TEST_P(GameOverLayoutTest, TheDialogHoldsTogether) {
     const DialogLayoutCase c = GetParam();
     restartHarness(c.widthPx, c.heightPx);
     load(c.language, c.mode);
-    start_match();
+    ASSERT_NO_FATAL_FAILURE(start_match());
     player()->length = 123456;
     player()->kills = 99;
     data->set_highscore(c.mode, 234567);

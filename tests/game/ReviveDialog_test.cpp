@@ -39,6 +39,7 @@ void kill_player(WorldLayer* arena) {
     Snake* snake = arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
     ASSERT_NE(snake, nullptr);
     if (auto* match = dynamic_cast<GameScene*>(arena->getParent())) match->game_over();
+    arena->removeChildByTag(Snake::kPlayerTag + 2);  // its name label
     arena->snake_layer->removeChild(snake);
     arena->snakes_alive -= 1;
 }
@@ -108,6 +109,7 @@ class ReviveDialogTest : public GameFixture {
         ASSERT_TRUE(match);
         arena = match->getChildByTag<WorldLayer>(GameScene::kArenaTag);
         ASSERT_TRUE(arena);
+        ASSERT_TRUE(player());
     }
     Snake* player() const { return arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag); }
     ReviveDialog* offer() const { return match->getChildByTag<ReviveDialog>(GameScene::kReviveTag); }
@@ -257,7 +259,7 @@ TEST_F(ReviveDialogTest, WatchPostsThePageOfTheModeAndAsksForAVideo) {
 }
 
 TEST_F(ReviveDialogTest, AFinishedVideoFromTheHostOffersTheReviveAndPaysNoCoins) {
-    start_match();
+    ASSERT_NO_FATAL_FAILURE(start_match());
     offer_in_match();
     const int coins = data->get_coin_num();
     tap(ReviveDialog::kWatchTag);
@@ -294,7 +296,7 @@ TEST_F(ReviveDialogTest, AFinishedVideoFromTheHostOffersTheReviveAndPaysNoCoins)
 }
 
 TEST_F(ReviveDialogTest, OnTheStageItShowsTheBanner) {
-    start_match();
+    ASSERT_NO_FATAL_FAILURE(start_match());
     host.clear();
     offer_in_match();
     ASSERT_NE(host.last("showBannerAd"), nullptr);
@@ -305,8 +307,8 @@ TEST_F(ReviveDialogTest, ReviveRestartsTheClockOutsideInfiniteModeAndTheMusic) {
     for (int mode : {TIME_MODE, INFINITE_MODE, CHALLENGE_MODE}) {
         SCOPED_TRACE(mode);
         data->set_game_mode(mode);
-        start_match();
-        harness->runTicks(130);  // two seconds off the clock
+        ASSERT_NO_FATAL_FAILURE(start_match());
+        if (mode != INFINITE_MODE) match->time_left = 200;  // the clock has run for a while
         player()->length = 700;
         kill_player(arena);
         EXPECT_FALSE(match->isScheduled("update_time"));
@@ -330,9 +332,11 @@ TEST_F(ReviveDialogTest, ReviveRestartsTheClockOutsideInfiniteModeAndTheMusic) {
         EXPECT_EQ(dialog->getParent(), nullptr);
         EXPECT_EQ(game_over_dialog(), nullptr);
 
-        // The clock runs on from where it stopped; infinite mode never counts.
+        // The clock runs on from where it stopped; infinite mode never counts. (The arena holds
+        // still meanwhile, so that nothing in it ends the match.)
+        arena->pause();
         const int left = match->time_left;
-        EXPECT_EQ(left, mode == INFINITE_MODE ? GameScene::kMatchSeconds : GameScene::kMatchSeconds - 2);
+        EXPECT_EQ(left, mode == INFINITE_MODE ? GameScene::kMatchSeconds : 200);
         harness->runTicks(61);
         EXPECT_EQ(match->time_left, mode == INFINITE_MODE ? left : left - 1);
         dialog = nullptr;
@@ -342,7 +346,7 @@ TEST_F(ReviveDialogTest, ReviveRestartsTheClockOutsideInfiniteModeAndTheMusic) {
 TEST_F(ReviveDialogTest, ReviveRestoresTheSnakeAtSizeOneWithARedName) {
     if (!arena_revives<WorldLayer>) GTEST_SKIP() << "the arena has no revive of its own yet";
     {
-        start_match();
+        ASSERT_NO_FATAL_FAILURE(start_match());
         Snake* before = player();
         for (int i = before->node_count; i < 25; ++i)
             before->add_a_node(before->get_head()->getPosition(), before->skin);
@@ -370,7 +374,7 @@ TEST_F(ReviveDialogTest, ReviveRestoresTheSnakeAtSizeOneWithARedName) {
 }
 
 TEST_F(ReviveDialogTest, OnlyOneOfferPerMatch) {
-    start_match();
+    ASSERT_NO_FATAL_FAILURE(start_match());
     player()->length = 150;
     kill_player(arena);
     dialog = offer();
@@ -385,6 +389,7 @@ TEST_F(ReviveDialogTest, OnlyOneOfferPerMatch) {
         arena->snake_layer->addChild(back.get(), WorldLayer::kSnakeZ, Snake::kPlayerTag);
     }
 
+    ASSERT_NE(player(), nullptr);
     player()->length = 5000;
     kill_player(arena);
     EXPECT_EQ(offer(), nullptr);
@@ -393,7 +398,7 @@ TEST_F(ReviveDialogTest, OnlyOneOfferPerMatch) {
 }
 
 TEST_F(ReviveDialogTest, ClosingEndsTheMatchWithTheDeadSnakesValues) {
-    start_match();
+    ASSERT_NO_FATAL_FAILURE(start_match());
     player()->length = 1500;
     player()->kills = 7;
     kill_player(arena);

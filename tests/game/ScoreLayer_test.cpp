@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -203,12 +205,20 @@ TEST_F(ScoreLayerTest, TheFirstRefreshComesOneSecondAfterEntering) {
     hud = layer.get();
     scene->addChild(match.get(), 0, 1014);
     harness->runScene(scene.get());
+    arena->pause();  // the snakes hold still, so the board can be checked against them
 
     harness->runTicks(50);
-    EXPECT_EQ(rowName(0), " ");
+    for (int row = 0; row < ScoreLayer::kRows; ++row) EXPECT_EQ(rowName(row), " ") << row;
     harness->runTicks(20);
-    EXPECT_EQ(rowName(0), data->get_player_name());
-    EXPECT_EQ(rowLength(0), "30");
+    // The arena's snakes are listed now, the longest first.
+    int longest = 0;
+    for (const auto& child : arena->snake_layer->getChildren())
+        if (auto* s = dynamic_cast<Snake*>(child.get())) longest = std::max(longest, s->length);
+    ASSERT_GT(longest, 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", longest);
+    EXPECT_EQ(rowLength(0), text);
+    EXPECT_NE(rowName(0), " ");
 }
 
 TEST_F(ScoreLayerTest, ThePlayerTakesTheRecordWhenTheLengthPassesIt) {
