@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "engine/core/Action.h"
+#include "engine/core/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Audio.h"
 #include "engine/core/Services.h"
 #include "engine/render/Label.h"
 #include "engine/render/LabelBMFont.h"
@@ -34,7 +34,9 @@ namespace {
 constexpr Color3B kTints[] = {{255, 255, 255}, {255, 200, 120}, {150, 220, 255}, {200, 255, 160},
                               {255, 160, 200}, {255, 240, 140}, {190, 170, 255}};
 
-float between(float lo, float hi) { return lo + (hi - lo) * eng::Random::uniform(); }
+float between(float lo, float hi) {
+    return lo + (hi - lo) * eng::Random::uniform();
+}
 
 constexpr int kSkins = 70;
 constexpr const char* kFont = "fzy4jw.ttf";
@@ -219,8 +221,10 @@ void DemoLayer::update(float dtSeconds) {
     for (Mover& m : movers_) {
         Vec2 p = m.node->getPosition() + m.velocity * dtSeconds;
         // Bounce off the visible edges, so every screen shape keeps the field on screen.
-        if ((p.x < lo.x && m.velocity.x < 0.f) || (p.x > hi.x && m.velocity.x > 0.f)) m.velocity.x = -m.velocity.x;
-        if ((p.y < lo.y && m.velocity.y < 0.f) || (p.y > hi.y && m.velocity.y > 0.f)) m.velocity.y = -m.velocity.y;
+        if ((p.x < lo.x && m.velocity.x < 0.f) || (p.x > hi.x && m.velocity.x > 0.f))
+            m.velocity.x = -m.velocity.x;
+        if ((p.y < lo.y && m.velocity.y < 0.f) || (p.y > hi.y && m.velocity.y > 0.f))
+            m.velocity.y = -m.velocity.y;
         m.node->setPosition(p);
         m.node->setRotation(m.node->getRotation() + m.spinDegreesPerSecond * dtSeconds);
     }

@@ -17,10 +17,19 @@ class LabelBMFont;
 namespace app {
 
 class DemoLayer : public eng::Layer {
-public:
+  public:
     /// Tags that scripts and tree dumps look for.
-    enum Tag { kTagField = 10, kTagMenu = 20, kTagMore = 21, kTagFewer = 22, kTagQuit = 23, kTagStatus = 30,
-               kTagTitle = 31, kTagCaption = 32, kTagName = 40 };
+    enum Tag {
+        kTagField = 10,
+        kTagMenu = 20,
+        kTagMore = 21,
+        kTagFewer = 22,
+        kTagQuit = 23,
+        kTagStatus = 30,
+        kTagTitle = 31,
+        kTagCaption = 32,
+        kTagName = 40
+    };
     static constexpr int kStartSprites = 300;
     static constexpr int kStep = 100;
 
@@ -43,7 +52,7 @@ public:
     void fewer();
     void quit();
 
-private:
+  private:
     struct Mover {
         eng::Node* node = nullptr;
         eng::Vec2 velocity;  ///< design units per second

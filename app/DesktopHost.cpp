@@ -31,7 +31,9 @@ constexpr int kModes = 3;
 // Height of the banner strip in design units (a phone banner is 50 points high).
 constexpr float kBannerHeight = 50.f;
 
-bool validMode(int mode) { return mode >= 0 && mode < kModes; }
+bool validMode(int mode) {
+    return mode >= 0 && mode < kModes;
+}
 
 std::string isoTime(int64_t seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
@@ -52,7 +54,8 @@ std::string localDate(int64_t seconds) {
 }
 
 // A label centred at p, or null (logged by the engine) when the font is missing.
-eng::RefPtr<eng::Label> text(const std::string& s, float size, eng::Vec2 p, eng::Color4B color = {255, 255, 255, 255}) {
+eng::RefPtr<eng::Label> text(const std::string& s, float size, eng::Vec2 p,
+                             eng::Color4B color = {255, 255, 255, 255}) {
     auto label = eng::Label::create(s, kFont, size, eng::Size(), eng::TextHAlignment::Center);
     if (!label) return nullptr;
     label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -84,7 +87,8 @@ class HostOverlay : public eng::LayerColor {
   public:
     HostOverlay(DesktopHost* host, bool fullScreen) : host_(host), fullScreen_(fullScreen) {}
 
-    static eng::RefPtr<HostOverlay> create(DesktopHost* host, bool fullScreen, eng::Color4B color, eng::Rect area) {
+    static eng::RefPtr<HostOverlay> create(DesktopHost* host, bool fullScreen, eng::Color4B color,
+                                           eng::Rect area) {
         eng::RefPtr<HostOverlay> o(new HostOverlay(host, fullScreen));
         if (!o->initWithColor(color, area.size.width, area.size.height)) return nullptr;
         o->setPosition(area.origin);
@@ -93,7 +97,8 @@ class HostOverlay : public eng::LayerColor {
 
     void onEnter() override {
         LayerColor::onEnter();
-        eng::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, DesktopHost::kTouchPriority, true);
+        eng::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(
+            this, DesktopHost::kTouchPriority, true);
     }
     void onExit() override {
         if (eng::Director* d = eng::Director::existing()) d->getTouchDispatcher()->removeDelegate(this);
@@ -132,7 +137,8 @@ eng::Rect visibleArea() {
 
 // The dimmed full-screen overlay with a card in the middle; the card's children are placed by the
 // caller in the overlay's own space.
-eng::RefPtr<HostOverlay> fullScreenCard(DesktopHost* host, eng::Color4B dim, eng::Color4B card, float cardW, float cardH) {
+eng::RefPtr<HostOverlay> fullScreenCard(DesktopHost* host, eng::Color4B dim, eng::Color4B card, float cardW,
+                                        float cardH) {
     const eng::Rect area = visibleArea();
     auto o = HostOverlay::create(host, true, dim, area);
     if (!o) return nullptr;
@@ -150,16 +156,22 @@ eng::RefPtr<HostOverlay> fullScreenCard(DesktopHost* host, eng::Color4B dim, eng
 
 // ---- the host ----
 
-DesktopHost::DesktopHost(std::string dataFolder) : folder_(std::move(dataFolder)) { loadBoard(); }
+DesktopHost::DesktopHost(std::string dataFolder) : folder_(std::move(dataFolder)) {
+    loadBoard();
+}
 
-DesktopHost::~DesktopHost() { shutdown(); }
+DesktopHost::~DesktopHost() {
+    shutdown();
+}
 
 void DesktopHost::setAppHooks(std::function<void()> background, std::function<void()> foreground) {
     onBackground_ = std::move(background);
     onForeground_ = std::move(foreground);
 }
 
-std::string DesktopHost::videoText(int secondsLeft) { return "Video… " + std::to_string(secondsLeft); }
+std::string DesktopHost::videoText(int secondsLeft) {
+    return "Video… " + std::to_string(secondsLeft);
+}
 
 void DesktopHost::showRewardedVideoAd() {
     if (find(Kind::Video)) {
@@ -201,21 +213,24 @@ void DesktopHost::showBannerAd(bool show) {
     const eng::Rect strip(area.origin.x, area.origin.y, area.size.width, kBannerHeight);
     auto o = HostOverlay::create(this, false, {30, 30, 40, 220}, strip);
     if (!o) return;
-    if (auto l = text("banner", 22.f, eng::Vec2(0.5f * strip.size.width, 0.5f * kBannerHeight), {230, 230, 230, 255})) {
+    if (auto l = text("banner", 22.f, eng::Vec2(0.5f * strip.size.width, 0.5f * kBannerHeight),
+                      {230, 230, 230, 255})) {
         o->addChild(l.get(), 1);
     }
     open(Kind::Banner, o);
 }
 
-void DesktopHost::showRectAd(bool show) { eng::log("host: rectangle ad %s (not drawn on the desktop)", show ? "shown" : "hidden"); }
+void DesktopHost::showRectAd(bool show) {
+    eng::log("host: rectangle ad %s (not drawn on the desktop)", show ? "shown" : "hidden");
+}
 
 void DesktopHost::showInterstitialAd() {
     if (find(Kind::Interstitial)) return;
     auto o = fullScreenCard(this, {0, 0, 0, 160}, {236, 236, 240, 255}, 0.7f, 0.6f);
     if (!o) return;
     const eng::Rect area = visibleArea();
-    if (auto l = text("interstitial — tap to close", 36.f, eng::Vec2(0.5f * area.size.width, 0.5f * area.size.height),
-                      {40, 40, 50, 255})) {
+    if (auto l = text("interstitial — tap to close", 36.f,
+                      eng::Vec2(0.5f * area.size.width, 0.5f * area.size.height), {40, 40, 50, 255})) {
         o->addChild(l.get(), 1);
     }
     interstitialTicksLeft_ = kInterstitialTicks;
@@ -223,7 +238,9 @@ void DesktopHost::showInterstitialAd() {
     open(Kind::Interstitial, o);
 }
 
-void DesktopHost::rateApp() { eng::log("host: rate the app (no store page to open on the desktop)"); }
+void DesktopHost::rateApp() {
+    eng::log("host: rate the app (no store page to open on the desktop)");
+}
 
 void DesktopHost::submitScore(int mode, int score) {
     if (!validMode(mode)) {
@@ -233,15 +250,18 @@ void DesktopHost::submitScore(int mode, int score) {
     std::vector<Score>& b = boards_[static_cast<size_t>(mode)];
     const Score entry{score, eng::Services::nowSeconds()};
     // Best first; an equal score keeps the older one ahead.
-    auto at = std::upper_bound(b.begin(), b.end(), entry, [](const Score& a, const Score& x) { return a.score > x.score; });
+    auto at = std::upper_bound(b.begin(), b.end(), entry,
+                               [](const Score& a, const Score& x) { return a.score > x.score; });
     const size_t rank = static_cast<size_t>(at - b.begin()) + 1;
     if (rank > kBoardSize) {
-        eng::log("host: score %d of mode %s is below the local leaderboard's %zu", score, kModeNames[mode], kBoardSize);
+        eng::log("host: score %d of mode %s is below the local leaderboard's %zu", score, kModeNames[mode],
+                 kBoardSize);
         return;
     }
     b.insert(at, entry);
     if (b.size() > kBoardSize) b.resize(kBoardSize);
-    eng::log("host: score %d of mode %s is number %zu on the local leaderboard", score, kModeNames[mode], rank);
+    eng::log("host: score %d of mode %s is number %zu on the local leaderboard", score, kModeNames[mode],
+             rank);
     saveBoard();
 }
 
@@ -263,7 +283,8 @@ eng::RefPtr<HostOverlay> DesktopHost::makeLeaderboard(int mode) const {
     const eng::Rect area = visibleArea();
     const float w = area.size.width, h = area.size.height;
     std::string title = std::string("Leaderboard: ") + kModeNames[mode] + " mode";
-    if (auto l = text(title, 34.f, eng::Vec2(0.5f * w, 0.86f * h), {255, 220, 120, 255})) o->addChild(l.get(), 1);
+    if (auto l = text(title, 34.f, eng::Vec2(0.5f * w, 0.86f * h), {255, 220, 120, 255}))
+        o->addChild(l.get(), 1);
     // Three columns, so that the numbers line up whatever the font: rank and score to the right,
     // the day to the left.
     const std::vector<Score>& b = boards_[static_cast<size_t>(mode)];
@@ -421,8 +442,10 @@ void DesktopHost::closeVideo(int result) {
 }
 
 void DesktopHost::tapped(HostOverlay* overlay) {
-    if (overlay == find(Kind::Interstitial)) close(Kind::Interstitial);
-    else if (overlay == find(Kind::Leaderboard)) close(Kind::Leaderboard);
+    if (overlay == find(Kind::Interstitial))
+        close(Kind::Interstitial);
+    else if (overlay == find(Kind::Leaderboard))
+        close(Kind::Leaderboard);
 }
 
 void DesktopHost::startTicking() {
@@ -513,7 +536,8 @@ void DesktopHost::loadBoard() {
             boards[static_cast<size_t>(m)].push_back({e["score"].get<int>(), e["time"].get<int64_t>()});
         }
         auto& b = boards[static_cast<size_t>(m)];
-        std::stable_sort(b.begin(), b.end(), [](const Score& a, const Score& x) { return a.score > x.score; });
+        std::stable_sort(b.begin(), b.end(),
+                         [](const Score& a, const Score& x) { return a.score > x.score; });
         if (b.size() > kBoardSize) b.resize(kBoardSize);
     }
     if (good) {
@@ -522,8 +546,10 @@ void DesktopHost::loadBoard() {
     }
     std::string aside = moveAside(path);
     if (aside.empty()) {
-        eng::log("host: %s is not a leaderboard and cannot be moved aside; the board starts empty and is not saved",
-                 path.string().c_str());
+        eng::log(
+            "host: %s is not a leaderboard and cannot be moved aside; the board starts empty and is not "
+            "saved",
+            path.string().c_str());
         boardWritable_ = false;
     } else {
         eng::log("host: %s is not a leaderboard; moved to %s, the board starts empty", path.string().c_str(),
@@ -536,7 +562,8 @@ void DesktopHost::saveBoard() const {
     json j;
     for (int m = 0; m < kModes; ++m) {
         json list = json::array();
-        for (const Score& s : boards_[static_cast<size_t>(m)]) list.push_back({{"score", s.score}, {"time", s.time}});
+        for (const Score& s : boards_[static_cast<size_t>(m)])
+            list.push_back({{"score", s.score}, {"time", s.time}});
         j[kModeNames[m]] = std::move(list);
     }
     // Written beside, then renamed over: a crash leaves the old board or the new one, never half.
@@ -554,7 +581,9 @@ void DesktopHost::saveBoard() const {
     }
     std::error_code ec;
     fs::rename(tmp, path, ec);
-    if (ec) eng::log("host: the leaderboard could not be saved as %s: %s", path.string().c_str(), ec.message().c_str());
+    if (ec)
+        eng::log("host: the leaderboard could not be saved as %s: %s", path.string().c_str(),
+                 ec.message().c_str());
 }
 
 }  // namespace app

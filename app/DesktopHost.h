@@ -20,10 +20,9 @@
 // that land on it. Everything runs on ticks of the director, so a script replays an overlay exactly.
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Host.h"
 #include "engine/core/Ref.h"
@@ -131,13 +130,13 @@ class DesktopHost : public Host {
     std::string folder_;
     std::function<void()> onBackground_;
     std::function<void()> onForeground_;
-    std::vector<Shown> shown_;       ///< overlays up, oldest first
+    std::vector<Shown> shown_;                    ///< overlays up, oldest first
     std::vector<eng::RefPtr<eng::Node>> frozen_;  ///< nodes this host paused
     int videoTicksLeft_ = 0;
     int interstitialTicksLeft_ = 0;
     bool bannerWanted_ = false;
-    bool covered_ = false;           ///< the background hook ran and the foreground hook has not
-    bool boardWritable_ = true;      ///< false when a broken board file could not be moved aside
+    bool covered_ = false;       ///< the background hook ran and the foreground hook has not
+    bool boardWritable_ = true;  ///< false when a broken board file could not be moved aside
     std::vector<std::vector<Score>> boards_{3};
 };
 

@@ -53,10 +53,14 @@ bool parseUpDown(const std::string& s, bool& pressed) {
 
 const char* phaseWord(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return "down";
-        case TouchPhase::Moved: return "move";
-        case TouchPhase::Ended: return "up";
-        case TouchPhase::Cancelled: return "cancel";
+        case TouchPhase::Began:
+            return "down";
+        case TouchPhase::Moved:
+            return "move";
+        case TouchPhase::Ended:
+            return "up";
+        case TouchPhase::Cancelled:
+            return "cancel";
     }
     return "?";
 }
@@ -90,10 +94,18 @@ bool unquote(const std::string& line, size_t open, std::string& out, size_t& end
         }
         if (++i >= line.size()) break;
         switch (line[i]) {
-            case '"': out.push_back('"'); break;
-            case '\\': out.push_back('\\'); break;
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
+            case '"':
+                out.push_back('"');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
             case 'x': {
                 int hi = i + 1 < line.size() ? hexDigit(line[i + 1]) : -1;
                 int lo = i + 2 < line.size() ? hexDigit(line[i + 2]) : -1;
@@ -105,7 +117,9 @@ bool unquote(const std::string& line, size_t open, std::string& out, size_t& end
                 i += 2;
                 break;
             }
-            default: err = std::string("unknown escape \\") + line[i]; return false;
+            default:
+                err = std::string("unknown escape \\") + line[i];
+                return false;
         }
     }
     err = "the quoted text has no closing quote";
@@ -164,7 +178,8 @@ ParsedScript parseScript(const std::string& text) {
                 std::string rest = line.substr(end);
                 size_t h = rest.find('#');
                 if (h != std::string::npos) rest.erase(h);
-                if (rest.find_first_not_of(" \t") != std::string::npos) return fail("unexpected text after the closing quote");
+                if (rest.find_first_not_of(" \t") != std::string::npos)
+                    return fail("unexpected text after the closing quote");
                 line.erase(q);
             } else if (hash != std::string::npos) {
                 line.erase(hash);
@@ -181,7 +196,8 @@ ParsedScript parseScript(const std::string& text) {
         ScriptEvent e;
         if (!parseTick(w[0], e.tick)) return fail("expected a tick number first, got '" + w[0] + "'");
         if (e.tick < lastTick) {
-            return fail("tick " + w[0] + " comes after tick " + std::to_string(lastTick) + " (ticks never go back)");
+            return fail("tick " + w[0] + " comes after tick " + std::to_string(lastTick) +
+                        " (ticks never go back)");
         }
         if (w.size() < 2) return fail("expected an event after the tick");
         const std::string& what = w[1];
@@ -200,12 +216,13 @@ ParsedScript parseScript(const std::string& text) {
         if (what == "down" || what == "move" || what == "up" || what == "cancel") {
             if (!args(3, "<id> <x> <y>")) return fail(out.error);
             e.kind = ScriptEvent::Kind::Touch;
-            e.phase = what == "down" ? TouchPhase::Began
+            e.phase = what == "down"   ? TouchPhase::Began
                       : what == "move" ? TouchPhase::Moved
                       : what == "up"   ? TouchPhase::Ended
                                        : TouchPhase::Cancelled;
             if (!parseInt(w[2], e.touchId)) return fail("touch id '" + w[2] + "' is not a whole number >= 0");
-            if (!coords(3, e.at)) return fail("touch position '" + w[3] + " " + w[4] + "' is not two numbers");
+            if (!coords(3, e.at))
+                return fail("touch position '" + w[3] + " " + w[4] + "' is not two numbers");
             if (e.phase == TouchPhase::Began) {
                 if (!down.insert(e.touchId).second) return fail("touch " + w[2] + " is already down");
             } else if (!down.count(e.touchId)) {
@@ -250,7 +267,8 @@ ParsedScript parseScript(const std::string& text) {
         } else if (what == "pointer") {
             if (!args(2, "<x> <y>")) return fail(out.error);
             e.kind = ScriptEvent::Kind::Pointer;
-            if (!coords(2, e.at)) return fail("pointer position '" + w[2] + " " + w[3] + "' is not two numbers");
+            if (!coords(2, e.at))
+                return fail("pointer position '" + w[2] + " " + w[3] + "' is not two numbers");
             out.events.push_back(e);
         } else if (what == "text") {
             if (!hasQuoted || w.size() != 2) return fail("'text' takes one quoted text, e.g. 3 text \"Ann\"");
@@ -273,17 +291,24 @@ std::string formatEvent(const ScriptEvent& e) {
     std::string s = std::to_string(e.tick) + " ";
     switch (e.kind) {
         case ScriptEvent::Kind::Touch:
-            return s + phaseWord(e.phase) + " " + std::to_string(e.touchId) + " " + num(e.at.x) + " " + num(e.at.y);
+            return s + phaseWord(e.phase) + " " + std::to_string(e.touchId) + " " + num(e.at.x) + " " +
+                   num(e.at.y);
         case ScriptEvent::Kind::Key:
             return s + "key " + eng::keyCodeName(e.key) + (e.pressed ? " down" : " up");
-        case ScriptEvent::Kind::Back: return s + "back";
-        case ScriptEvent::Kind::Axis: return s + "axis " + eng::gamepadAxisName(e.axis) + " " + num(e.value);
+        case ScriptEvent::Kind::Back:
+            return s + "back";
+        case ScriptEvent::Kind::Axis:
+            return s + "axis " + eng::gamepadAxisName(e.axis) + " " + num(e.value);
         case ScriptEvent::Kind::Button:
             return s + "button " + eng::gamepadButtonName(e.button) + (e.pressed ? " down" : " up");
-        case ScriptEvent::Kind::Pointer: return s + "pointer " + num(e.at.x) + " " + num(e.at.y);
-        case ScriptEvent::Kind::Text: return s + "text " + quote(e.text);
-        case ScriptEvent::Kind::TextDelete: return s + "delete";
-        case ScriptEvent::Kind::TextReturn: return s + "return";
+        case ScriptEvent::Kind::Pointer:
+            return s + "pointer " + num(e.at.x) + " " + num(e.at.y);
+        case ScriptEvent::Kind::Text:
+            return s + "text " + quote(e.text);
+        case ScriptEvent::Kind::TextDelete:
+            return s + "delete";
+        case ScriptEvent::Kind::TextReturn:
+            return s + "return";
     }
     return s;
 }
@@ -314,18 +339,24 @@ void RecordingEvents::record(ScriptEvent e) {
 void RecordingEvents::deliverScripted(const ScriptEvent& e) {
     record(e);
     switch (e.kind) {
-        case ScriptEvent::Kind::Touch: touchInDesign(e.phase, e.touchId, e.at); break;
+        case ScriptEvent::Kind::Touch:
+            touchInDesign(e.phase, e.touchId, e.at);
+            break;
         case ScriptEvent::Kind::Key:
             if (!(e.pressed && blocked())) DirectorEvents::key(e.key, e.pressed);
             break;
         case ScriptEvent::Kind::Back:
             if (!(takesBackKey_ && takesBackKey_())) DirectorEvents::backKey();
             break;
-        case ScriptEvent::Kind::Axis: DirectorEvents::gamepadAxis(e.axis, e.value); break;
+        case ScriptEvent::Kind::Axis:
+            DirectorEvents::gamepadAxis(e.axis, e.value);
+            break;
         case ScriptEvent::Kind::Button:
             if (!(e.pressed && blocked())) DirectorEvents::gamepadButton(e.button, e.pressed);
             break;
-        case ScriptEvent::Kind::Pointer: pointerInDesign(e.at); break;
+        case ScriptEvent::Kind::Pointer:
+            pointerInDesign(e.at);
+            break;
         case ScriptEvent::Kind::Text:
             if (!blocked()) DirectorEvents::textTyped(e.text);
             break;

@@ -33,15 +33,15 @@ struct ScriptEvent {
     enum class Kind { Touch, Key, Back, Axis, Button, Pointer, Text, TextDelete, TextReturn };
     uint64_t tick = 0;
     Kind kind = Kind::Touch;
-    eng::TouchPhase phase = eng::TouchPhase::Began;  ///< Touch
-    int touchId = 0;                                 ///< Touch
-    eng::Vec2 at;                                    ///< Touch, Pointer: design units
-    eng::KeyCode key = eng::KeyCode::Unknown;        ///< Key
-    eng::GamepadAxis axis = eng::GamepadAxis::LeftX; ///< Axis
-    float value = 0.f;                               ///< Axis
+    eng::TouchPhase phase = eng::TouchPhase::Began;     ///< Touch
+    int touchId = 0;                                    ///< Touch
+    eng::Vec2 at;                                       ///< Touch, Pointer: design units
+    eng::KeyCode key = eng::KeyCode::Unknown;           ///< Key
+    eng::GamepadAxis axis = eng::GamepadAxis::LeftX;    ///< Axis
+    float value = 0.f;                                  ///< Axis
     eng::GamepadButton button = eng::GamepadButton::A;  ///< Button
-    bool pressed = false;                            ///< Key, Button
-    std::string text;                                ///< Text: the bytes typed
+    bool pressed = false;                               ///< Key, Button
+    std::string text;                                   ///< Text: the bytes typed
 };
 
 /// A parsed script, or the first error: "line 3: unknown event 'jump'".
@@ -58,17 +58,18 @@ struct ParsedScript {
 
 /// Plays a script: before each tick, the events due by then.
 class ScriptPlayer {
-public:
+  public:
     explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
     /// Delivers every event with a tick <= ticksRun not delivered yet, through sink.deliverScripted().
     template <class Sink>
     void deliverDue(uint64_t ticksRun, Sink& sink) {
-        while (next_ < events_.size() && events_[next_].tick <= ticksRun) sink.deliverScripted(events_[next_++]);
+        while (next_ < events_.size() && events_[next_].tick <= ticksRun)
+            sink.deliverScripted(events_[next_++]);
     }
     [[nodiscard]] bool finished() const { return next_ >= events_.size(); }
     [[nodiscard]] uint64_t lastTick() const { return events_.empty() ? 0 : events_.back().tick; }
 
-private:
+  private:
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;
 };
@@ -76,7 +77,7 @@ private:
 /// The backend sink of the program: forwards to the director like DirectorEvents and, when asked,
 /// records every event it delivers (from the backend or from a script) in script form.
 class RecordingEvents : public eng::DirectorEvents {
-public:
+  public:
     /// Starts recording (events are kept in memory; writeTo() saves them).
     void startRecording() { recording_ = true; }
     [[nodiscard]] bool isRecording() const { return recording_; }
@@ -106,7 +107,7 @@ public:
         blocksPresses_ = std::move(blocksPresses);
     }
 
-private:
+  private:
     void record(ScriptEvent e);
     [[nodiscard]] bool blocked() const { return blocksPresses_ && blocksPresses_(); }
     bool recording_ = false;

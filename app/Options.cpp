@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <iostream>
 
-
 namespace app {
 
 bool parseWindowSize(const std::string& text, int& width, int& height) {
@@ -32,31 +31,38 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
         ->check(CLI::Validator(
             [](std::string& s) {
                 int w = 0, h = 0;
-                return parseWindowSize(s, w, h) ? std::string() : "expected WxH such as 1136x640 (64..16384 each)";
+                return parseWindowSize(s, w, h) ? std::string()
+                                                : "expected WxH such as 1136x640 (64..16384 each)";
             },
             ""));
-    auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
-    cli.add_option("--lang", o.lang, "Language (zh or en), overriding the locale")->type_name("zh|en")->check(CLI::IsMember({"zh", "en"}).description(""));
+    auto* fullscreen =
+        cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
+    cli.add_option("--lang", o.lang, "Language (zh or en), overriding the locale")
+        ->type_name("zh|en")
+        ->check(CLI::IsMember({"zh", "en"}).description(""));
     cli.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the XDG data folder)")
         ->type_name("DIR");
     cli.add_flag("--mute", o.mute, "No sound");
-    auto* headless = cli.add_flag("--headless", o.headless,
-                                  "No window, no audio device; ticks run as fast as possible");
-    cli.add_option("--ticks", o.ticks, "Stop after N ticks of 1/60 s")->type_name("N")->check(CLI::PositiveNumber.description(""));
+    auto* headless =
+        cli.add_flag("--headless", o.headless, "No window, no audio device; ticks run as fast as possible");
+    cli.add_option("--ticks", o.ticks, "Stop after N ticks of 1/60 s")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber.description(""));
     cli.add_option("--seed", o.seed, "Seed of the game's random source")->type_name("S");
     auto* mode = cli.add_option("--mode", o.mode, "Start straight into a match of this mode")
                      ->type_name("time|infinite|challenge")
                      ->check(CLI::IsMember({"time", "infinite", "challenge"}).description(""));
     auto* level = cli.add_option("--level", o.level, "Challenge level to start (needs --mode challenge)")
-        ->type_name("N")
-        ->check(CLI::PositiveNumber.description(""))
-        ->needs(mode);
+                      ->type_name("N")
+                      ->check(CLI::PositiveNumber.description(""))
+                      ->needs(mode);
     cli.add_option("--input", o.inputFile, "Play a script of touches and keys by tick (see README.md)")
         ->type_name("FILE");
     cli.add_option("--record", o.recordFile, "Write what the player did as such a script")->type_name("FILE");
     cli.add_option("--screenshot", o.screenshotFile, "Write the last drawn frame as PNG at the end")
         ->type_name("FILE");
-    cli.add_option("--dump-tree", o.dumpTreeFile, "Write the scene graph at the end as JSON")->type_name("FILE");
+    cli.add_option("--dump-tree", o.dumpTreeFile, "Write the scene graph at the end as JSON")
+        ->type_name("FILE");
     auto* mouseSteer = cli.add_flag("--mouse-steer", o.mouseSteer,
                                     "Steer toward the mouse pointer, boost with the left button (M toggles)");
     auto* demo = cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
@@ -71,7 +77,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
         exitCode = 0;
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "quorla: " << e.what() << "\n" << "Run with --help for the list of options.\n";
+        std::cerr << "quorla: " << e.what() << "\n"
+                  << "Run with --help for the list of options.\n";
         exitCode = kUsageError;
         return std::nullopt;
     }

@@ -7,23 +7,23 @@
 namespace app {
 
 struct Options {
-    int windowWidth = 1136;   ///< --window WxH (window units; the frame is larger on high-DPI screens)
+    int windowWidth = 1136;  ///< --window WxH (window units; the frame is larger on high-DPI screens)
     int windowHeight = 640;
-    bool fullscreen = false;  ///< --fullscreen
-    std::string lang;         ///< --lang zh|en, empty = the locale's
-    std::string dataDir;      ///< --data-dir, empty = the XDG data folder
-    bool mute = false;        ///< --mute
-    bool headless = false;    ///< --headless: no window, no audio device, ticks as fast as possible
+    bool fullscreen = false;        ///< --fullscreen
+    std::string lang;               ///< --lang zh|en, empty = the locale's
+    std::string dataDir;            ///< --data-dir, empty = the XDG data folder
+    bool mute = false;              ///< --mute
+    bool headless = false;          ///< --headless: no window, no audio device, ticks as fast as possible
     std::optional<uint64_t> ticks;  ///< --ticks N: stop after N ticks
     std::optional<uint64_t> seed;   ///< --seed S
-    std::string mode;         ///< --mode time|infinite|challenge
-    std::optional<int> level; ///< --level N (challenge)
-    std::string inputFile;    ///< --input FILE
-    std::string recordFile;   ///< --record FILE
-    std::string screenshotFile;  ///< --screenshot FILE
-    std::string dumpTreeFile;    ///< --dump-tree FILE
-    bool demo = false;        ///< --demo: the engine demo scene instead of the game
-    bool mouseSteer = false;  ///< --mouse-steer: the mouse steers the snake (M toggles it in a match)
+    std::string mode;               ///< --mode time|infinite|challenge
+    std::optional<int> level;       ///< --level N (challenge)
+    std::string inputFile;          ///< --input FILE
+    std::string recordFile;         ///< --record FILE
+    std::string screenshotFile;     ///< --screenshot FILE
+    std::string dumpTreeFile;       ///< --dump-tree FILE
+    bool demo = false;              ///< --demo: the engine demo scene instead of the game
+    bool mouseSteer = false;        ///< --mouse-steer: the mouse steers the snake (M toggles it in a match)
 };
 
 /// Exit status of a bad command line or a malformed input script.

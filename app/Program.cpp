@@ -100,7 +100,7 @@ bool headlessScreenshot(const std::string& path) {
 }
 
 class Run {
-public:
+  public:
     explicit Run(const Options& o) : o_(o), startup_(makeStartup(o)) {}
 
     int go() {
@@ -113,12 +113,13 @@ public:
         return status == kFinishedWithErrors ? 1 : status;
     }
 
-private:
+  private:
     static constexpr int kFinishedWithErrors = -1;
 
     bool prepare() {
         if (!startup_->accepts(o_)) return false;
-        if (!outputWritable("--record", o_.recordFile) || !outputWritable("--screenshot", o_.screenshotFile) ||
+        if (!outputWritable("--record", o_.recordFile) ||
+            !outputWritable("--screenshot", o_.screenshotFile) ||
             !outputWritable("--dump-tree", o_.dumpTreeFile)) {
             return false;
         }
@@ -146,11 +147,14 @@ private:
             eng::Services::forceLanguage(&l);
         }
         // Every run has a seed, so that any run can be repeated: it is logged and recorded.
-        seed_ = o_.seed ? *o_.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000007u;
+        seed_ = o_.seed ? *o_.seed
+                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) %
+                              1000000007u;
         eng::Random::seed(seed_);
         if (!o_.seed) eng::log("quorla: seed %llu", static_cast<unsigned long long>(seed_));
         if (!o_.recordFile.empty()) events_.startRecording();
-        events_.setFilters([this] { return startup_->takesBackKey(); }, [this] { return startup_->blocksPresses(); });
+        events_.setFilters([this] { return startup_->takesBackKey(); },
+                           [this] { return startup_->blocksPresses(); });
         return true;
     }
 
@@ -248,8 +252,9 @@ private:
             std::ostringstream header;
             header << "quorla input script, recorded\n"
                    << "replay: quorla --headless" << replayFlags() << " --seed " << seed_ << " --window "
-                   << static_cast<int>(d->getFrameSize().width) << "x" << static_cast<int>(d->getFrameSize().height)
-                   << " --ticks " << d->getTickCount() << " --input THIS_FILE";
+                   << static_cast<int>(d->getFrameSize().width) << "x"
+                   << static_cast<int>(d->getFrameSize().height) << " --ticks " << d->getTickCount()
+                   << " --input THIS_FILE";
             ok = events_.writeTo(o_.recordFile, header.str()) && ok;
         }
         backend_.close();
@@ -277,7 +282,9 @@ private:
 
 }  // namespace
 
-int runProgram(const Options& options) { return Run(options).go(); }
+int runProgram(const Options& options) {
+    return Run(options).go();
+}
 
 int programMain(int argc, const char* const* argv) {
     int code = 0;

@@ -25,7 +25,7 @@ namespace app {
 namespace {
 
 class DemoStartup : public Startup {
-public:
+  public:
     void start(const Options&) override {
         eng::RefPtr<eng::Scene> scene = createDemoScene();
         if (scene) eng::Director::getInstance()->runWithScene(scene);
@@ -42,10 +42,11 @@ public:
 
 // The game as the phone runs it, with the desktop host in place of the phone's activity.
 class GameStartup : public Startup {
-public:
+  public:
     bool accepts(const Options& o) override {
         if (o.mode == "challenge") {
-            std::cerr << "quorla: challenge mode is not in the game yet; try --mode time or --mode infinite\n";
+            std::cerr
+                << "quorla: challenge mode is not in the game yet; try --mode time or --mode infinite\n";
             return false;
         }
         return true;
@@ -56,7 +57,7 @@ public:
         NativeBridge::reset();
         NativeBridge::setHost(host_.get());
         host_->setAppHooks([this] { shell_.applicationDidEnterBackground(); },
-                          [this] { shell_.applicationWillEnterForeground(); });
+                           [this] { shell_.applicationWillEnterForeground(); });
         DesktopControls::set_mouse_steer(o.mouseSteer);
         registerGameDump(host_.get());
         if (o.mode.empty()) {
@@ -90,7 +91,7 @@ public:
         eng::SettingsStore::destroyInstance();
     }
 
-private:
+  private:
     // What the launch and the loading screen do, without the loading screen: the director's set-up,
     // the start-up load, the mode into the store, then the match.
     void startMatch(int mode) {

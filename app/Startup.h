@@ -10,7 +10,7 @@
 namespace app {
 
 class Startup {
-public:
+  public:
     virtual ~Startup() = default;
     /// Whether these options can be served; false with a message on stderr (the program then exits
     /// with kUsageError before anything starts).

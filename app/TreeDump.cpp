@@ -33,7 +33,9 @@ std::vector<std::pair<std::string, DumpSectionWriter>>& sections() {
     return list;
 }
 
-json vec(float x, float y) { return json::array({x, y}); }
+json vec(float x, float y) {
+    return json::array({x, y});
+}
 
 // What a class adds to the common fields.
 void addClassFields(const eng::Node& node, json& j) {
@@ -66,7 +68,8 @@ void addClassFields(const eng::Node& node, json& j) {
         j["placeholder"] = box->getPlaceHolder();
         j["editing"] = box->isEditing();
     }
-    if (const auto* fade = dynamic_cast<const eng::TransitionScene*>(&node)) j["progress"] = fade->getProgress();
+    if (const auto* fade = dynamic_cast<const eng::TransitionScene*>(&node))
+        j["progress"] = fade->getProgress();
 }
 
 }  // namespace
@@ -101,7 +104,8 @@ json dumpNode(const eng::Node& node) {
     j["visible"] = node.isVisible();
     j["anchor"] = vec(node.getAnchorPoint().x, node.getAnchorPoint().y);
     j["size"] = vec(node.getContentSize().width, node.getContentSize().height);
-    if (node.getScaleX() != 1.f || node.getScaleY() != 1.f) j["scale"] = vec(node.getScaleX(), node.getScaleY());
+    if (node.getScaleX() != 1.f || node.getScaleY() != 1.f)
+        j["scale"] = vec(node.getScaleX(), node.getScaleY());
     if (node.getRotation() != 0.f) j["rotation"] = node.getRotation();
     if (node.getOpacity() != 255) j["opacity"] = node.getOpacity();
     const eng::Color3B& c = node.getColor();

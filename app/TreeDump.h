@@ -4,9 +4,8 @@
 // order. The engine's classes are known here; the game's are added by registering a field writer
 // (a snake's length and kills, say) and, for state that is no node, a named section at the top.
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace eng {
 class Node;

@@ -1,4 +1,6 @@
 // quorla: the desktop program. Everything it does is in app/Program.cpp.
 #include "app/Program.h"
 
-int main(int argc, char** argv) { return app::programMain(argc, argv); }
+int main(int argc, char** argv) {
+    return app::programMain(argc, argv);
+}

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "E2eSupport.h"
@@ -130,7 +129,8 @@ class HostTest : public ::testing::Test {
         o.headless = true;
         startup_ = app::makeStartup(o);
         ASSERT_TRUE(startup_->accepts(o));
-        events_.setFilters([this] { return startup_->takesBackKey(); }, [this] { return startup_->blocksPresses(); });
+        events_.setFilters([this] { return startup_->takesBackKey(); },
+                           [this] { return startup_->blocksPresses(); });
         startup_->start(o);
     }
 
@@ -196,7 +196,8 @@ TEST_F(HostTest, RewardedVideoCountsDownThenPaysFiftyCoinsThroughTheRewardEntry)
     runTo(200);
     EXPECT_EQ(videoCaption(), "(no video overlay)");
     EXPECT_EQ(data->get_coin_num(), 50);
-    EXPECT_NE(NativeBridge::getLastShowInterAdTime(), -1) << "the reward entry restarts the interstitial pacing";
+    EXPECT_NE(NativeBridge::getLastShowInterAdTime(), -1)
+        << "the reward entry restarts the interstitial pacing";
     runTo(280);
     EXPECT_EQ(matchClock(), 299) << "the clock goes on after the video, from where it stood (else 296)";
 
@@ -211,9 +212,10 @@ TEST_F(HostTest, RewardedVideoCountsDownThenPaysFiftyCoinsThroughTheRewardEntry)
 // the game; the next Escape does.
 TEST_F(HostTest, EscapeCancelsTheVideoAndGoesNoFurther) {
     Probe* probe = startProbeScene();
-    script("5 back\n"
-           "50 back\n"
-           "60 back\n");
+    script(
+        "5 back\n"
+        "50 back\n"
+        "60 back\n");
     runTo(10);
     EXPECT_EQ(probe->backs, 1);
     NativeBridge::showRewardVideo();
@@ -234,14 +236,15 @@ TEST_F(HostTest, EscapeCancelsTheVideoAndGoesNoFurther) {
 // held. The banner takes only the touches on its strip.
 TEST_F(HostTest, OverlaysSwallowTouchesAndPressesWhileUp) {
     Probe* probe = startProbeScene();
-    script("2 key Left down\n"
-           "12 tap 568 320\n"
-           "13 key Left up\n"
-           "14 key Right down\n"
-           "15 text \"typed\"\n"
-           "200 tap 568 320\n"
-           "210 tap 568 20\n"
-           "211 tap 568 80\n");
+    script(
+        "2 key Left down\n"
+        "12 tap 568 320\n"
+        "13 key Left up\n"
+        "14 key Right down\n"
+        "15 text \"typed\"\n"
+        "200 tap 568 320\n"
+        "210 tap 568 20\n"
+        "211 tap 568 80\n");
     runTo(10);
     NativeBridge::showRewardVideo();
     runTo(20);
@@ -253,7 +256,8 @@ TEST_F(HostTest, OverlaysSwallowTouchesAndPressesWhileUp) {
 
     NativeBridge::showAdMobBanner(true);
     runTo(212);
-    EXPECT_EQ(probe->touches, 2) << "the tap on the banner (y 20) is the banner's, the one above it (y 80) the game's";
+    EXPECT_EQ(probe->touches, 2)
+        << "the tap on the banner (y 20) is the banner's, the one above it (y 80) the game's";
     NativeBridge::showAdMobBanner(false);
     EXPECT_FALSE(host_->isBannerShown());
 }
@@ -381,7 +385,8 @@ TEST_F(HostTest, AnalyticsAreOneJsonLinePerMessageInTheDataFolder) {
     EXPECT_EQ(got[0]["text"], "{page:\"mainmenu\", btn:\"time_mode\"}");
     EXPECT_EQ(got[1]["channel"], "video");
     EXPECT_EQ(got[1]["text"], "{page:\"skin\", btn:\"addcoin-start\"} 金币");
-    EXPECT_EQ(got[2]["text"], "bad \xEF\xBF\xBD byte") << "a broken byte becomes U+FFFD, the line stays valid";
+    EXPECT_EQ(got[2]["text"], "bad \xEF\xBF\xBD byte")
+        << "a broken byte becomes U+FFFD, the line stays valid";
     for (const json& j : got) {
         std::vector<std::string> keys;
         for (const auto& [k, v] : j.items()) keys.push_back(k);

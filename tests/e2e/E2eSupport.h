@@ -2,6 +2,7 @@
 // Helpers of the end-to-end tests: a fresh folder per test, running the quorla binary with some
 // arguments and environment, reading files back.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace e2e {
 
@@ -38,7 +37,9 @@ inline void writeFile(const std::string& path, const std::string& text) {
     f << text;
 }
 
-inline bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+inline bool exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
 struct Run {
     int status = -1;     ///< exit status, or 128 + signal

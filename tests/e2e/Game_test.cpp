@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "E2eSupport.h"
 
@@ -38,13 +37,16 @@ const json* findByTag(const json& node, int tag) {
     return nullptr;
 }
 
-float at(const json& node, int i) { return node["position"][i].get<float>(); }
+float at(const json& node, int i) {
+    return node["position"][i].get<float>();
+}
 
 // Steers the snake round a square with the arrow keys, so that it stays well inside the arena.
-const char* kSquare = "1 key Up down\n80 key Up up\n80 key Left down\n160 key Left up\n"
-                      "160 key Down down\n240 key Down up\n240 key Right down\n320 key Right up\n"
-                      "320 key Up down\n400 key Up up\n400 key Left down\n480 key Left up\n"
-                      "480 key Down down\n560 key Down up\n";
+const char* kSquare =
+    "1 key Up down\n80 key Up up\n80 key Left down\n160 key Left up\n"
+    "160 key Down down\n240 key Down up\n240 key Right down\n320 key Right up\n"
+    "320 key Up down\n400 key Up up\n400 key Left down\n480 key Left up\n"
+    "480 key Down down\n560 key Down up\n";
 
 }  // namespace
 
@@ -54,8 +56,8 @@ const char* kSquare = "1 key Up down\n80 key Up up\n80 key Left down\n160 key Le
 // of the screen. Rivals are placed away from the player, so two seconds are safe.
 TEST(Game, TwoSecondsIntoAMatchThePlayersSnakeHasMovedFromTheCentre) {
     std::string dir = e2e::freshFolder();
-    e2e::Run r = e2e::quorla({"--headless", "--mode", "time", "--ticks", "120", "--seed", "1", "--dump-tree",
-                              dir + "out.json"});
+    e2e::Run r = e2e::quorla(
+        {"--headless", "--mode", "time", "--ticks", "120", "--seed", "1", "--dump-tree", dir + "out.json"});
     ASSERT_EQ(r.status, 0) << r.output;
     json tree = loadJson(dir + "out.json");
     EXPECT_EQ(tree["tick"], 120);
@@ -93,7 +95,8 @@ TEST(Game, TwoSecondsIntoAMatchThePlayersSnakeHasMovedFromTheCentre) {
 TEST(Game, ModeFlagStartsAMatchOfThatMode) {
     for (auto [flag, mode] : {std::pair{"time", 0}, std::pair{"infinite", 1}}) {
         std::string dir = e2e::freshFolder();
-        e2e::Run r = e2e::quorla({"--headless", "--mode", flag, "--ticks", "5", "--dump-tree", dir + "t.json"});
+        e2e::Run r =
+            e2e::quorla({"--headless", "--mode", flag, "--ticks", "5", "--dump-tree", dir + "t.json"});
         ASSERT_EQ(r.status, 0) << flag << "\n" << r.output;
         json tree = loadJson(dir + "t.json");
         EXPECT_EQ(tree["game"]["mode"], mode) << flag;
@@ -124,8 +127,9 @@ TEST(Game, WithoutAModeTheLoadingScreenLeadsToTheFirstScreen) {
 TEST(Game, RecordedMatchReplaysFromItsHeaderCommand) {
     std::string dir = e2e::freshFolder();
     e2e::writeFile(dir + "square.txt", kSquare);
-    e2e::Run first = e2e::quorla({"--headless", "--mode", "infinite", "--ticks", "400", "--seed", "11", "--input",
-                                  dir + "square.txt", "--record", dir + "rec.txt", "--dump-tree", dir + "a.json"});
+    e2e::Run first =
+        e2e::quorla({"--headless", "--mode", "infinite", "--ticks", "400", "--seed", "11", "--input",
+                     dir + "square.txt", "--record", dir + "rec.txt", "--dump-tree", dir + "a.json"});
     ASSERT_EQ(first.status, 0) << first.output;
     std::string rec = e2e::readFile(dir + "rec.txt");
     std::istringstream lines(rec);
@@ -137,7 +141,8 @@ TEST(Game, RecordedMatchReplaysFromItsHeaderCommand) {
         for (std::string w; words >> w;) args.push_back(w == "THIS_FILE" ? dir + "rec.txt" : w);
     }
     ASSERT_FALSE(args.empty()) << rec;
-    EXPECT_NE(std::find(args.begin(), args.end(), "infinite"), args.end()) << "the header keeps the mode:\n" << rec;
+    EXPECT_NE(std::find(args.begin(), args.end(), "infinite"), args.end()) << "the header keeps the mode:\n"
+                                                                           << rec;
     args.insert(args.end(), {"--dump-tree", dir + "b.json"});
     e2e::Run again = e2e::quorla(args);
     ASSERT_EQ(again.status, 0) << again.output;
@@ -152,8 +157,9 @@ TEST(Game, MouseSteerFlagSteersTowardThePointer) {
     std::string dir = e2e::freshFolder();
     e2e::writeFile(dir + "pointer.txt", "1 pointer 100 320\n");
     auto headX = [&](bool steer) {
-        std::vector<std::string> args = {"--headless", "--mode", "time", "--ticks", "100", "--seed", "3", "--input",
-                                          dir + "pointer.txt", "--dump-tree", dir + "t.json"};
+        std::vector<std::string> args = {
+            "--headless",        "--mode",      "time",        "--ticks", "100", "--seed", "3", "--input",
+            dir + "pointer.txt", "--dump-tree", dir + "t.json"};
         if (steer) args.push_back("--mouse-steer");
         e2e::Run r = e2e::quorla(args);
         EXPECT_EQ(r.status, 0) << r.output;

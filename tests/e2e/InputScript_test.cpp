@@ -7,8 +7,8 @@
 #include "engine/core/Director.h"
 
 using app::ParsedScript;
-using app::ScriptEvent;
 using app::parseScript;
+using app::ScriptEvent;
 
 TEST(InputScript, ParsesEveryEventKind) {
     ParsedScript s = parseScript(
@@ -188,8 +188,13 @@ TEST(InputScript, RecordingConvertsLiveEventsToDesignSpace) {
 }
 
 TEST(InputScript, TextEventsKeepEveryByteThroughARecording) {
-    const std::string tricky[] = {"Ann", "小明", "a \"quoted\" #not a comment", "back\\slash", "line\nbreak",
-                                  std::string("bell\x07", 5), ""};
+    const std::string tricky[] = {"Ann",
+                                  "小明",
+                                  "a \"quoted\" #not a comment",
+                                  "back\\slash",
+                                  "line\nbreak",
+                                  std::string("bell\x07", 5),
+                                  ""};
     for (const std::string& t : tricky) {
         ScriptEvent e;
         e.tick = 4;

@@ -37,5 +37,6 @@ TEST(Install, PrefixHoldsBinaryAssetsDesktopEntryAndIcon) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("no assets"), std::string::npos) << run.output;
     nlohmann::json tree = nlohmann::json::parse(e2e::readFile(dir + "t.json"));
-    EXPECT_TRUE(anySpriteWithTexture(tree["scene"])) << "the loading screen drew its images from the installed assets";
+    EXPECT_TRUE(anySpriteWithTexture(tree["scene"]))
+        << "the loading screen drew its images from the installed assets";
 }

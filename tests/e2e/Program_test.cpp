@@ -55,7 +55,8 @@ struct Buttons {
 // Where the demo's buttons are, read from a dump of an untouched run.
 Buttons findButtons(const std::string& dir) {
     Buttons b;
-    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "2", "--seed", "1", "--dump-tree", dir + "plain.json"});
+    e2e::Run r = e2e::quorla(
+        {"--demo", "--headless", "--ticks", "2", "--seed", "1", "--dump-tree", dir + "plain.json"});
     EXPECT_EQ(r.status, 0) << r.output;
     json tree = loadJson(dir + "plain.json");
     EXPECT_TRUE(worldPositionOf(tree["scene"], kTagMore, b.moreX, b.moreY)) << tree.dump(1);
@@ -64,19 +65,24 @@ Buttons findButtons(const std::string& dir) {
     return b;
 }
 
-std::string at(float x, float y) { return std::to_string(x) + " " + std::to_string(y); }
+std::string at(float x, float y) {
+    return std::to_string(x) + " " + std::to_string(y);
+}
 
 }  // namespace
 
 TEST(Program, ScriptedTapOnAMenuButtonRunsItsAction) {
     std::string dir = e2e::freshFolder();
     Buttons b = findButtons(dir);
-    e2e::writeFile(dir + "press.txt", "# press More, then touch the background\n"
-                                      "3 tap " + at(b.moreX, b.moreY) + "\n"
-                                      "6 down 1 20 320\n"
-                                      "7 up 1 20 320\n");
-    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "10", "--seed", "1", "--input", dir + "press.txt",
-                              "--dump-tree", dir + "pressed.json"});
+    e2e::writeFile(dir + "press.txt",
+                   "# press More, then touch the background\n"
+                   "3 tap " +
+                       at(b.moreX, b.moreY) +
+                       "\n"
+                       "6 down 1 20 320\n"
+                       "7 up 1 20 320\n");
+    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "10", "--seed", "1", "--input",
+                              dir + "press.txt", "--dump-tree", dir + "pressed.json"});
     ASSERT_EQ(r.status, 0) << r.output;
     json tree = loadJson(dir + "pressed.json");
     EXPECT_EQ(tree["tick"], 10);
@@ -93,22 +99,31 @@ TEST(Program, ScriptedTapOnAMenuButtonRunsItsAction) {
 TEST(Program, RecordingReplaysToTheSameTree) {
     std::string dir = e2e::freshFolder();
     Buttons b = findButtons(dir);
-    e2e::writeFile(dir + "play.txt", "2 tap " + at(b.moreX, b.moreY) + "\n"
-                                     "9 down 4 " + at(b.fewerX, b.fewerY) + "\n"
-                                     "10 move 4 " + at(b.fewerX + 3.3f, b.fewerY - 1.7f) + "\n"
-                                     "12 up 4 " + at(b.fewerX + 3.3f, b.fewerY - 1.7f) + "\n"
-                                     "20 key Left down\n"
-                                     "25 key Left up\n"
-                                     "40 tap " + at(b.moreX, b.moreY) + "\n");
-    e2e::Run first = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "77", "--input", dir + "play.txt",
-                                  "--record", dir + "rec.txt", "--dump-tree", dir + "first.json"});
+    e2e::writeFile(dir + "play.txt", "2 tap " + at(b.moreX, b.moreY) +
+                                         "\n"
+                                         "9 down 4 " +
+                                         at(b.fewerX, b.fewerY) +
+                                         "\n"
+                                         "10 move 4 " +
+                                         at(b.fewerX + 3.3f, b.fewerY - 1.7f) +
+                                         "\n"
+                                         "12 up 4 " +
+                                         at(b.fewerX + 3.3f, b.fewerY - 1.7f) +
+                                         "\n"
+                                         "20 key Left down\n"
+                                         "25 key Left up\n"
+                                         "40 tap " +
+                                         at(b.moreX, b.moreY) + "\n");
+    e2e::Run first =
+        e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "77", "--input", dir + "play.txt",
+                     "--record", dir + "rec.txt", "--dump-tree", dir + "first.json"});
     ASSERT_EQ(first.status, 0) << first.output;
     std::string rec = e2e::readFile(dir + "rec.txt");
     EXPECT_NE(rec.find("--demo --seed 77"), std::string::npos) << "the header says how to replay:\n" << rec;
     EXPECT_NE(rec.find("20 key Left down"), std::string::npos) << rec;
 
-    e2e::Run again = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "77", "--input", dir + "rec.txt",
-                                  "--dump-tree", dir + "again.json"});
+    e2e::Run again = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "77", "--input",
+                                  dir + "rec.txt", "--dump-tree", dir + "again.json"});
     ASSERT_EQ(again.status, 0) << again.output;
     json a = loadJson(dir + "first.json"), b2 = loadJson(dir + "again.json");
     EXPECT_EQ(a, b2);
@@ -117,8 +132,8 @@ TEST(Program, RecordingReplaysToTheSameTree) {
     // The tap at tick 40 is due at the end of the run: delivered, as it was live.
     EXPECT_EQ(status->value("name", ""), "presses 3, last More, sprites 400");
 
-    e2e::Run other = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "78", "--input", dir + "rec.txt",
-                                  "--dump-tree", dir + "other.json"});
+    e2e::Run other = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "78", "--input",
+                                  dir + "rec.txt", "--dump-tree", dir + "other.json"});
     ASSERT_EQ(other.status, 0) << other.output;
     EXPECT_NE(a, loadJson(dir + "other.json"));
 }
@@ -127,15 +142,18 @@ TEST(Program, RecordingReplaysToTheSameTree) {
 TEST(Program, ScriptedTypingFillsTheNameField) {
     std::string dir = e2e::freshFolder();
     Buttons b = findButtons(dir);
-    e2e::writeFile(dir + "type.txt", "2 text \"ignored: nobody holds the keyboard\"\n"
-                                     "3 tap " + at(b.nameX, b.nameY) + "\n"
-                                     "4 text \"Zoë 小明\"\n"
-                                     "5 delete\n"
-                                     "6 text \"!\"\n"
-                                     "7 return\n"
-                                     "8 text \"after return: ignored\"\n");
-    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "10", "--input", dir + "type.txt", "--dump-tree",
-                              dir + "t.json"});
+    e2e::writeFile(dir + "type.txt",
+                   "2 text \"ignored: nobody holds the keyboard\"\n"
+                   "3 tap " +
+                       at(b.nameX, b.nameY) +
+                       "\n"
+                       "4 text \"Zoë 小明\"\n"
+                       "5 delete\n"
+                       "6 text \"!\"\n"
+                       "7 return\n"
+                       "8 text \"after return: ignored\"\n");
+    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "10", "--input", dir + "type.txt",
+                              "--dump-tree", dir + "t.json"});
     ASSERT_EQ(r.status, 0) << r.output;
     json tree = loadJson(dir + "t.json");
     const json* box = findByTag(tree["scene"], kTagName);
@@ -148,8 +166,8 @@ TEST(Program, ScriptedTypingFillsTheNameField) {
 TEST(Program, BackKeyEndsTheDemo) {
     std::string dir = e2e::freshFolder();
     e2e::writeFile(dir + "back.txt", "5 back\n");
-    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "600", "--input", dir + "back.txt", "--dump-tree",
-                              dir + "t.json"});
+    e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "600", "--input", dir + "back.txt",
+                              "--dump-tree", dir + "t.json"});
     ASSERT_EQ(r.status, 0) << r.output;
     json tree = loadJson(dir + "t.json");
     EXPECT_TRUE(tree["ended"].get<bool>());
@@ -222,9 +240,9 @@ TEST(Program, MalformedScriptExitsTwoNamingFileAndLine) {
 TEST(Program, HelpListsEveryFlagAndVersionPrints) {
     e2e::Run help = e2e::quorla({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* flag : {"--window", "--fullscreen", "--lang", "--data-dir", "--mute", "--headless", "--ticks",
-                             "--seed", "--mode", "--level", "--input", "--record", "--screenshot", "--dump-tree",
-                             "--mouse-steer", "--demo", "--version"}) {
+    for (const char* flag : {"--window", "--fullscreen", "--lang", "--data-dir", "--mute", "--headless",
+                             "--ticks", "--seed", "--mode", "--level", "--input", "--record", "--screenshot",
+                             "--dump-tree", "--mouse-steer", "--demo", "--version"}) {
         EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
     }
     e2e::Run v = e2e::quorla({"--version"});

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "E2eSupport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/TextInput.h"
-#include "E2eSupport.h"
 
 using eng::BlendMode;
 using eng::Color4B;
@@ -28,7 +28,7 @@ namespace {
 constexpr int kW = 160, kH = 100;
 
 class Offscreen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::SdlBackend::useOffscreenDriver();
         eng::BackendConfig cfg;
@@ -71,8 +71,8 @@ void fill(DrawList& list, const Texture* t, BlendMode blend, Rect r, Color4B c) 
 
 RefPtr<Texture> quadrants() {
     // Row 0 is the top: red | green over blue | white.
-    return Texture::createWithPixels(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255},
-                                     "quadrants");
+    return Texture::createWithPixels(
+        2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}, "quadrants");
 }
 
 }  // namespace
@@ -99,7 +99,8 @@ TEST_F(Offscreen, TexturesKeepTheirTopRowOnTopAndDesignYPointsUp) {
 TEST_F(Offscreen, StraightAlphaAndAdditiveBlending) {
     DrawList list;
     fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, kW, kH), Color4B{200, 200, 200, 255});
-    fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, 80, kH), Color4B{0, 0, 255, 128});  // half blue over grey
+    fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, 80, kH),
+         Color4B{0, 0, 255, 128});  // half blue over grey
     fill(list, nullptr, BlendMode::Additive, Rect(80, 0, 80, kH), Color4B{40, 0, 0, 255});  // adds red
     FramePixels p = draw(list);
     expectNear(pixel(p, 40, 50), {100, 100, 227, 255}, 3, "straight alpha: src*a + dst*(1-a)");
@@ -120,9 +121,12 @@ TEST_F(Offscreen, OneDrawCallPerRunAndUploadsOnlyWhenNeeded) {
     RefPtr<Texture> a = quadrants();
     RefPtr<Texture> b = Texture::createWithPixels(1, 1, {0, 0, 0, 255}, "black");
     DrawList list;
-    for (int i = 0; i < 50; ++i) fill(list, a.get(), BlendMode::Alpha, Rect(i, 0, 4, 4), {255, 255, 255, 255});
-    for (int i = 0; i < 30; ++i) fill(list, b.get(), BlendMode::Alpha, Rect(i, 10, 4, 4), {255, 255, 255, 255});
-    for (int i = 0; i < 20; ++i) fill(list, a.get(), BlendMode::Additive, Rect(i, 20, 4, 4), {255, 255, 255, 255});
+    for (int i = 0; i < 50; ++i)
+        fill(list, a.get(), BlendMode::Alpha, Rect(i, 0, 4, 4), {255, 255, 255, 255});
+    for (int i = 0; i < 30; ++i)
+        fill(list, b.get(), BlendMode::Alpha, Rect(i, 10, 4, 4), {255, 255, 255, 255});
+    for (int i = 0; i < 20; ++i)
+        fill(list, a.get(), BlendMode::Additive, Rect(i, 20, 4, 4), {255, 255, 255, 255});
     ASSERT_EQ(list.runCount(), 3u);
     draw(list);
     const eng::gl::FrameStats& s = backend.renderer().lastFrameStats();
@@ -203,7 +207,9 @@ namespace {
 struct Events : eng::BackendEvents {
     std::vector<std::string> seen;
     void quitRequested() override { seen.push_back("quit"); }
-    void frameResized(int w, int h) override { seen.push_back("size " + std::to_string(w) + "x" + std::to_string(h)); }
+    void frameResized(int w, int h) override {
+        seen.push_back("size " + std::to_string(w) + "x" + std::to_string(h));
+    }
     void focusChanged(bool f) override { seen.push_back(f ? "focus" : "blur"); }
     void touch(eng::TouchPhase ph, int id, eng::Vec2 p) override {
         static const char* names[] = {"began", "moved", "ended", "cancelled"};
@@ -211,7 +217,8 @@ struct Events : eng::BackendEvents {
                        std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
     }
     void pointerMoved(eng::Vec2 p) override {
-        seen.push_back("pointer " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
+        seen.push_back("pointer " + std::to_string(static_cast<int>(p.x)) + "," +
+                       std::to_string(static_cast<int>(p.y)));
     }
     void key(eng::KeyCode k, bool down) override {
         seen.push_back(std::string("key ") + eng::keyCodeName(k) + (down ? " down" : " up"));
@@ -228,7 +235,9 @@ struct Events : eng::BackendEvents {
     void textReturn() override { seen.push_back("return"); }
 };
 
-void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+void push(SDL_Event e) {
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
 
 SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
@@ -298,10 +307,10 @@ TEST_F(Offscreen, SystemEventsBecomeTouchesKeysAndTheBackKey) {
     quit.type = SDL_QUIT;
     push(quit);
     backend.pollEvents(ev);
-    EXPECT_EQ(ev.seen, (std::vector<std::string>{"pointer 5,6", "began 0 10,20", "moved 0 12,22", "ended 0 14,24",
-                                                  "began 1 80,25", "ended 1 80,25", "key Left down", "key Left up",
-                                                  "key Space down", "back", "axis LeftX -1.000000",
-                                                  "axis TriggerRight 1.000000", "button A down", "quit"}));
+    EXPECT_EQ(ev.seen, (std::vector<std::string>{
+                           "pointer 5,6", "began 0 10,20", "moved 0 12,22", "ended 0 14,24", "began 1 80,25",
+                           "ended 1 80,25", "key Left down", "key Left up", "key Space down", "back",
+                           "axis LeftX -1.000000", "axis TriggerRight 1.000000", "button A down", "quit"}));
 }
 
 TEST_F(Offscreen, LosingFocusCancelsTheHeldTouchAndReportsOnce) {
@@ -336,7 +345,8 @@ TEST_F(Offscreen, ResizingTheWindowResizesTheFrame) {
     ASSERT_NE(w, nullptr);
     SDL_SetWindowSize(w, 120, 90);
     backend.pollEvents(ev);
-    EXPECT_NE(std::find(ev.seen.begin(), ev.seen.end(), "size 120x90"), ev.seen.end()) << ::testing::PrintToString(ev.seen);
+    EXPECT_NE(std::find(ev.seen.begin(), ev.seen.end(), "size 120x90"), ev.seen.end())
+        << ::testing::PrintToString(ev.seen);
     EXPECT_EQ(backend.getDrawableSizePx(), (eng::Size{120, 90}));
     // The renderer's viewport followed: a full-view quad covers the new frame edge to edge.
     DrawList list;

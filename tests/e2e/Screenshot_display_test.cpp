@@ -12,8 +12,8 @@ namespace {
 struct Picture {
     int width = 0;
     int height = 0;
-    size_t colours = 0;        ///< distinct colours
-    double commonest = 1.0;    ///< share of the pixels that have the commonest colour
+    size_t colours = 0;      ///< distinct colours
+    double commonest = 1.0;  ///< share of the pixels that have the commonest colour
 };
 
 Picture look(const std::string& path) {
@@ -53,8 +53,9 @@ TEST(Screenshot, HeadlessPicturesHaveTheFrameSizeAndShowTheScene) {
         std::string png = dir + name + ".png";
         e2e::Env env;
         env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};  // headless must not need a display
-        e2e::Run r = e2e::quorla({"--demo", "--headless", "--ticks", "30", "--seed", "5", "--window", name, "--screenshot", png},
-                                 env);
+        e2e::Run r = e2e::quorla(
+            {"--demo", "--headless", "--ticks", "30", "--seed", "5", "--window", name, "--screenshot", png},
+            env);
         ASSERT_EQ(r.status, 0) << r.output;
         expectAScene(look(png), s.w, s.h, name);
     }
@@ -65,8 +66,8 @@ TEST(Screenshot, MatchPicturesShowTheArena) {
     std::string dir = e2e::freshFolder();
     for (const char* name : {"1136x640", "2436x1125"}) {
         std::string png = dir + name + ".png";
-        e2e::Run r = e2e::quorla({"--headless", "--mode", "time", "--ticks", "120", "--seed", "5", "--window", name,
-                                  "--screenshot", png});
+        e2e::Run r = e2e::quorla({"--headless", "--mode", "time", "--ticks", "120", "--seed", "5", "--window",
+                                  name, "--screenshot", png});
         ASSERT_EQ(r.status, 0) << r.output;
         const Picture p = look(png);
         expectAScene(p, name[0] == '1' ? 1136 : 2436, name[0] == '1' ? 640 : 1125, name);
@@ -92,8 +93,8 @@ TEST(Screenshot, WindowUnderXvfbTakesTheSamePicture) {
     env.set.push_back({"LSAN_OPTIONS", std::string(lsan ? std::string(lsan) + ":" : "") +
                                            "suppressions=" QUORLA_E2E_DIR "/lsan.supp"});
     e2e::Run r = e2e::runProgram("/usr/bin/xvfb-run",
-                                 {"-a", "-s", "-screen 0 1280x800x24", QUORLA_BIN, "--demo", "--data-dir", dir, "--mute",
-                                  "--ticks", "20", "--window", "800x450", "--screenshot", png},
+                                 {"-a", "-s", "-screen 0 1280x800x24", QUORLA_BIN, "--demo", "--data-dir",
+                                  dir, "--mute", "--ticks", "20", "--window", "800x450", "--screenshot", png},
                                  env);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("on x11"), std::string::npos) << "drawn in a real X window:\n" << r.output;

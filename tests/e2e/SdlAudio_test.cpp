@@ -41,7 +41,7 @@ std::string squareWav(int samples) {
 }
 
 class AudioEnv : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = e2e::freshFolder();
         e2e::writeFile(dir + "beep.wav", squareWav(11025));
@@ -92,7 +92,8 @@ TEST_F(AudioEnv, DiskDriverRecordsTheSoundThatWasPlayed) {
     ASSERT_GT(raw.size(), 1000u);
     size_t loud = 0;
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-        int16_t s = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
+        int16_t s =
+            static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
         if (std::abs(s) > 4000) ++loud;
     }
     EXPECT_GT(loud, 1000u) << "the square wave reached the device";
@@ -111,7 +112,8 @@ TEST_F(AudioEnv, SilenceWhenNothingIsPlayed) {
     std::string raw = e2e::readFile(out);
     size_t loud = 0;
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-        int16_t s = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
+        int16_t s =
+            static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
         if (std::abs(s) > 4000) ++loud;
     }
     EXPECT_EQ(loud, 0u);
