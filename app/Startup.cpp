@@ -80,6 +80,12 @@ class GameStartup : public Startup {
     void finish() override {
         if (!host_) return;  // never started
         host_->shutdown();
+        // The screens leave the stage while the singletons they may reach on their way out still
+        // exist (the quit screen has done this already).
+        if (eng::Director* d = eng::Director::existing(); d && !d->isEnded()) {
+            d->end();
+            d->tick();
+        }
         NativeBridge::setHost(nullptr);
         NativeBridge::reset();
         clearDumpWriters();
