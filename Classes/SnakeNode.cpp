@@ -6,11 +6,16 @@
 
 #include "GameDataManager.h"
 #include "Snake.h"
+#include "engine/core/Random.h"
 
 namespace {
 
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
+// A rival going for big food boosts only once longer than this, and for this long.
+constexpr double kBoostAboveLength = 162.0;
+constexpr float kBoostSeconds = 0.5f;
 
 // Skins above 38 are drawn larger; skins 53 and 55 are then brought back down a little.
 constexpr float kLarge = 1.3125f;
@@ -146,4 +151,44 @@ eng::Vec2 SnakeNode::shrink2(eng::Vec2 vel_now, eng::Vec2 target) const {
     eng::Vec2 plus = unit_at(s + kTurnStepDegrees);
     eng::Vec2 minus = unit_at(s - kTurnStepDegrees);
     return get_angle(target, plus) > get_angle(target, minus) ? minus : plus;
+}
+
+void SnakeNode::turn_to_avoid() {
+    auto* snake = dynamic_cast<Snake*>(getParent());
+    if (!snake) return;
+    const double a = signed_heading(get_vel());
+    const double turn = a + 180.0 + (2.0 * eng::Random::uniform() - 1.0) * 20.0;
+    snake->steer_target = unit_at(turn);
+    snake->steer_state = 3;
+}
+
+void SnakeNode::turn_to_take_food(eng::Vec2& target, bool big) {
+    auto* snake = dynamic_cast<Snake*>(getParent());
+    if (!snake) return;
+    const eng::Vec2 d = target - getPosition();
+    if (d.x == 0.f && d.y == 0.f) return;
+    const double a = signed_heading(d) + (2.0 * eng::Random::uniform() - 1.0) * 20.0;
+    if (big) {
+        if (static_cast<double>(snake->length) > kBoostAboveLength && eng::Random::uniform() > 0.2f) {
+            snake->speeding = true;
+            snake->unschedule(kStopSpeedingKey);
+            snake->scheduleOnce([snake](float) { snake->stop_speeding(); }, kStopSpeedingKey, kBoostSeconds);
+        }
+        snake->steer_state = 2;
+    } else {
+        snake->steer_state = 1;
+    }
+    snake->steer_target = unit_at(a);
+}
+
+void SnakeNode::turn_to_survive(eng::Vec2& v) {
+    auto* snake = dynamic_cast<Snake*>(getParent());
+    if (!snake) return;
+    const double a = signed_heading(get_vel());
+    const double u1 = eng::Random::uniform();
+    const double u2 = eng::Random::uniform();
+    const eng::Vec2 left = unit_at(a + 90.0 + 90.0 * u1);
+    const eng::Vec2 right = unit_at(a - (90.0 + 90.0 * u2));
+    snake->steer_target = get_angle(right, v) > get_angle(left, v) ? right : left;
+    snake->steer_state = 3;
 }

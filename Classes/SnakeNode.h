@@ -38,8 +38,20 @@ class SnakeNode : public eng::Sprite {
     /// less than 13 degrees away or the segment is not part of a snake.
     [[nodiscard]] eng::Vec2 shrink2(eng::Vec2 vel, eng::Vec2 target) const;
 
-    // Rival steering reactions (turn_to_avoid, turn_to_take_food, turn_to_survive) join this class
-    // together with the rivals.
+    // Rival steering reactions, called on a rival's head. Each sets its snake's steer_state and
+    // steer_target, which the arena's turning step then follows; a head without a snake does nothing.
+    /// The wall reaction: turn back, 180 degrees from the heading with up to 20 degrees of scatter
+    /// either way (steer_state 3).
+    void turn_to_avoid();
+    /// The food reaction: aim at target (arena coordinates) with up to 20 degrees of scatter,
+    /// steer_state 2 for big food (1 for small). For big food a snake longer than 162 boosts with
+    /// chance 0.8, for 0.5 s from now. Nothing for a target at the head itself.
+    void turn_to_take_food(eng::Vec2& target, bool big);
+    /// The body reaction: v points from the head to a threatening segment; turn 90 to 180 degrees to
+    /// whichever side points further from it (the left on a tie), steer_state 3.
+    void turn_to_survive(eng::Vec2& v);
+    /// Key of a snake's pending stop_speeding timer.
+    static constexpr const char* kStopSpeedingKey = "stop_speeding";
 
     [[nodiscard]] const char* getDescription() const override { return "SnakeNode"; }
 

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "AudioManager.h"
+#include "Food.h"
+#include "FoodType.h"
 #include "GameDataManager.h"
+#include "GameScene.h"
 #include "MyContactListener.h"
 #include "ScoreLayer.h"
 #include "ScreenHooks.h"
 #include "Snake.h"
 #include "SnakeNode.h"
+#include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -22,6 +28,27 @@ constexpr int kTagsPerSnake = 4;
 constexpr int kFirstSnakeTagIndex = 50;
 constexpr int kNameLabelOffset = 2;
 constexpr int kMaxFreeBoostNodes = 6;
+constexpr int kSkins = 70;
+
+// Food.
+constexpr int kScatterBelow = 350;      ///< a scattering pass runs while fewer small foods lie about
+constexpr int kScatterCount = 200;      ///< foods made by one scattering pass
+constexpr float kFlightSeconds = 0.3f;  ///< the eating flight
+constexpr int kFruitPoints = 5;         ///< what a fruit is worth
+
+// The roster.
+constexpr int kCap = 15;           ///< snakes kept in the arena (time and infinite mode)
+constexpr int kChallengeCap = 10;  ///< snakes kept in the arena (challenge mode)
+constexpr int kTopUp = 2;          ///< rivals added at a time while the arena is not nearly empty
+
+// Steering, in segment sizes h.
+constexpr float kWallReach = 4.5f;         ///< wall avoidance looks this far
+constexpr float kFoodReach = 3.75f;        ///< the food search looks this far
+constexpr double kFoodSearchChance = 0.1;  ///< share of frames on which a rival looks for food
+constexpr float kReviveRoom = 6.f;         ///< a revived snake starts this far from every segment
+
+const eng::Color4B kWhite{255, 255, 255, 255};
+const eng::Color4B kRed{255, 0, 0, 255};
 
 eng::Size visible_size() {
     return eng::Director::getInstance()->getVisibleSize();
@@ -32,6 +59,15 @@ eng::Size visible_size() {
 float mean_rotation(float a, float b) {
     float d = std::remainder(b - a, 360.f);
     return a + d * 0.5f;
+}
+
+/// Every food group of a container, in child order.
+template <class Fn>
+void for_each_group(eng::Node* food_layer, Fn&& fn) {
+    const auto& groups = food_layer->getChildren();
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (auto* group = dynamic_cast<FoodType*>(groups[g].get())) fn(group);
+    }
 }
 
 }  // namespace
@@ -213,6 +249,7 @@ void WorldLayer::simulate_world_update() {
     const float top = vs.height * 3.f;
 
     dead_.clear();
+    index_foods();
     const auto& snakes = snake_layer->getChildren();
     for (size_t k = 0; k < snakes.size(); ++k) {
         auto* snake = dynamic_cast<Snake*>(snakes[k].get());
@@ -278,58 +315,6 @@ bool WorldLayer::is_a_snake(int tag) {
     return tag % 4 == 0 && tag >= 200;
 }
 
-void WorldLayer::add_a_snake(bool is_player) {
-    // Rivals join with the roster; until then the arena makes only the player's snake.
-    if (!is_player) return;
-
-    GameDataManager* data = GameDataManager::getInstance();
-    const eng::Size vs = visible_size();
-    const float h = data->get_snake_node_height();
-
-    const eng::Vec2 p(vs.width * 0.5f * 3.f, vs.height * 0.5f * 3.f);
-    start_point = p;
-    int skin = data->get_the_one_in_battle();
-    if (skin == 0) {
-        std::vector<int> owned;
-        for (int c = 1; c <= 70; ++c) {
-            if (GameDataManager::own_snake(c)) owned.push_back(c);
-        }
-        if (!owned.empty()) {
-            auto at = static_cast<size_t>(eng::Random::uniform() * static_cast<float>(owned.size()));
-            skin = owned[std::min(at, owned.size() - 1)];
-        } else {
-            skin = 1;
-        }
-        player_skin = skin;
-    }
-    eng::log("my snake type is %d", skin);
-
-    eng::RefPtr<Snake> snake = Snake::create(p, skin, true, 0, 0, 0);
-    if (!snake) {
-        eng::log("arena: the snake of skin %d could not be made (its atlas or images are missing)", skin);
-        return;
-    }
-    const int tag = kTagsPerSnake * (snakes_created + kFirstSnakeTagIndex);
-    snake_layer->addChild(snake.get(), kSnakeZ, tag);
-    snakes_created += 1;
-    snakes_alive += 1;
-
-    SnakeNode* head = snake->get_head();
-    if (!head) {
-        eng::log("no head .......");
-        return;
-    }
-    eng::RefPtr<eng::Label> label = eng::Label::create(snake->name, "fzy4jw.ttf", vs.height / 35.f);
-    if (!label) {
-        eng::log("arena: name label of snake %d left out (font fzy4jw.ttf is missing)", tag);
-        return;
-    }
-    label->setAnchorPoint({0.5f, 0.f});
-    label->setTextColor({255, 255, 255, 255});
-    label->setPosition(head->getPosition().x, head->getPosition().y + h);
-    addChild(label.get(), kNameLabelZ, tag + kNameLabelOffset);
-}
-
 bool WorldLayer::size_step(Snake* snake) {
     if (!snake) return false;
     const float next = MyContactListener::length_to_scale(snake->length);
@@ -345,15 +330,395 @@ bool WorldLayer::size_step(Snake* snake) {
 
 void WorldLayer::on_bite(Snake* snake, bool big) {
     if (!snake) return;
-    if (big) {
-        snake->add_length(3);
-    } else {
-        food_count -= 1;
-        snake->add_length(1);
-    }
+    if (!big) food_count -= 1;
+    on_points(snake, big ? 3 : 1);
+}
+
+void WorldLayer::on_points(Snake* snake, int points) {
+    if (!snake) return;
+    snake->add_length(points);
     if (snake->getTag() == Snake::kPlayerTag && dynamic_cast<MatchLayerHook*>(getParent())) {
         if (auto* score = getParent()->getChildByTag<ScoreLayer>(screen_tags::kScoreLayer))
             score->update_score(snake);
     }
     size_step(snake);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The roster
+
+int WorldLayer::player_skin_of_match(bool keep_drawn) {
+    GameDataManager* data = GameDataManager::getInstance();
+    if (const int chosen = data->get_the_one_in_battle(); chosen != 0) return chosen;
+    if (keep_drawn && player_skin != 0) return player_skin;
+    std::vector<int> owned;
+    for (int c = 1; c <= kSkins; ++c) {
+        if (GameDataManager::own_snake(c)) owned.push_back(c);
+    }
+    int skin = 1;  // skins 1 to 3 are always owned; this is only a guard
+    if (!owned.empty()) {
+        const auto at = static_cast<size_t>(eng::Random::uniform() * static_cast<float>(owned.size()));
+        skin = owned[std::min(at, owned.size() - 1)];
+    }
+    player_skin = skin;
+    return skin;
+}
+
+void WorldLayer::add_name_label(Snake* snake, const eng::Color4B& color) {
+    const int tag = snake->getTag() + kNameLabelOffset;
+    SnakeNode* head = snake->get_head();
+    if (!head) {
+        eng::log("no head .......");
+        return;
+    }
+    const eng::Size vs = visible_size();
+    const float h = GameDataManager::getInstance()->get_snake_node_height();
+    eng::RefPtr<eng::Label> label = eng::Label::create(snake->name, "fzy4jw.ttf", vs.height / 35.f);
+    if (!label) {
+        eng::log("arena: name label of snake %d left out (font fzy4jw.ttf is missing)", snake->getTag());
+        return;
+    }
+    label->setAnchorPoint({0.5f, 0.f});
+    label->setTextColor(color);
+    label->setPosition(head->getPosition().x, head->getPosition().y + h);
+    addChild(label.get(), kNameLabelZ, tag);
+}
+
+void WorldLayer::add_a_snake(bool is_player) {
+    const eng::Size vs = visible_size();
+    eng::Vec2 p;
+    int skin = 0;
+    if (is_player) {
+        p = {vs.width * 0.5f * 3.f, vs.height * 0.5f * 3.f};
+        start_point = p;
+        skin = player_skin_of_match(false);
+        eng::log("my snake type is %d", skin);
+    } else {
+        // Never within half a screen width of the player (or of where the player started), nor in
+        // the outer tenth of the arena.
+        eng::Vec2 from = start_point;
+        if (Snake* player = snake_layer->getChildByTag<Snake>(Snake::kPlayerTag)) {
+            if (SnakeNode* head = player->get_head()) from = head->getPosition();
+        }
+        do {
+            p.x = vs.width * (0.1f + 0.8f * eng::Random::uniform()) * 3.f;
+            p.y = vs.height * (0.1f + 0.8f * eng::Random::uniform()) * 3.f;
+        } while (p.distance(from) < 0.5f * vs.width);
+        if (eng::Random::uniform() < 0.6f) {
+            skin = static_cast<int>(10.f * eng::Random::uniform()) + 1;
+        } else {
+            skin = static_cast<int>(60.f * eng::Random::uniform()) + 11;
+        }
+    }
+
+    eng::RefPtr<Snake> snake = Snake::create(p, skin, is_player, 0, 0, 0);
+    if (!snake) {
+        eng::log("arena: the snake of skin %d could not be made (its atlas or images are missing)", skin);
+        return;
+    }
+    const int tag = kTagsPerSnake * (snakes_created + kFirstSnakeTagIndex);
+    snake_layer->addChild(snake.get(), kSnakeZ, tag);
+    snakes_created += 1;
+    snakes_alive += 1;
+    add_name_label(snake.get(), kWhite);
+}
+
+void WorldLayer::add_snakes() {
+    const int cap = GameDataManager::getInstance()->get_game_mode() == CHALLENGE_MODE ? kChallengeCap : kCap;
+    const int alive = snakes_alive;
+    if (alive >= cap) return;
+    const int n = alive <= 2 ? cap - 2 : kTopUp;
+    for (int i = 0; i < n; ++i) add_a_snake(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Food
+
+void WorldLayer::getFoodReady() {
+    const int last = GameDataManager::getInstance()->get_game_mode() == CHALLENGE_MODE ? FoodType::kLastKind
+                                                                                       : Food::kLastSkinKind;
+    for (int kind = 1; kind <= last; ++kind) {
+        eng::RefPtr<FoodType> group = FoodType::create(kind);
+        if (!group) continue;  // logged; food of this kind is then never made
+        food_layer->addChild(group.get(), FoodType::kGroupZ, kind + FoodType::kTagOffset);
+    }
+}
+
+void WorldLayer::add_foods() {
+    if (food_count >= kScatterBelow) return;
+    for (int i = 0; i < kScatterCount; ++i) add_a_food();
+}
+
+void WorldLayer::add_a_food() {
+    const int kind = static_cast<int>(eng::Random::uniform() * static_cast<float>(kSkins)) + 1;
+    if (auto* group = food_layer->getChildByTag<FoodType>(kind + FoodType::kTagOffset)) {
+        group->create_a_food(food_count, 0, {0.f, 0.f}, false);
+    } else {
+        eng::log("no food type snake type is %d", kind);
+    }
+}
+
+void WorldLayer::add_a_food(eng::Vec2 p, int kind, int tag, bool big) {
+    if (auto* group = food_layer->getChildByTag<FoodType>(kind + FoodType::kTagOffset)) {
+        group->create_a_food(food_count, tag, p, big);
+    } else {
+        eng::log("no food type snake type is %d", kind);
+    }
+}
+
+void WorldLayer::remove_food(eng::Sprite* sprite, const eng::Vec2& p) {
+    auto* food = dynamic_cast<Food*>(sprite);
+    if (!food) return;
+    food->eatable = false;
+    food->runAction(eng::Sequence::create({eng::MoveBy::create(kFlightSeconds, p - food->getPosition()),
+                                           eng::CallFunc::create([this, food] { remove_call_back(food); })})
+                        .get());
+}
+
+void WorldLayer::remove_call_back(eng::Node* node) {
+    if (node) node->removeFromParent(true);
+}
+
+void WorldLayer::index_foods() {
+    food_spots_.clear();
+    for_each_group(food_layer, [this](FoodType* group) {
+        const size_t n = group->getChildrenCount();
+        for (size_t i = 0; i < n; ++i) {
+            Food* food = group->food_at(i);
+            food_spots_.push_back({food->getPosition(), food, group->kind});
+        }
+    });
+}
+
+void WorldLayer::eat_foods(Snake* snake, SnakeNode* head) {
+    const float reach = 2.f * GameDataManager::getInstance()->get_snake_node_height();
+    const eng::Vec2 p = head->getPosition();
+    for (const FoodSpot& spot : food_spots_) {
+        // A cheap box first; the distance decides.
+        if (std::fabs(spot.p.x - p.x) >= reach || std::fabs(spot.p.y - p.y) >= reach) continue;
+        if (!spot.food->eatable || spot.p.distance(p) >= reach) continue;
+        remove_food(spot.food, p);
+        if (spot.kind > Food::kLastSkinKind) {
+            on_points(snake, kFruitPoints);  // fruit is not counted among the small food
+        } else {
+            on_bite(snake, spot.food->get_is_body());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contacts, deaths and revive
+
+void WorldLayer::snake_contact() {
+    const float h = GameDataManager::getInstance()->get_snake_node_height();
+    const float box = 2.f * h;
+    const auto& snakes = snake_layer->getChildren();
+    const size_t count = snakes.size();
+
+    // One copy of every segment position for the whole pass: nothing moves while it runs.
+    segment_spots_.clear();
+    first_segment_.clear();
+    for (size_t k = 0; k < count; ++k) {
+        first_segment_.push_back(segment_spots_.size());
+        if (dynamic_cast<Snake*>(snakes[k].get())) {
+            for (const auto& node : snakes[k]->getChildren()) segment_spots_.push_back(node->getPosition());
+        }
+    }
+    first_segment_.push_back(segment_spots_.size());
+
+    contact_dead_.clear();
+    for (size_t a = 0; a < count; ++a) {
+        auto* snake_a = dynamic_cast<Snake*>(snakes[a].get());
+        if (!snake_a) continue;
+        SnakeNode* head = snake_a->get_head();
+        if (!head) continue;
+        const eng::Vec2 hp = head->getPosition();
+        const bool a_is_player = snake_a->getTag() == Snake::kPlayerTag;
+        bool done = false;
+        for (size_t b = 0; b < count && !done; ++b) {
+            if (b == a) continue;
+            auto* snake_b = dynamic_cast<Snake*>(snakes[b].get());
+            if (!snake_b) continue;
+            const auto w = static_cast<float>(
+                (static_cast<double>(snake_a->scale) * 0.5 + static_cast<double>(snake_b->scale) * 0.5) * h);
+            for (size_t j = first_segment_[b]; j < first_segment_[b + 1]; ++j) {
+                const eng::Vec2 sp = segment_spots_[j];
+                // One-sided: only segments far to the left of or below the head are skipped here.
+                if (hp.x - sp.x > box || hp.y - sp.y > box) continue;
+                const float d = hp.distance(sp);
+                if (d < w) {
+                    contact_dead_.push_back(snake_a->getTag());
+                    if (snake_b->getTag() == Snake::kPlayerTag) {
+                        snake_b->kills += 1;
+                        AudioManager::getInstance()->play_effect("notice.mp3");
+                    }
+                    done = true;
+                    break;
+                }
+                // A rival close to a body it is heading for turns away.
+                const float u = eng::Random::uniform();
+                if (u < 0.23f || snake_a->steer_state == 3 || a_is_player || d >= 2.f * w) continue;
+                eng::Vec2 v = sp - hp;
+                if (SnakeNode::get_angle(head->get_vel(), v) < 90.f) {
+                    head->turn_to_survive(v);
+                    done = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    for (auto it = contact_dead_.rbegin(); it != contact_dead_.rend(); ++it) s_dead(*it);
+}
+
+void WorldLayer::s_dead(int tag) {
+    eng::RefPtr<Snake> snake(snake_layer->getChildByTag<Snake>(tag));
+    if (!snake) return;
+
+    // The match layer hears of the player's death first, while the snake still holds its length.
+    if (tag == Snake::kPlayerTag) {
+        if (auto* match = dynamic_cast<GameScene*>(getParent())) match->game_over();
+    }
+
+    // About 95% of the segments become big food of the snake's kind, each showing its segment.
+    const int n = snake->node_count;
+    for (int i = 0; i < n; ++i) {
+        SnakeNode* node = snake->get_node(i);
+        if (!node) continue;
+        if (eng::Random::uniform() > 0.05f)
+            add_a_food(node->getPosition(), snake->skin, node->getTag(), true);
+    }
+
+    if (auto* label = getChildByTag<eng::Label>(tag + kNameLabelOffset)) removeChild(label, true);
+    grow_queue.erase(std::remove(grow_queue.begin(), grow_queue.end(), tag), grow_queue.end());
+    snakes_alive -= 1;
+    snake->removeAllChildren(true);
+    snake->node_count = 0;
+    snake_layer->removeChild(snake.get(), true);
+}
+
+void WorldLayer::revive(int nodes, int length, int kills) {
+    if (snake_layer->getChildByTag<Snake>(Snake::kPlayerTag)) {
+        eng::log("revive: the player's snake is alive; a second one is not made");
+        return;
+    }
+    GameDataManager* data = GameDataManager::getInstance();
+    const eng::Size vs = visible_size();
+    const float h = data->get_snake_node_height();
+    const float room = kReviveRoom * h;
+
+    // Every segment position, once: the search may try many places.
+    segment_spots_.clear();
+    for (const auto& child : snake_layer->getChildren()) {
+        if (!dynamic_cast<Snake*>(child.get())) continue;
+        for (const auto& node : child->getChildren()) segment_spots_.push_back(node->getPosition());
+    }
+
+    // A free place; in an arena too crowded to have one, the roomiest of the places tried.
+    eng::Vec2 p;
+    eng::Vec2 best;
+    float best_room = -1.f;
+    bool found = false;
+    for (int attempt = 0; attempt < kReviveTries && !found; ++attempt) {
+        p.x = (0.1f + 0.8f * eng::Random::uniform()) * vs.width * 3.f;
+        p.y = (0.1f + 0.8f * eng::Random::uniform()) * vs.height * 3.f;
+        float nearest = std::numeric_limits<float>::max();
+        for (const eng::Vec2& sp : segment_spots_) {
+            nearest = std::min(nearest, p.distance(sp));
+            if (nearest <= best_room) break;  // cannot beat the roomiest place so far
+        }
+        if (nearest >= room) {
+            found = true;
+        } else if (nearest > best_room) {
+            best_room = nearest;
+            best = p;
+        }
+    }
+    if (!found) {
+        eng::log(
+            "revive: no place %.0f units from every segment in %d tries; the roomiest one (%.0f) is taken",
+            static_cast<double>(room), kReviveTries, static_cast<double>(best_room));
+        p = best;
+    }
+
+    const int skin = player_skin_of_match(true);
+    eng::log("start revive");
+    eng::RefPtr<Snake> snake = Snake::create(p, skin, true, nodes, length, kills);
+    if (!snake) {
+        eng::log("arena: the snake of skin %d could not be made (its atlas or images are missing)", skin);
+        return;
+    }
+    snake_layer->addChild(snake.get(), kSnakeZ, Snake::kPlayerTag);
+    snakes_created += 1;
+    snakes_alive += 1;
+    add_name_label(snake.get(), kRed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rival steering
+
+bool WorldLayer::snake_avoid(eng::Vec2 p, eng::Vec2 vel, float R) const {
+    const eng::Size vs = visible_size();
+    const float right = vs.width * 3.f;
+    const float top = vs.height * 3.f;
+    eng::Vec2 wall;
+    if (right - p.x < R) {
+        wall = top - p.y < R ? eng::Vec2(p.x, top) : eng::Vec2(right, p.y);
+    } else if (top - p.y < R) {
+        wall = {p.x, top};
+    } else if (p.y < R) {
+        wall = {p.x, 0.f};
+    } else {
+        wall = {0.f, p.y};
+    }
+    return SnakeNode::get_angle(vel, wall - p) < 90.f;
+}
+
+void WorldLayer::steer_rivals() {
+    const eng::Size vs = visible_size();
+    const float right = vs.width * 3.f;
+    const float top = vs.height * 3.f;
+    const float h = GameDataManager::getInstance()->get_snake_node_height();
+    const float wall_reach = kWallReach * h;
+    const float food_reach = kFoodReach * h;
+
+    bool indexed = false;
+    const auto& snakes = snake_layer->getChildren();
+    for (size_t k = 0; k < snakes.size(); ++k) {
+        auto* snake = dynamic_cast<Snake*>(snakes[k].get());
+        if (!snake || !is_a_snake(snake->getTag())) continue;
+        SnakeNode* head = snake->get_head();
+        if (!head) continue;
+        const bool player = snake->getTag() == Snake::kPlayerTag;
+        const eng::Vec2 p = head->getPosition();
+
+        const bool near_edge =
+            p.x < wall_reach || p.y < wall_reach || right - p.x < wall_reach || top - p.y < wall_reach;
+        if (near_edge && snake->steer_state <= 2 && !player && snake_avoid(p, head->get_vel(), wall_reach)) {
+            head->turn_to_avoid();
+        }
+        if (player) continue;
+        if (eng::Random::uniformDouble() > kFoodSearchChance) continue;
+
+        // Food search: the first big food in range wins; otherwise the last small one.
+        if (!indexed) {
+            index_foods();  // the dead of this frame have just turned into food
+            indexed = true;
+        }
+        eng::Vec2 target;
+        bool small_found = false;
+        bool big_found = false;
+        for (const FoodSpot& spot : food_spots_) {
+            if (std::fabs(spot.p.x - p.x) >= food_reach || std::fabs(spot.p.y - p.y) >= food_reach) continue;
+            if (spot.p.distance(p) >= food_reach) continue;
+            target = spot.p;
+            if (spot.food->get_is_body()) {
+                if (snake->steer_state < 2) head->turn_to_take_food(target, true);
+                big_found = true;
+                break;
+            }
+            small_found = true;
+        }
+        if (!big_found && small_found && snake->steer_state == 0) head->turn_to_take_food(target, false);
+    }
 }

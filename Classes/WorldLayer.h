@@ -4,8 +4,11 @@
 // and moves itself so that the player's head stays in the middle of the screen.
 //
 // Every frame `update` runs first (growth, turning, body layout and view), then
-// `simulate_world_update` (heads move, the edge kills, heads eat, snakes grow in size). All movement
-// is per call, never per elapsed time: a slow frame makes the game slower, not jumpier.
+// `simulate_world_update` (heads move, the edge kills, heads eat, snakes grow in size, the dead turn
+// into food, the rivals decide where to go). Slower timers test contacts (0.05 s), charge for boosts
+// (0.4 s), top up the rivals (1 s) and scatter food (3 s). All movement is per call, never per
+// elapsed time: a slow frame makes the game slower, not jumpier. Every random draw comes from
+// eng::Random, in a fixed order, so a seed and the player's input replay a match exactly.
 #include <vector>
 
 #include "engine/core/Layer.h"
@@ -14,6 +17,7 @@
 namespace eng {
 class Sprite;
 }
+class Food;
 class Snake;
 class SnakeNode;
 
@@ -77,21 +81,56 @@ class WorldLayer : public eng::Layer {
     /// the arena). A bite of the player's snake in a match is shown on the score layer; then the size
     /// step.
     void on_bite(Snake* snake, bool big);
+    /// A bite worth `points` length points (a fruit is worth 5): the points, the score layer for the
+    /// player's snake in a match, then the size step.
+    void on_points(Snake* snake, int points);
 
-    // Steps that the food, the contacts, the deaths and the rival roster fill in. Until they arrive
-    // the arena holds only the player's snake and these do nothing.
-    /// Tops up the rivals (on entering the stage, then every 1 s).
-    virtual void add_snakes() {}
-    /// Creates the food groups (once, on entering the stage).
-    virtual void getFoodReady() {}
-    /// One scattering pass of food (on entering the stage, then every 3 s).
-    virtual void add_foods() {}
-    /// Makes one food of `kind` at p (a boosting snake's tail, a dead snake's segments).
-    virtual void add_a_food(eng::Vec2 p, int kind, int tag, bool big) {}
-    /// Heads touching other snakes (every 0.05 s).
-    virtual void snake_contact() {}
-    /// Kills the snake with this tag; called for the heads that crossed the edge, the last first.
-    virtual void s_dead(int tag) {}
+    /// Tops up the rivals (on entering the stage, then every 1 s): 13 rivals (8 in challenge mode)
+    /// while at most 2 snakes are alive, else 2 while fewer than 15 (10) are alive.
+    virtual void add_snakes();
+
+    // ---- food ----
+    /// Creates the food groups 1 to 70 in the food container, and the six fruit groups 71 to 76 in
+    /// challenge mode (once, on entering the stage).
+    virtual void getFoodReady();
+    /// One scattering pass (on entering the stage, then every 3 s): 200 foods of random kinds, unless
+    /// more than 349 small foods already lie in the arena.
+    virtual void add_foods();
+    /// Scatters one food of a random kind 1..70 anywhere but the outer 2% of the arena.
+    void add_a_food();
+    /// Makes one food of `kind` at p: a boosting snake's tail drop (small, big with chance 0.025) or a
+    /// dead snake's segment (big). `tag` is the segment's tag, so the food shows its image. A kind
+    /// without a group makes nothing and logs "no food type snake type is <kind>".
+    virtual void add_a_food(eng::Vec2 p, int kind, int tag, bool big);
+    /// Starts the eating flight: the food can no longer be eaten and moves onto p (the eater's head)
+    /// in 0.3 s, then goes away. Nothing for a node that is not a Food.
+    void remove_food(eng::Sprite* food, const eng::Vec2& p);
+    /// The end of the eating flight: removes the node from its parent, with cleanup.
+    void remove_call_back(eng::Node* node);
+
+    // ---- contacts, deaths and revive ----
+    /// The contact test (every 0.05 s): a head closer than w = (its scale + the other's) / 2 x h to a
+    /// segment of another snake dies; a rival dying on the player's body is the player's kill
+    /// ("notice.mp3"). A rival whose head comes within 2w of another body while heading toward it
+    /// turns away (chance 0.77). Segments more than 2h to the left of or below a head are skipped.
+    virtual void snake_contact();
+    /// Kills the snake with this tag: for the player's snake in a match, the match layer's game_over
+    /// comes first; then about 95% of the segments turn into big food, and the snake and its name
+    /// label go. Nothing when no snake has the tag.
+    virtual void s_dead(int tag);
+    /// Puts a new player's snake of `nodes` segments with `length` and `kills` into the arena (after
+    /// a revive), at a random place at least 6h from every segment, or, when 10,000 places in a row
+    /// are all too crowded, the roomiest of them. Its name label is red. Refused, with a log line,
+    /// while the player's snake is alive.
+    void revive(int nodes, int length, int kills);
+    /// Places tried by revive before it settles for the roomiest one.
+    static constexpr int kReviveTries = 10000;
+
+    // ---- rival steering ----
+    /// True when a head at p moving along vel is heading toward the arena edge that lies within R:
+    /// the top edge near the top-right corner, else the right, top, bottom or left edge, in that
+    /// order of priority.
+    [[nodiscard]] bool snake_avoid(eng::Vec2 p, eng::Vec2 vel, float R) const;
 
     // ---- fields ----
     eng::Node* snake_layer = nullptr;  ///< container of every Snake (owned as a child, z 14)
@@ -109,13 +148,38 @@ class WorldLayer : public eng::Layer {
 
   protected:
     /// Heads eat the food within reach (called for each moved head, after the edge test).
-    virtual void eat_foods(Snake* snake, SnakeNode* head) {}
-    /// The rivals' per-frame steering decisions (the last step of simulate_world_update).
-    virtual void steer_rivals() {}
+    virtual void eat_foods(Snake* snake, SnakeNode* head);
+    /// The rivals' per-frame steering decisions (the last step of simulate_world_update): wall
+    /// avoidance, then on about one frame in ten the food search.
+    virtual void steer_rivals();
+
+    /// A food of the arena with where it lay when the index was taken.
+    struct FoodSpot {
+        eng::Vec2 p;
+        Food* food;
+        int kind;  ///< the kind of the food's group
+    };
+    /// Takes the index of every food, in group order and then child order (the order in which food
+    /// is eaten and searched for). Valid until food is added or removed.
+    void index_foods();
+    /// The food index taken by index_foods().
+    std::vector<FoodSpot> food_spots_;
 
   private:
+    /// The name label of a new snake: its name in `color` above its head, tag snake tag + 2.
+    void add_name_label(Snake* snake, const eng::Color4B& color);
+    /// The player's skin: the chosen one; else, with keep_drawn, the one drawn earlier in the match;
+    /// else a random owned skin, which is kept in player_skin.
+    int player_skin_of_match(bool keep_drawn);
+
     /// Snakes whose heads crossed the edge this frame (kept to avoid allocating every frame).
     std::vector<int> dead_;
+    /// Snakes that touched another snake in the current contact pass.
+    std::vector<int> contact_dead_;
+    /// The contact test's copy of every segment position, snake after snake, and where each snake's
+    /// segments start in it (kept to avoid allocating on every pass).
+    std::vector<eng::Vec2> segment_spots_;
+    std::vector<size_t> first_segment_;
     /// The match has started (the first entry on the stage made the player's snake and the timers).
     bool started_ = false;
 };

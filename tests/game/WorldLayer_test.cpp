@@ -30,9 +30,13 @@ eng::Vec2 unit(double degrees) {
             static_cast<float>(std::sin(degrees * kPi / 180.0))};
 }
 
-/// An arena that records what it hands to the steps that deaths and food fill in.
+/// An arena that records what it hands to the steps that deaths and food fill in. It keeps the
+/// player's snake alone (no rivals, no scattered food), so the frame loop is seen by itself; the
+/// roster and the food have tests of their own.
 class RecordingArena : public WorldLayer {
   public:
+    void add_snakes() override {}
+    void add_foods() override {}
     struct Drop {
         eng::Vec2 p;
         int kind, tag;
