@@ -31,19 +31,6 @@ const char* revive_page() {
     }
 }
 
-// Puts the player's snake back into the arena with the segments, length and kills it died with.
-// The arena's revive comes with its contact rules; an arena without one is told so in the log and
-// the player stays without a snake.
-template <class Arena>
-void bring_back(Arena* arena, int nodes, int length, int kills) {
-    if constexpr (requires { arena->revive(nodes, length, kills); }) {
-        arena->revive(nodes, length, kills);
-    } else {
-        eng::log("revive: this arena cannot bring the player's snake back (%d segments, length %d, %d kills)",
-                 nodes, length, kills);
-    }
-}
-
 }  // namespace
 
 eng::RefPtr<ReviveDialog> ReviveDialog::create(int nodes, int length, int kills) {
@@ -183,8 +170,9 @@ void ReviveDialog::revive() {
     NativeBridge::showAdMobBanner(false);
     NativeBridge::logEvent_GameContinue();
     if (auto* match = dynamic_cast<GameScene*>(getParent())) {
+        // The player's snake comes back with the segments, length and kills it died with.
         if (auto* arena = match->getChildByTag<WorldLayer>(GameScene::kArenaTag))
-            bring_back(arena, node_count_, length_, kills_);
+            arena->revive(node_count_, length_, kills_);
         // The clock stopped at the death; infinite mode has none.
         if (data->get_game_mode() != INFINITE_MODE) match->schedule_update_time();
     }

@@ -34,14 +34,10 @@ std::string image_of(const eng::Node* node) {
     return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
 }
 
-// The arena's own death: the match hears of it first, then the body goes (as the contacts do it).
+// The player's snake dies as in a crash: the match hears of it first, then the body dissolves.
 void kill_player(WorldLayer* arena) {
-    Snake* snake = arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
-    ASSERT_NE(snake, nullptr);
-    if (auto* match = dynamic_cast<GameScene*>(arena->getParent())) match->game_over();
-    arena->removeChildByTag(Snake::kPlayerTag + 2);  // its name label
-    arena->snake_layer->removeChild(snake);
-    arena->snakes_alive -= 1;
+    ASSERT_NE(arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag), nullptr);
+    arena->s_dead(Snake::kPlayerTag);
 }
 
 /// A match layer with the score layer and the two dialogs of the end of a life in place.
@@ -71,12 +67,6 @@ class WiredMatch : public GameScene {
         shown = d ? DialogValues{d->kills, d->length} : DialogValues{};
         return d;
     }
-};
-
-/// Whether the arena can bring the player's snake back by itself.
-template <class Arena>
-constexpr bool arena_revives = requires(Arena& a) {
-    a.revive(1, 2, 3);
 };
 
 }  // namespace
@@ -344,33 +334,30 @@ TEST_F(ReviveDialogTest, ReviveRestartsTheClockOutsideInfiniteModeAndTheMusic) {
 }
 
 TEST_F(ReviveDialogTest, ReviveRestoresTheSnakeAtSizeOneWithARedName) {
-    if (!arena_revives<WorldLayer>) GTEST_SKIP() << "the arena has no revive of its own yet";
-    {
-        ASSERT_NO_FATAL_FAILURE(start_match());
-        Snake* before = player();
-        for (int i = before->node_count; i < 25; ++i)
-            before->add_a_node(before->get_head()->getPosition(), before->skin);
-        before->length = 700;
-        before->kills = 4;
-        before->scale = 1.6f;
-        const int nodes = before->node_count;
-        kill_player(arena);
-        dialog = offer();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->get_node_count(), nodes);
-        dialog->watch_over();
-        tap(ReviveDialog::kReviveTag);
+    ASSERT_NO_FATAL_FAILURE(start_match());
+    Snake* before = player();
+    for (int i = before->node_count; i < 25; ++i)
+        before->add_a_node(before->get_head()->getPosition(), before->skin);
+    before->length = 700;
+    before->kills = 4;
+    before->scale = 1.6f;
+    const int nodes = before->node_count;
+    kill_player(arena);
+    dialog = offer();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->get_node_count(), nodes);
+    dialog->watch_over();
+    tap(ReviveDialog::kReviveTag);
 
-        Snake* snake = player();
-        ASSERT_NE(snake, nullptr);
-        EXPECT_EQ(snake->node_count, nodes);
-        EXPECT_EQ(snake->length, 700);
-        EXPECT_EQ(snake->kills, 4);
-        EXPECT_FLOAT_EQ(snake->scale, 1.0f);
-        auto* name = arena->getChildByTag<eng::Label>(Snake::kPlayerTag + 2);
-        ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->getTextColor(), (eng::Color4B{255, 0, 0, 255}));
-    }
+    Snake* snake = player();
+    ASSERT_NE(snake, nullptr);
+    EXPECT_EQ(snake->node_count, nodes);
+    EXPECT_EQ(snake->length, 700);
+    EXPECT_EQ(snake->kills, 4);
+    EXPECT_FLOAT_EQ(snake->scale, 1.0f);
+    auto* name = arena->getChildByTag<eng::Label>(Snake::kPlayerTag + 2);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getTextColor(), (eng::Color4B{255, 0, 0, 255}));
 }
 
 TEST_F(ReviveDialogTest, OnlyOneOfferPerMatch) {
@@ -382,12 +369,6 @@ TEST_F(ReviveDialogTest, OnlyOneOfferPerMatch) {
     dialog->watch_over();
     dialog->revive();
     dialog = nullptr;
-    if (!player()) {
-        // An arena without its own revive: the snake comes back by hand.
-        eng::RefPtr<Snake> back = Snake::create({900.f, 900.f}, 3, true, 20, 150, 0);
-        ASSERT_TRUE(back);
-        arena->snake_layer->addChild(back.get(), WorldLayer::kSnakeZ, Snake::kPlayerTag);
-    }
 
     ASSERT_NE(player(), nullptr);
     player()->length = 5000;
