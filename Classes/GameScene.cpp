@@ -5,7 +5,9 @@
 #include "AudioManager.h"
 #include "ControllerLayer.h"
 #include "GameDataManager.h"
+#include "GameOverDialog.h"
 #include "NativeBridge.h"
+#include "ReviveDialog.h"
 #include "ScoreLayer.h"
 #include "Snake.h"
 #include "WorldLayer.h"
@@ -86,15 +88,22 @@ void GameScene::update_score(int kills, int length) {
     if (auto* score = getChildByTag<ScoreLayer>(kScoreTag)) score->update_score(kills, length);
 }
 
-eng::RefPtr<eng::Node> GameScene::create_revive_dialog(int, int, int, DialogValues&) {
-    return nullptr;
+eng::RefPtr<eng::Node> GameScene::create_revive_dialog(int node_count, int length, int kills, DialogValues& held) {
+    eng::RefPtr<ReviveDialog> dialog = ReviveDialog::create(node_count, length, kills);
+    if (dialog) held = {dialog->get_kills(), dialog->get_length()};
+    return dialog;
 }
 
 eng::RefPtr<eng::Node> GameScene::create_game_over_dialog(bool time_up, DialogValues& shown) {
-    shown = {};
-    if (Snake* snake = player_snake()) shown = {snake->kills, snake->length};
-    eng::log("match over%s: length %d, kills %d", time_up ? " (time up)" : "", shown.length, shown.kills);
-    return nullptr;
+    eng::RefPtr<GameOverDialog> dialog = GameOverDialog::create(time_up);
+    if (dialog) {
+        shown = {dialog->kills, dialog->length};
+    } else if (Snake* snake = player_snake()) {
+        shown = {snake->kills, snake->length};
+    } else {
+        shown = {};
+    }
+    return dialog;
 }
 
 void GameScene::onEnter() {

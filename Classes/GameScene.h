@@ -85,10 +85,7 @@ class GameScene : public eng::Layer, public MatchLayerHook {
     /// Shows a final length and kill count on the score layer (which also checks the record).
     virtual void update_score(int kills, int length);
 
-    // ---- seams for the dialogs of the end of a life ----
-    // The revive offer and the game-over dialog are screens of their own. Until they are wired in
-    // here, these make nothing: no revive is offered (a death ends the match directly) and the end of
-    // a match shows no dialog.
+    // ---- the dialogs of the end of a life (tests replace them with probes) ----
     /// The revive offer for the snake that died, holding its segment count, length and kills; fills
     /// `held` with the values it keeps. Null when no offer can be shown (the match then ends).
     virtual eng::RefPtr<eng::Node> create_revive_dialog(int node_count, int length, int kills,

@@ -2,9 +2,12 @@
 // death, and what follows the end of a life: the revive offer, the interstitial counter, the score
 // submission and the analytics message.
 #include "GameScene.h"
+#include "GameOverDialog.h"
+#include "ReviveDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -264,7 +267,9 @@ TEST_F(GameSceneTest, AtZeroTheClockKillsThePlayerAndTheMatchEndsTimeUpWithoutAn
     harness->runTicks(60);
     EXPECT_EQ(clock_text(), "0:00");
     EXPECT_EQ(probe->time_left, 0);
-    EXPECT_EQ(static_cast<DyingArena*>(arena)->deaths, std::vector<int>{200});
+    // Rivals may die meanwhile in the arena's own contacts; the clock kills the player exactly once.
+    const std::vector<int>& deaths = static_cast<DyingArena*>(arena)->deaths;
+    EXPECT_EQ(std::count(deaths.begin(), deaths.end(), 200), 1);
     EXPECT_TRUE(probe->offers.empty());
     ASSERT_EQ(probe->endings.size(), 1u);
     EXPECT_TRUE(probe->endings[0].time_up);
@@ -380,11 +385,21 @@ TEST_F(GameSceneTest, ClosingTheOfferEndsTheMatchWithoutAnotherOffer) {
     EXPECT_EQ(GameDataManager::getInstance()->get_dead_time(), 1);
 }
 
-TEST_F(GameSceneTest, UntilTheReviveDialogExistsALongSnakesDeathEndsTheMatch) {
-    start_match(TIME_MODE);  // the real match layer: no dialogs wired in yet
+TEST_F(GameSceneTest, TheRealMatchOffersTheReviveDialogThenEndsWithTheGameOverDialog) {
+    start_match(TIME_MODE);
     player()->length = 500;
     match->game_over();
-    EXPECT_TRUE(match->can_revive) << "no offer was shown, so none was used";
+    EXPECT_FALSE(match->can_revive) << "the one offer of the match was made";
+    EXPECT_TRUE(match->getChildByTag<ReviveDialog>(GameScene::kReviveTag));
+    EXPECT_FALSE(match->getChildByTag(GameScene::kGameOverTag));
+    EXPECT_EQ(GameDataManager::getInstance()->get_dead_time(), 0) << "an offer leaves the counter alone";
+
+    // Closing the offer ends the match: the game-over dialog shows the dead snake's values.
+    player()->removeFromParent();
+    match->game_over();
+    auto* over = match->getChildByTag<GameOverDialog>(GameScene::kGameOverTag);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->length, 500);
     EXPECT_EQ(GameDataManager::getInstance()->get_dead_time(), 1);
     ASSERT_TRUE(host.last("postMessage"));
     EXPECT_EQ(host.last("postMessage")->args,
