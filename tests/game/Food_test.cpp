@@ -10,79 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "FoodType.h"
-#include "GameFixture.h"
-#include "Snake.h"
-#include "SnakeNode.h"
-#include "WorldLayer.h"
-#include "engine/core/Director.h"
+#include "ArenaFixture.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 
 namespace {
 
-/// An arena without rivals or scattered food unless a test asks for them.
-class QuietArena : public WorldLayer {
-  public:
-    static eng::RefPtr<QuietArena> create() { return eng::makeInit<QuietArena>(); }
-    void add_snakes() override {}
-    void add_foods() override {
-        if (scatter) WorldLayer::add_foods();
-    }
-    bool scatter = false;
-};
-
-class FoodTest : public GameFixture {
+class FoodTest : public ArenaFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        data = GameDataManager::getInstance();
-        data->LoadingData();
-        vs = eng::Director::getInstance()->getVisibleSize();
-        h = data->get_snake_node_height();
+        ArenaFixture::SetUp();
         size = data->get_food_height();
-        arena = QuietArena::create();
-        ASSERT_TRUE(arena);
-    }
-    void TearDown() override {
-        arena = nullptr;
-        scene = nullptr;
-        GameFixture::TearDown();
-    }
-
-    /// Puts the arena on the stage (it makes the player's snake and the food groups).
-    void stage() {
-        scene = eng::Scene::create();
-        scene->addChild(arena.get());
-        harness->runScene(scene.get());
-    }
-    FoodType* group(int kind) const { return arena->food_layer->getChildByTag<FoodType>(kind + 50); }
-    /// Every food of the arena, in group order then child order.
-    std::vector<Food*> all_food() const {
-        std::vector<Food*> out;
-        for (const auto& g : arena->food_layer->getChildren()) {
-            for (const auto& f : g->getChildren()) out.push_back(dynamic_cast<Food*>(f.get()));
-        }
-        return out;
-    }
-    /// A snake in the snake container with `nodes` segments (made as the player's so the count holds).
-    Snake* add_snake(int tag, int skin, int nodes, eng::Vec2 p, int length = 200) {
-        eng::RefPtr<Snake> s = Snake::create(p, skin, true, nodes, length, 0);
-        if (!s) return nullptr;
-        arena->snake_layer->addChild(s.get(), WorldLayer::kSnakeZ, tag);
-        return s.get();
     }
     /// True when the food shows the named image of the frame cache.
     bool shows(const Food* food, const std::string& image) const {
         return food->getSpriteFrame() == data->get_frame(image);
     }
-
-    GameDataManager* data = nullptr;
-    eng::RefPtr<QuietArena> arena;
-    eng::RefPtr<eng::Scene> scene;
-    eng::Size vs;
-    float h = 0.f;
-    float size = 0.f;
+    float size = 0.f;  ///< a small food's size
 };
 
 // ---- groups ----

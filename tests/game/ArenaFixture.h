@@ -1,0 +1,103 @@
+#pragma once
+// An arena for the tests of food, the roster, contacts and rival steering: the store loaded, an
+// arena that adds rivals and scatters food only when a test asks for it, and quick ways to put
+// snakes and food where a test wants them.
+#include <cmath>
+#include <vector>
+
+#include "Food.h"
+#include "FoodType.h"
+#include "GameFixture.h"
+#include "Snake.h"
+#include "SnakeNode.h"
+#include "WorldLayer.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+
+/// An arena without rivals or scattered food unless a test switches them on.
+class QuietArena : public WorldLayer {
+  public:
+    static eng::RefPtr<QuietArena> create() { return eng::makeInit<QuietArena>(); }
+    void add_snakes() override {
+        if (rivals) WorldLayer::add_snakes();
+    }
+    void add_foods() override {
+        if (scatter) WorldLayer::add_foods();
+    }
+    using WorldLayer::steer_rivals;
+    bool rivals = false;   ///< add_snakes tops up the rivals
+    bool scatter = false;  ///< add_foods scatters food
+};
+
+class ArenaFixture : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        data = GameDataManager::getInstance();
+        data->LoadingData();
+        vs = eng::Director::getInstance()->getVisibleSize();
+        h = data->get_snake_node_height();
+        arena = QuietArena::create();
+        ASSERT_TRUE(arena);
+    }
+    void TearDown() override {
+        arena = nullptr;
+        scene = nullptr;
+        GameFixture::TearDown();
+    }
+
+    /// Puts the arena on the stage in a bare scene (it makes the player's snake and the food groups).
+    void stage() {
+        scene = eng::Scene::create();
+        scene->addChild(arena.get());
+        harness->runScene(scene.get());
+    }
+    /// The food group of a kind, or null.
+    [[nodiscard]] FoodType* group(int kind) const {
+        return arena->food_layer->getChildByTag<FoodType>(kind + FoodType::kTagOffset);
+    }
+    /// Every food of the arena, in group order then child order.
+    [[nodiscard]] std::vector<Food*> all_food() const {
+        std::vector<Food*> out;
+        for (const auto& g : arena->food_layer->getChildren()) {
+            for (const auto& f : g->getChildren()) out.push_back(dynamic_cast<Food*>(f.get()));
+        }
+        return out;
+    }
+    /// A snake of exactly `nodes` segments with its head at p heading along `heading_degrees`, added
+    /// to the snake container with `tag` (made as a player's snake so the count holds; `is_player`
+    /// is then set as asked).
+    Snake* add_snake(int tag, int skin, int nodes, eng::Vec2 p, int length = 200,
+                     double heading_degrees = 0.0, bool is_player = false) {
+        eng::RefPtr<Snake> s = Snake::create(p, skin, true, nodes, length, 0);
+        if (!s) return nullptr;
+        s->is_player = is_player;
+        s->get_head()->turn(unit(heading_degrees));
+        arena->snake_layer->addChild(s.get(), WorldLayer::kSnakeZ, tag);
+        arena->snakes_alive += 1;
+        return s.get();
+    }
+    /// Lays a snake's segments on a straight line from its head backward (away from `heading`),
+    /// `spacing_h` segment sizes apart.
+    void lay_straight(Snake* s, eng::Vec2 head, double heading_degrees, float spacing_h) const {
+        const eng::Vec2 back = unit(heading_degrees + 180.0) * (spacing_h * h);
+        for (int i = 0; i < s->node_count; ++i)
+            s->get_node(i)->setPosition(head + back * static_cast<float>(i));
+        s->get_head()->turn(unit(heading_degrees));
+    }
+    /// A unit vector at a heading in degrees (counter-clockwise from +x).
+    static eng::Vec2 unit(double degrees) {
+        const double r = degrees * 3.14159265358979323846 / 180.0;
+        return {static_cast<float>(std::cos(r)), static_cast<float>(std::sin(r))};
+    }
+    /// The heading of a vector in degrees, -180..180.
+    static double heading_of(eng::Vec2 v) { return std::atan2(v.y, v.x) * 180.0 / 3.14159265358979323846; }
+    /// The difference of two headings folded into -180..180.
+    static double turn_between(double from, double to) { return std::remainder(to - from, 360.0); }
+
+    GameDataManager* data = nullptr;
+    eng::RefPtr<QuietArena> arena;
+    eng::RefPtr<eng::Scene> scene;
+    eng::Size vs;
+    float h = 0.f;
+};
