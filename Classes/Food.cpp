@@ -92,3 +92,8 @@ eng::RefPtr<Food> Food::create(int kind, int tag, eng::Vec2 p, bool big) {
     food->setPosition(p);
     return food;
 }
+
+void Food::setPosition(eng::Vec2 p) {
+    eng::Sprite::setPosition(p);
+    if (!flying) ++changes_;
+}

@@ -4,6 +4,7 @@
 // leaves, and now and then a scattered or dropped piece turns out big; fruit (kinds 71 to 76, three
 // times as large, 5 points) belongs to the challenge levels. Kinds 1 to 70 look like the body of the
 // skin of the same number.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Types.h"
@@ -30,9 +31,23 @@ class Food : public eng::Sprite {
     [[nodiscard]] virtual bool get_is_body() const { return from_body; }
     virtual void set_is_body(bool big) { from_body = big; }
 
+    /// Moves the food. Any move but the eating flight's counts as a change (see changes()).
+    void setPosition(eng::Vec2 p) override;
+    using eng::Sprite::setPosition;
+    /// Changes to food so far that an index of food positions must hear of: food added to a group,
+    /// or moved other than by its eating flight (which keeps within the eating reach of where it
+    /// began). Taken food away is not counted: an index sees it has no parent any more.
+    [[nodiscard]] static uint64_t changes() { return changes_; }
+    /// Counts one change (a food added to a group).
+    static void count_change() { ++changes_; }
+
     [[nodiscard]] const char* getDescription() const override { return "Food"; }
 
     // Plain fields: the arena reads them.
     bool from_body = false;  ///< a big food
     bool eatable = true;     ///< false once the food flies into a head
+    bool flying = false;     ///< in its eating flight (set by the arena with the flight)
+
+  private:
+    static inline uint64_t changes_ = 0;
 };

@@ -35,6 +35,7 @@ constexpr int kScatterBelow = 350;      ///< a scattering pass runs while fewer 
 constexpr int kScatterCount = 200;      ///< foods made by one scattering pass
 constexpr float kFlightSeconds = 0.3f;  ///< the eating flight
 constexpr int kFruitPoints = 5;         ///< what a fruit is worth
+constexpr int kIndexLifeTicks = 60;     ///< the food index is taken again at least this often
 
 // The roster.
 constexpr int kCap = 15;           ///< snakes kept in the arena (time and infinite mode)
@@ -249,7 +250,7 @@ void WorldLayer::simulate_world_update() {
     const float top = vs.height * 3.f;
 
     dead_.clear();
-    index_foods();
+    refresh_food_index();
     const auto& snakes = snake_layer->getChildren();
     for (size_t k = 0; k < snakes.size(); ++k) {
         auto* snake = dynamic_cast<Snake*>(snakes[k].get());
@@ -470,6 +471,7 @@ void WorldLayer::remove_food(eng::Sprite* sprite, const eng::Vec2& p) {
     auto* food = dynamic_cast<Food*>(sprite);
     if (!food) return;
     food->eatable = false;
+    food->flying = true;
     food->runAction(eng::Sequence::create({eng::MoveBy::create(kFlightSeconds, p - food->getPosition()),
                                            eng::CallFunc::create([this, food] { remove_call_back(food); })})
                         .get());
@@ -485,18 +487,74 @@ void WorldLayer::index_foods() {
         const size_t n = group->getChildrenCount();
         for (size_t i = 0; i < n; ++i) {
             Food* food = group->food_at(i);
-            food_spots_.push_back({food->getPosition(), food, group->kind});
+            food_spots_.push_back({food->getPosition(), food, group->kind, eng::RefPtr<eng::Node>(food)});
         }
     });
+    indexed_changes_ = Food::changes();
+    index_age_ = 0;
+
+    // The grid: cells of the eating reach, over the arena. Food off the arena (in flight toward a
+    // head at the edge) goes into the nearest edge cell, and so do searches, so nothing is missed.
+    const eng::Size vs = visible_size();
+    cell_size_ = std::max(2.f * GameDataManager::getInstance()->get_snake_node_height(), 1.f);
+    grid_cols_ = std::max(1, static_cast<int>(std::ceil(vs.width * 3.f / cell_size_)));
+    grid_rows_ = std::max(1, static_cast<int>(std::ceil(vs.height * 3.f / cell_size_)));
+    const size_t cells = static_cast<size_t>(grid_cols_) * static_cast<size_t>(grid_rows_);
+    cell_start_.assign(cells + 1, 0);
+    cell_of_.resize(food_spots_.size());
+    for (size_t i = 0; i < food_spots_.size(); ++i) {
+        const eng::Vec2 p = food_spots_[i].p;
+        const int c = std::clamp(static_cast<int>(std::floor(p.x / cell_size_)), 0, grid_cols_ - 1);
+        const int r = std::clamp(static_cast<int>(std::floor(p.y / cell_size_)), 0, grid_rows_ - 1);
+        cell_of_[i] = static_cast<size_t>(r) * static_cast<size_t>(grid_cols_) + static_cast<size_t>(c);
+        cell_start_[cell_of_[i] + 1] += 1;
+    }
+    for (size_t k = 0; k < cells; ++k) cell_start_[k + 1] += cell_start_[k];
+    food_cells_.resize(food_spots_.size());
+    std::vector<size_t>& fill = near_;  // the next free place of each cell, reusing the scratch list
+    fill.assign(cell_start_.begin(), cell_start_.end() - 1);
+    for (size_t i = 0; i < food_spots_.size(); ++i) food_cells_[fill[cell_of_[i]]++] = i;
+    near_.clear();
+}
+
+bool WorldLayer::still_here(const FoodSpot& spot) const {
+    eng::Node* group = spot.hold->getParent();
+    return group && group->getParent() == food_layer;
+}
+
+void WorldLayer::refresh_food_index() {
+    if (Food::changes() != indexed_changes_ || ++index_age_ >= kIndexLifeTicks) index_foods();
+}
+
+void WorldLayer::foods_near(eng::Vec2 p, float r, std::vector<size_t>& out) const {
+    out.clear();
+    if (food_spots_.empty()) return;
+    auto cell = [this](float v, int n) {
+        return std::clamp(static_cast<int>(std::floor(v / cell_size_)), 0, n - 1);
+    };
+    const int c0 = cell(p.x - r, grid_cols_);
+    const int c1 = cell(p.x + r, grid_cols_);
+    const int r0 = cell(p.y - r, grid_rows_);
+    const int r1 = cell(p.y + r, grid_rows_);
+    for (int row = r0; row <= r1; ++row) {
+        const size_t base = static_cast<size_t>(row) * static_cast<size_t>(grid_cols_);
+        const size_t from = cell_start_[base + static_cast<size_t>(c0)];
+        const size_t to = cell_start_[base + static_cast<size_t>(c1) + 1];
+        out.insert(out.end(), food_cells_.begin() + static_cast<std::ptrdiff_t>(from),
+                   food_cells_.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    // The cells of a row are one run of the grid, but rows interleave: back into index order.
+    std::sort(out.begin(), out.end());
 }
 
 void WorldLayer::eat_foods(Snake* snake, SnakeNode* head) {
     const float reach = 2.f * GameDataManager::getInstance()->get_snake_node_height();
     const eng::Vec2 p = head->getPosition();
-    for (const FoodSpot& spot : food_spots_) {
-        // A cheap box first; the distance decides.
-        if (std::fabs(spot.p.x - p.x) >= reach || std::fabs(spot.p.y - p.y) >= reach) continue;
-        if (!spot.food->eatable || spot.p.distance(p) >= reach) continue;
+    foods_near(p, reach, near_);
+    for (size_t i : near_) {
+        const FoodSpot& spot = food_spots_[i];
+        // Food that can still be eaten has not moved since the index was taken.
+        if (!spot.food->eatable || !still_here(spot) || spot.p.distance(p) >= reach) continue;
         remove_food(spot.food, p);
         if (spot.kind > Food::kLastSkinKind) {
             on_points(snake, kFruitPoints);  // fruit is not counted among the small food
@@ -681,6 +739,7 @@ void WorldLayer::steer_rivals() {
     const float h = GameDataManager::getInstance()->get_snake_node_height();
     const float wall_reach = kWallReach * h;
     const float food_reach = kFoodReach * h;
+    const float flight_reach = 2.5f * h;
 
     bool indexed = false;
     const auto& snakes = snake_layer->getChildren();
@@ -702,16 +761,21 @@ void WorldLayer::steer_rivals() {
 
         // Food search: the first big food in range wins; otherwise the last small one.
         if (!indexed) {
-            index_foods();  // the dead of this frame have just turned into food
+            refresh_food_index();  // the dead of this frame may just have turned into food
             indexed = true;
         }
         eng::Vec2 target;
         bool small_found = false;
         bool big_found = false;
-        for (const FoodSpot& spot : food_spots_) {
-            if (std::fabs(spot.p.x - p.x) >= food_reach || std::fabs(spot.p.y - p.y) >= food_reach) continue;
-            if (spot.p.distance(p) >= food_reach) continue;
-            target = spot.p;
+        // Food in flight counts where it is now, never more than the eating reach from where the
+        // index saw it.
+        foods_near(p, food_reach + flight_reach, near_);
+        for (size_t i : near_) {
+            const FoodSpot& spot = food_spots_[i];
+            if (!still_here(spot)) continue;
+            const eng::Vec2 at = spot.food->eatable ? spot.p : spot.food->getPosition();
+            if (at.distance(p) >= food_reach) continue;
+            target = at;
             if (spot.food->get_is_body()) {
                 if (snake->steer_state < 2) head->turn_to_take_food(target, true);
                 big_found = true;

@@ -9,6 +9,7 @@
 // (0.4 s), top up the rivals (1 s) and scatter food (3 s). All movement is per call, never per
 // elapsed time: a slow frame makes the game slower, not jumpier. Every random draw comes from
 // eng::Random, in a fixed order, so a seed and the player's input replay a match exactly.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Layer.h"
@@ -153,15 +154,25 @@ class WorldLayer : public eng::Layer {
     /// avoidance, then on about one frame in ten the food search.
     virtual void steer_rivals();
 
-    /// A food of the arena with where it lay when the index was taken.
+    /// A food as the food index holds it: where it lay when the index was taken. It has not moved
+    /// since, unless it is in its eating flight, which keeps within the eating reach (2h) of there.
     struct FoodSpot {
         eng::Vec2 p;
-        Food* food;
-        int kind;  ///< the kind of the food's group
+        Food* food;                   ///< held by `hold`
+        int kind;                     ///< the kind of the food's group
+        eng::RefPtr<eng::Node> hold;  ///< keeps food that has gone since (it has no group then) valid
     };
     /// Takes the index of every food, in group order and then child order (the order in which food
-    /// is eaten and searched for). Valid until food is added or removed.
+    /// is eaten and searched for), with a grid of cells 2h wide over it.
     void index_foods();
+    /// Takes the index again when food was added or moved (Food::changes()) since it was taken, and
+    /// every second anyway, which lets go of the food eaten since.
+    void refresh_food_index();
+    /// True when an indexed food is still in one of this arena's groups.
+    [[nodiscard]] bool still_here(const FoodSpot& spot) const;
+    /// Positions in food_spots_, in increasing order, of every indexed food that lay within r of p
+    /// (and some farther: callers test the distance).
+    void foods_near(eng::Vec2 p, float r, std::vector<size_t>& out) const;
     /// The food index taken by index_foods().
     std::vector<FoodSpot> food_spots_;
 
@@ -180,6 +191,18 @@ class WorldLayer : public eng::Layer {
     /// segments start in it (kept to avoid allocating on every pass).
     std::vector<eng::Vec2> segment_spots_;
     std::vector<size_t> first_segment_;
+    /// The grid of the food index: cell (c, r) holds food_cells_[cell_start_[r * grid_cols_ + c] ...
+    /// cell_start_[... + 1]), positions in food_spots_ in increasing order.
+    std::vector<size_t> cell_start_;
+    std::vector<size_t> food_cells_;
+    std::vector<size_t> cell_of_;  ///< the cell of each food of the index
+    int grid_cols_ = 0;
+    int grid_rows_ = 0;
+    float cell_size_ = 1.f;
+    uint64_t indexed_changes_ = 0;  ///< Food::changes() when the index was taken
+    int index_age_ = 0;             ///< refreshes since the index was taken
+    /// Scratch lists of foods near a head (kept to avoid allocating every frame).
+    std::vector<size_t> near_;
     /// The match has started (the first entry on the stage made the player's snake and the timers).
     bool started_ = false;
 };

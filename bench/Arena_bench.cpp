@@ -1,11 +1,16 @@
-// One arena tick (every timer of the frame: growth, turning, body layout, movement, edge test) with
-// the player's snake at several lengths. The snake turns 13 degrees every tick, so it circles in
-// place and the whole body is laid out along a bending path on every tick.
+// Arena ticks (every timer of a frame: growth, turning, body layout, movement, the edge, eating,
+// steering, and on their own intervals the contact test, the boost cost, the roster and food
+// scattering):
+//   - the player's snake alone at several lengths, circling, so its whole body is laid out along a
+//     bending path on every tick;
+//   - a typical tick of a match two minutes in (15 snakes, the food of a match);
+//   - the worst case: 15 snakes of about 800 segments and 3,000 food.
 //
 // The generated assets are looked up in "assets" beside the build folder of this program
 // (<build>/bench/bench -> <build>/assets), or in the folder named by QUORLA_ASSETS.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,6 +21,7 @@
 #include "Snake.h"
 #include "SnakeNode.h"
 #include "WorldLayer.h"
+#include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -45,10 +51,37 @@ int grown_segments(int length) {
     return nodes;
 }
 
-/// A staged arena whose player's snake has `nodes` segments and `length` points, unrolled.
-class ArenaRig {
+/// An arena whose rivals and scattered food can be switched off, so that one snake is seen alone.
+class BenchArena : public WorldLayer {
   public:
-    ArenaRig(int nodes, int length) {
+    void add_snakes() override {
+        if (!quiet) WorldLayer::add_snakes();
+    }
+    void add_foods() override {
+        if (!quiet) WorldLayer::add_foods();
+    }
+    bool quiet = true;
+};
+
+/// Turns every snake 15 degrees further round, as a held joystick would: each circles in place, so
+/// the whole body is laid out along a bending path on every tick and nobody runs into anybody.
+void circle_everyone(WorldLayer& arena) {
+    const float c = std::cos(0.26f);
+    const float s = std::sin(0.26f);
+    for (const auto& child : arena.snake_layer->getChildren()) {
+        auto* snake = static_cast<Snake*>(child.get());
+        SnakeNode* head = snake->get_head();
+        if (!head) continue;
+        const eng::Vec2 v = head->get_vel();
+        snake->steer_state = 4;
+        snake->steer_target = {v.x * c - v.y * s, v.x * s + v.y * c};
+    }
+}
+
+/// The engine, the store and a staged arena, torn down in the right order.
+class Stage {
+  public:
+    explicit Stage(bool quiet, int mode = INFINITE_MODE) {
         data_dir_ = (std::filesystem::temp_directory_path() / "quorla-arena-bench").string();
         std::filesystem::create_directories(data_dir_);
         eng::SettingsStore::destroyInstance();
@@ -58,23 +91,15 @@ class ArenaRig {
         eng::Random::seed(1);
         harness_ = std::make_unique<eng::HeadlessHarness>();
         GameDataManager::getInstance()->LoadingData();
+        GameDataManager::getInstance()->set_game_mode(mode);
 
-        arena_ = WorldLayer::create();
+        arena_ = eng::makeInit<BenchArena>();
+        arena_->quiet = quiet;
         scene_ = eng::Scene::create();
         scene_->addChild(arena_.get());
         harness_->runScene(scene_.get());
-
-        // Swap the fresh player's snake for one of the size under test.
-        arena_->snake_layer->removeChildByTag(Snake::kPlayerTag);
-        eng::RefPtr<Snake> snake = Snake::create(arena_->start_point, 45, true, nodes, length, 0);
-        if (!snake) return;
-        arena_->snake_layer->addChild(snake.get(), WorldLayer::kSnakeZ, Snake::kPlayerTag);
-        arena_->size_step(snake.get());
-        player_ = snake.get();
-        const int unroll = nodes * WorldLayer::get_step(player_->scale) + 10;
-        for (int i = 0; i < unroll; ++i) tick();
     }
-    ~ArenaRig() {
+    ~Stage() {
         scene_ = nullptr;
         arena_ = nullptr;
         if (GlobalSchedule::m_pSchedule) GlobalSchedule::stop();
@@ -85,6 +110,51 @@ class ArenaRig {
         std::error_code ec;
         std::filesystem::remove_all(data_dir_, ec);
     }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    [[nodiscard]] BenchArena& arena() const { return *arena_; }
+    [[nodiscard]] Snake* player() const {
+        return arena_->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
+    }
+    /// One tick of every timer of the arena.
+    void tick() { harness_->runTicks(1); }
+
+    /// Food in the arena, of every kind.
+    [[nodiscard]] size_t food() const {
+        size_t n = 0;
+        for (const auto& g : arena_->food_layer->getChildren()) n += g->getChildrenCount();
+        return n;
+    }
+    /// Segments of every snake.
+    [[nodiscard]] size_t segments() const {
+        size_t n = 0;
+        for (const auto& s : arena_->snake_layer->getChildren()) n += s->getChildrenCount();
+        return n;
+    }
+
+  private:
+    std::string data_dir_;
+    std::unique_ptr<eng::HeadlessHarness> harness_;
+    eng::RefPtr<eng::Scene> scene_;
+    eng::RefPtr<BenchArena> arena_;
+};
+
+/// A staged arena holding only the player's snake, of `nodes` segments and `length` points, unrolled.
+class ArenaRig {
+  public:
+    ArenaRig(int nodes, int length) : stage_(true) {
+        WorldLayer& arena = stage_.arena();
+        // Swap the fresh player's snake for one of the size under test.
+        arena.snake_layer->removeChildByTag(Snake::kPlayerTag);
+        eng::RefPtr<Snake> snake = Snake::create(arena.start_point, 45, true, nodes, length, 0);
+        if (!snake) return;
+        arena.snake_layer->addChild(snake.get(), WorldLayer::kSnakeZ, Snake::kPlayerTag);
+        arena.size_step(snake.get());
+        player_ = snake.get();
+        const int unroll = nodes * WorldLayer::get_step(player_->scale) + 10;
+        for (int i = 0; i < unroll; ++i) tick();
+    }
 
     [[nodiscard]] bool ok() const { return player_ != nullptr; }
     [[nodiscard]] Snake* player() const { return player_; }
@@ -94,14 +164,11 @@ class ArenaRig {
         const eng::Vec2 v = player_->get_head()->get_vel();
         player_->steer_state = 4;
         player_->steer_target = {-v.y, v.x};
-        harness_->runTicks(1);
+        stage_.tick();
     }
 
   private:
-    std::string data_dir_;
-    std::unique_ptr<eng::HeadlessHarness> harness_;
-    eng::RefPtr<eng::Scene> scene_;
-    eng::RefPtr<WorldLayer> arena_;
+    Stage stage_;
     Snake* player_ = nullptr;
 };
 
@@ -135,3 +202,81 @@ static void BM_ArenaTickWithSegments(benchmark::State& state) {
     run_arena_ticks(state, static_cast<int>(state.range(0)), 30);
 }
 BENCHMARK(BM_ArenaTickWithSegments)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+/// A typical tick of a match: infinite mode two minutes in, the player circling in place (brought
+/// back whenever it dies), the rivals roaming, dying and being replaced, food scattered and left by
+/// the dead. Every timer of the arena runs: layout, movement, eating, steering, and every few ticks
+/// the contact test, the boost cost, the roster and the scattering.
+static void BM_MatchTickAfterTwoMinutes(benchmark::State& state) {
+    Stage stage(false);
+    if (!stage.player()) {
+        state.SkipWithError("the player's snake could not be made: are the generated assets in place?");
+        return;
+    }
+    auto keep_player = [&stage] {
+        if (!stage.player()) stage.arena().revive(30, 150, 0);
+    };
+    for (int t = 0; t < 2 * 60 * 60; ++t) {
+        keep_player();
+        if (Snake* p = stage.player()) {
+            const eng::Vec2 v = p->get_head()->get_vel();
+            p->steer_state = 4;
+            p->steer_target = {-v.y, v.x};
+        }
+        stage.tick();
+    }
+    for (auto _ : state) {
+        if (!stage.player()) {
+            state.PauseTiming();
+            keep_player();
+            state.ResumeTiming();
+        }
+        Snake* p = stage.player();
+        const eng::Vec2 v = p->get_head()->get_vel();
+        p->steer_state = 4;
+        p->steer_target = {-v.y, v.x};
+        stage.tick();
+    }
+    state.counters["snakes"] = static_cast<double>(stage.arena().snake_layer->getChildrenCount());
+    state.counters["segments"] = static_cast<double>(stage.segments());
+    state.counters["food"] = static_cast<double>(stage.food());
+}
+BENCHMARK(BM_MatchTickAfterTwoMinutes)->Unit(benchmark::kMicrosecond);
+
+/// The worst case: 15 snakes of about 800 segments (length 4000, so twice as large and two recorded
+/// positions apart) and 3,000 food. Every snake circles in place, so the crowd stays as it is; all
+/// the arena's timers run.
+static void BM_CrowdedArenaTick(benchmark::State& state) {
+    Stage stage(true);
+    BenchArena& arena = stage.arena();
+    arena.snake_layer->removeAllChildren();
+    arena.snakes_alive = 0;
+    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    for (int k = 0; k < 15; ++k) {
+        const eng::Vec2 p(vs.width * (0.5f + static_cast<float>(k % 5) * 0.5f),
+                          vs.height * (0.75f + static_cast<float>(k / 5) * 0.75f));
+        eng::RefPtr<Snake> snake = Snake::create(p, 1 + (k * 7) % 70, true, 800, 4000, 0);
+        if (!snake) {
+            state.SkipWithError("a snake could not be made: are the generated assets in place?");
+            return;
+        }
+        snake->is_player = k == 0;
+        arena.snake_layer->addChild(snake.get(), WorldLayer::kSnakeZ,
+                                    k == 0 ? Snake::kPlayerTag : 4 * (k + 51));
+        arena.snakes_alive += 1;
+        arena.size_step(snake.get());
+    }
+    for (int t = 0; t < 800 * 2 + 10; ++t) {
+        circle_everyone(arena);
+        stage.tick();
+    }
+    while (stage.food() < 3000) arena.add_a_food();
+    for (auto _ : state) {
+        circle_everyone(arena);
+        stage.tick();
+    }
+    state.counters["snakes"] = static_cast<double>(arena.snake_layer->getChildrenCount());
+    state.counters["segments"] = static_cast<double>(stage.segments());
+    state.counters["food"] = static_cast<double>(stage.food());
+}
+BENCHMARK(BM_CrowdedArenaTick)->Unit(benchmark::kMicrosecond);
