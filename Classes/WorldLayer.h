@@ -73,7 +73,9 @@ class WorldLayer : public eng::Layer {
     [[nodiscard]] static bool is_a_snake(int tag);
 
     /// Makes one snake with its name label and adds it to the snake container. The player's snake
-    /// starts in the middle of the arena with the chosen skin, or a random owned one.
+    /// starts in the middle of the arena with the chosen skin, or a random owned one; a rival at
+    /// least half a screen width from the player's head (or, while the player is dead, from where
+    /// the player started), never in the outer tenth, with skin 1 to 10 six times in ten.
     void add_a_snake(bool is_player);
     /// The size step after a bite: when the snake's length calls for a larger size factor, every
     /// segment grows with it. A snake never shrinks. Returns whether it grew.
