@@ -40,34 +40,6 @@ void kill_player(WorldLayer* arena) {
     arena->s_dead(Snake::kPlayerTag);
 }
 
-/// A match layer with the score layer and the two dialogs of the end of a life in place.
-class WiredMatch : public GameScene {
-  public:
-    static eng::RefPtr<eng::Scene> scene() {
-        eng::RefPtr<eng::Scene> s = eng::Scene::create();
-        eng::RefPtr<WiredMatch> layer = eng::makeInit<WiredMatch>();
-        if (!layer) return nullptr;
-        s->addChild(layer.get(), 0, kSceneTag);
-        return s;
-    }
-
-  protected:
-    eng::RefPtr<eng::Node> create_score_layer() override { return ScoreLayer::create(); }
-    void update_score(int kills, int length) override {
-        if (auto* hud = getChildByTag<ScoreLayer>(kScoreTag)) hud->update_score(kills, length);
-    }
-    eng::RefPtr<eng::Node> create_revive_dialog(int nodes, int length, int kills,
-                                                DialogValues& held) override {
-        eng::RefPtr<ReviveDialog> d = ReviveDialog::create(nodes, length, kills);
-        if (d) held = {d->get_kills(), d->get_length()};
-        return d;
-    }
-    eng::RefPtr<eng::Node> create_game_over_dialog(bool time_up, DialogValues& shown) override {
-        eng::RefPtr<GameOverDialog> d = GameOverDialog::create(time_up);
-        shown = d ? DialogValues{d->kills, d->length} : DialogValues{};
-        return d;
-    }
-};
 
 }  // namespace
 
@@ -92,7 +64,7 @@ class ReviveDialogTest : public GameFixture {
 
     /// Runs a match of the current mode; after the first tick the arena holds the player's snake.
     void start_match() {
-        scene = WiredMatch::scene();
+        scene = GameScene::scene();
         ASSERT_TRUE(scene);
         harness->runScene(scene.get());
         match = scene->getChildByTag<GameScene>(GameScene::kSceneTag);
