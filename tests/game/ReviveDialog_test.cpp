@@ -40,7 +40,6 @@ void kill_player(WorldLayer* arena) {
     arena->s_dead(Snake::kPlayerTag);
 }
 
-
 }  // namespace
 
 class ReviveDialogTest : public GameFixture {
