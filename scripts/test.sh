@@ -23,3 +23,8 @@ echo "test: running tests in build-asan"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900) | tee build-asan/ctest.log
+
+# Both runs passed. Repeat their CTest summaries so that the log ends with one.
+echo "test: build (gcc): $(grep -E 'tests passed, [0-9]+ tests failed out of' build/ctest.log | tail -n 1)"
+echo "test: build-asan (clang, sanitizers):"
+grep -E 'tests passed, [0-9]+ tests failed out of' build-asan/ctest.log | tail -n 1
