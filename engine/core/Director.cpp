@@ -94,12 +94,11 @@ void Director::exitScene(Scene* s, bool cleanup) {
     if (cleanup) s->cleanup();
 }
 
-void Director::finishTransition(Scene* inScene, bool cleanupOut) {
+void Director::finishTransition(Scene* inScene) {
     // Applied at the start of the next tick, like every scene change.
     Pending p{PendingKind::Replace, RefPtr<Scene>(inScene)};
     p.fadeSeconds = -1.f;  // marks "the transition hands over to its incoming scene"
     pending_.push_back(std::move(p));
-    (void)cleanupOut;
 }
 
 void Director::applyPendingScene() {

@@ -58,12 +58,12 @@ public:
     /// Ends the run: scenes exit and are cleaned up at the next tick; isEnded() turns true.
     void end();
     [[nodiscard]] Scene* getRunningScene() const;
-    /// The scene to draw below the running one during a transition (else null).
+    /// True while a transition scene runs (touches are ignored meanwhile).
     [[nodiscard]] bool isTransitioning() const;
     [[nodiscard]] bool isEnded() const { return ended_; }
     [[nodiscard]] size_t getSceneStackSize() const { return stack_.size(); }
-    /// Called by a transition when it has finished.
-    void finishTransition(Scene* inScene, bool cleanupOut);
+    /// Called by a transition when it has finished: its incoming scene takes its place next tick.
+    void finishTransition(Scene* inScene);
 
     // ---- per-tick work ----
     /// Runs exactly one tick of 1/60 s: pending scene changes, actions, timers.

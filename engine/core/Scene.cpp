@@ -46,7 +46,7 @@ void TransitionScene::onEnter() {
             onProgress(getProgress());
             if (elapsed_ + 1e-6 >= duration_) {
                 finished_ = true;
-                Director::getInstance()->finishTransition(in_.get(), cleanupOut_);
+                Director::getInstance()->finishTransition(in_.get());
             }
         },
         "__transition", 0.f);
