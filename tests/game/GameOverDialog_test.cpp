@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GameFixture.h"
+#include "DialogFixture.h"
 #include "GameScene.h"
 #include "MainMenuScene.h"
 #include "MyMenuItemImage.h"
@@ -54,37 +54,8 @@ class FakeLevel : public eng::Layer, public LevelReplayHook {
 
 }  // namespace
 
-class GameOverDialogTest : public GameFixture {
+class GameOverDialogTest : public DialogFixture<GameOverDialog> {
   protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        load(eng::Language::English, TIME_MODE);
-    }
-    void TearDown() override {
-        dialog = nullptr;
-        scene = nullptr;
-        GameFixture::TearDown();
-    }
-
-    void load(eng::Language language, int mode) {
-        eng::Services::forceLanguage(&language);
-        data = GameDataManager::getInstance();
-        data->LoadingData();
-        data->set_game_mode(mode);
-    }
-
-    /// Runs a match of the current mode; the arena holds the player's snake after the first tick.
-    void start_match() {
-        scene = GameScene::scene();
-        ASSERT_TRUE(scene);
-        harness->runScene(scene.get());
-        match = scene->getChildByTag<GameScene>(GameScene::kSceneTag);
-        ASSERT_TRUE(match);
-        arena = match->getChildByTag<WorldLayer>(GameScene::kArenaTag);
-        ASSERT_TRUE(arena);
-        ASSERT_TRUE(player());
-    }
-    Snake* player() const { return arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag); }
 
     /// Makes the dialog and puts it into the match the way the match does (z 40, tag 40).
     void show(bool time_up = false) {
@@ -113,12 +84,6 @@ class GameOverDialogTest : public GameFixture {
         for (MyMenuItemImage* item : buttons()) out.push_back(image_of(item->getNormalImage()));
         return out;
     }
-
-    GameDataManager* data = nullptr;
-    eng::RefPtr<eng::Scene> scene;
-    GameScene* match = nullptr;
-    WorldLayer* arena = nullptr;
-    eng::RefPtr<GameOverDialog> dialog;
 };
 
 TEST_F(GameOverDialogTest, TheShareOfPlayersBeatenFollowsTheCurveOfTheMode) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GameFixture.h"
+#include "DialogFixture.h"
 #include "GameOverDialog.h"
 #include "GameScene.h"
 #include "MyMenuItemImage.h"
@@ -42,37 +42,8 @@ void kill_player(WorldLayer* arena) {
 
 }  // namespace
 
-class ReviveDialogTest : public GameFixture {
+class ReviveDialogTest : public DialogFixture<ReviveDialog> {
   protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        load(eng::Language::English, TIME_MODE);
-    }
-    void TearDown() override {
-        dialog = nullptr;
-        scene = nullptr;
-        GameFixture::TearDown();
-    }
-
-    void load(eng::Language language, int mode) {
-        eng::Services::forceLanguage(&language);
-        data = GameDataManager::getInstance();
-        data->LoadingData();
-        data->set_game_mode(mode);
-    }
-
-    /// Runs a match of the current mode; after the first tick the arena holds the player's snake.
-    void start_match() {
-        scene = GameScene::scene();
-        ASSERT_TRUE(scene);
-        harness->runScene(scene.get());
-        match = scene->getChildByTag<GameScene>(GameScene::kSceneTag);
-        ASSERT_TRUE(match);
-        arena = match->getChildByTag<WorldLayer>(GameScene::kArenaTag);
-        ASSERT_TRUE(arena);
-        ASSERT_TRUE(player());
-    }
-    Snake* player() const { return arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag); }
     ReviveDialog* offer() const { return match->getChildByTag<ReviveDialog>(GameScene::kReviveTag); }
     GameOverDialog* game_over_dialog() const {
         return match->getChildByTag<GameOverDialog>(GameScene::kGameOverTag);
@@ -101,12 +72,6 @@ class ReviveDialogTest : public GameFixture {
         const eng::Rect r = b->getBoundingBox();
         harness->tap(b->getParent()->convertToWorldSpace({r.getMidX(), r.getMidY()}));
     }
-
-    GameDataManager* data = nullptr;
-    eng::RefPtr<eng::Scene> scene;
-    GameScene* match = nullptr;
-    WorldLayer* arena = nullptr;
-    eng::RefPtr<ReviveDialog> dialog;
 };
 
 TEST_F(ReviveDialogTest, TheOfferShowsTheLengthOrTheChallengeTitle) {
