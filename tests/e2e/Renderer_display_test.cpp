@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "E2eSupport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screenshot.h"
+#include "engine/platform/gl/ShelfPacker.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
@@ -168,6 +172,130 @@ TEST_F(Offscreen, TexturesSurviveANewContext) {
     draw(g);
     FramePixels p = draw(list);
     expectNear(pixel(p, 80, 50), {255, 0, 0, 255}, 2, "still red");
+}
+
+using eng::gl::ShelfPacker;
+
+// Where the packer puts a rectangle after some were placed and some given back (a 100 px page).
+TEST(ShelfPacker, PlacesGoWhereTheyFitBest) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> placed;  // w, h in order
+        std::vector<int> released;                // indices into placed
+        std::pair<int, int> ask;
+        std::optional<std::pair<int, int>> want;  // x, y
+        int heldAfter;
+    };
+    const Case cases[] = {
+        {"left to right on the first shelf", {{30, 10}, {20, 10}}, {}, {10, 10}, {{50, 0}}, 3},
+        {"a freed place goes to a rectangle that fits it",
+         {{30, 10}, {30, 10}, {30, 10}},
+         {1},
+         {25, 10},
+         {{30, 0}},
+         3},
+        {"the narrowest free place that holds it",
+         {{40, 10}, {10, 10}, {20, 10}, {10, 10}, {15, 10}},
+         {0, 2},
+         {18, 10},
+         {{50, 0}},
+         4},
+        {"free neighbours join on both sides",
+         {{20, 10}, {20, 10}, {20, 10}, {20, 10}, {20, 10}},
+         {1, 3, 2},
+         {60, 10},
+         {{20, 0}},
+         3},
+        {"a much taller shelf is passed over while there is height left",
+         {{50, 30}},
+         {},
+         {50, 10},
+         {{0, 30}},
+         2},
+        {"a shelf of the same height beats a taller one", {{50, 30}, {50, 10}}, {}, {30, 10}, {{50, 30}}, 3},
+        {"a tall shelf takes a short rectangle once the page has no height left",
+         {{100, 60}, {50, 40}},
+         {},
+         {10, 10},
+         {{50, 60}},
+         3},
+        {"an emptied top shelf is taken down", {{10, 50}, {10, 20}}, {1}, {100, 50}, {{0, 50}}, 2},
+        {"an emptied page starts over", {{10, 10}, {10, 20}}, {0, 1}, {100, 100}, {{0, 0}}, 1},
+        {"a place given back twice counts once", {{10, 10}, {10, 10}}, {0, 0}, {90, 90}, {{0, 10}}, 2},
+        {"a full page has no room", {{100, 100}}, {}, {1, 1}, std::nullopt, 1},
+        {"no empty rectangle", {}, {}, {0, 5}, std::nullopt, 0},
+        {"none larger than the page", {}, {}, {101, 1}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        ShelfPacker packer(100);
+        std::vector<ShelfPacker::Slot> slots;
+        for (auto [w, h] : c.placed) {
+            std::optional<ShelfPacker::Slot> s = packer.allocate(w, h);
+            ASSERT_TRUE(s) << c.what;
+            slots.push_back(*s);
+        }
+        for (int i : c.released) packer.release(slots[static_cast<size_t>(i)]);
+        std::optional<ShelfPacker::Slot> got = packer.allocate(c.ask.first, c.ask.second);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.what;
+        if (got) {
+            EXPECT_EQ(std::make_pair(got->x, got->y), *c.want) << c.what;
+            EXPECT_EQ(std::make_pair(got->w, got->h), c.ask) << c.what;
+        }
+        EXPECT_EQ(packer.slotsInUse(), c.heldAfter) << c.what;
+    }
+}
+
+// However rectangles come and go, their places stay on the page and never overlap, and room that is
+// given back is used again.
+TEST(ShelfPacker, PlacesNeverOverlapAndFreedRoomIsUsedAgain) {
+    constexpr int kSide = 128;
+    ShelfPacker packer(kSide);
+    std::vector<int> owner(kSide * kSide, -1);  // which held place covers each pixel
+    std::vector<std::pair<int, ShelfPacker::Slot>> held;
+    uint32_t r = 99;
+    auto next = [&r] {
+        r = r * 1103515245u + 12345u;
+        return static_cast<int>((r >> 8) & 0xffff);
+    };
+    int placed = 0, refused = 0;
+    for (int step = 0; step < 4000; ++step) {
+        if (held.empty() || next() % 5 < 3) {
+            const int w = 1 + next() % 24, h = 1 + next() % 24;
+            std::optional<ShelfPacker::Slot> s = packer.allocate(w, h);
+            if (!s) {
+                ++refused;
+                continue;
+            }
+            ASSERT_EQ(s->w, w);
+            ASSERT_EQ(s->h, h);
+            ASSERT_TRUE(s->x >= 0 && s->y >= 0 && s->x + w <= kSide && s->y + h <= kSide) << "step " << step;
+            for (int y = s->y; y < s->y + h; ++y) {
+                for (int x = s->x; x < s->x + w; ++x) {
+                    ASSERT_EQ(owner[y * kSide + x], -1)
+                        << "step " << step << " overlaps at " << x << "," << y;
+                    owner[y * kSide + x] = step;
+                }
+            }
+            held.push_back({step, *s});
+            ++placed;
+        } else {
+            const size_t i = static_cast<size_t>(next()) % held.size();
+            const ShelfPacker::Slot s = held[i].second;
+            packer.release(s);
+            for (int y = s.y; y < s.y + s.h; ++y) {
+                for (int x = s.x; x < s.x + s.w; ++x) owner[y * kSide + x] = -1;
+            }
+            held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        ASSERT_EQ(packer.slotsInUse(), static_cast<int>(held.size()));
+    }
+    // Far more went on than one page holds at once, and the page did fill up now and then.
+    EXPECT_GT(placed, 1000);
+    EXPECT_GT(refused, 0);
+    for (const auto& h : held) packer.release(h.second);
+    EXPECT_TRUE(packer.empty());
+    EXPECT_EQ(packer.stackHeight(), 0);
+    EXPECT_TRUE(packer.allocate(kSide, kSide));
 }
 
 TEST_F(Offscreen, F12SavesANewPictureEachTimeAndNeverOverwrites) {
