@@ -120,8 +120,9 @@ TEST_F(Offscreen, TheViewMapsDesignUnitsOntoTheFrame) {
     expectNear(pixel(p, 21, kH - 21), {0, 0, 0, 255}, 2, "just past its scaled corner");
 }
 
-// One draw call per run; a texture goes up once, and again only when its pixels change.
-TEST_F(Offscreen, OneDrawCallPerRunAndUploadsOnlyWhenNeeded) {
+// Runs on one page with one blend mode are one draw call; a texture goes up once, and again only
+// when its pixels change.
+TEST_F(Offscreen, RunsOnOnePageShareADrawCallAndUploadsOnlyWhenNeeded) {
     RefPtr<Texture> a = quadrants();
     RefPtr<Texture> b = Texture::createWithPixels(1, 1, {0, 0, 0, 255}, "black");
     DrawList list;
@@ -134,7 +135,7 @@ TEST_F(Offscreen, OneDrawCallPerRunAndUploadsOnlyWhenNeeded) {
     ASSERT_EQ(list.runCount(), 3u);
     draw(list);
     const eng::gl::FrameStats& s = backend.renderer().lastFrameStats();
-    EXPECT_EQ(s.drawCalls, 3u);
+    EXPECT_EQ(s.drawCalls, 2u) << "a and b share a page; the blend change needs a second call";
     EXPECT_EQ(s.quads, 100u);
     EXPECT_EQ(s.textureUploads, 2u);
     draw(list);
@@ -172,6 +173,227 @@ TEST_F(Offscreen, TexturesSurviveANewContext) {
     draw(g);
     FramePixels p = draw(list);
     expectNear(pixel(p, 80, 50), {255, 0, 0, 255}, 2, "still red");
+}
+
+namespace {
+
+RefPtr<Texture> solid(int w, int h, Color4B c, const std::string& name = "solid") {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
+    }
+    return Texture::createWithPixels(w, h, std::move(px), name);
+}
+
+// Every pixel of the capture is `want` (within 1).
+void expectAll(const FramePixels& p, Color4B want, const char* what) {
+    int wrong = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            Color4B got = pixel(p, x, y);
+            if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 ||
+                std::abs(got.b - want.b) > 1) {
+                if (wrong++ == 0) {
+                    ADD_FAILURE() << what << ": (" << x << ", " << y << ") is " << int(got.r) << ","
+                                  << int(got.g) << "," << int(got.b);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+}  // namespace
+
+// Quads alternating between two small textures are one draw call, each showing its own texture.
+TEST_F(Offscreen, AlternatingSmallTexturesAreOneDrawCall) {
+    RefPtr<Texture> red = solid(4, 4, {255, 0, 0, 255});
+    RefPtr<Texture> blue = solid(4, 4, {0, 0, 255, 255});
+    DrawList list;
+    for (int i = 0; i < 16; ++i)
+        fill(list, i % 2 ? blue.get() : red.get(), BlendMode::Alpha, Rect(i * 10, 30, 10, 40),
+             {255, 255, 255, 255});
+    ASSERT_EQ(list.runCount(), 16u);
+    for (int frame = 0; frame < 2; ++frame) {
+        FramePixels p = draw(list);
+        const eng::gl::FrameStats& s = backend.renderer().lastFrameStats();
+        EXPECT_EQ(s.drawCalls, 1u);
+        EXPECT_EQ(s.quads, 16u);
+        EXPECT_EQ(s.textureBinds, 1u);
+        EXPECT_EQ(s.textureUploads, frame == 0 ? 2u : 0u);
+        for (int i = 0; i < 16; ++i) {
+            const std::string where = "quad " + std::to_string(i);
+            // Its middle and both its side columns: the neighbouring quad's colour never leaks in.
+            for (int x : {i * 10, i * 10 + 5, i * 10 + 9}) {
+                expectNear(pixel(p, x, 50), i % 2 ? Color4B{0, 0, 255, 255} : Color4B{255, 0, 0, 255}, 1,
+                           where.c_str());
+            }
+        }
+    }
+    eng::gl::TextureStats t = backend.renderer().textureStats();
+    EXPECT_EQ(t.paged, 2u);
+    EXPECT_EQ(t.standalone, 0u);
+}
+
+// A tiny texture blown up to the whole frame shows its own corner texels right to the frame's edges,
+// none of the page around it: neither the textures packed beside it nor the unused rest.
+TEST_F(Offscreen, AScaledUpPagedTextureShowsNoNeighbourAtItsEdges) {
+    RefPtr<Texture> before = solid(2, 2, {0, 255, 255, 255});
+    RefPtr<Texture> t = quadrants();
+    RefPtr<Texture> after = solid(2, 2, {255, 0, 255, 255});
+    DrawList place;  // in this order: t lands between the other two
+    for (const Texture* x : {before.get(), t.get(), after.get()})
+        fill(place, x, BlendMode::Alpha, Rect(0, 0, 2, 2), {255, 255, 255, 255});
+    draw(place);
+    ASSERT_EQ(backend.renderer().textureStats().paged, 3u);
+
+    DrawList list;
+    fill(list, t.get(), BlendMode::Alpha, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+    FramePixels p = draw(list);
+    // Each texel covers 80 x 50 pixels; within 20 of a corner, linear filtering sees that texel only.
+    struct Corner {
+        int x, y, dx, dy;
+        Color4B texel;
+        const char* name;
+    };
+    const Corner corners[] = {{0, 0, 1, 1, {255, 0, 0, 255}, "top-left"},
+                              {kW - 1, 0, -1, 1, {0, 255, 0, 255}, "top-right"},
+                              {0, kH - 1, 1, -1, {0, 0, 255, 255}, "bottom-left"},
+                              {kW - 1, kH - 1, -1, -1, {255, 255, 255, 255}, "bottom-right"}};
+    for (const Corner& c : corners) {
+        for (int i = 0; i < 20; ++i) {
+            expectNear(pixel(p, c.x + i * c.dx, c.y), c.texel, 1, c.name);  // along the top or bottom edge
+            expectNear(pixel(p, c.x, c.y + i * c.dy), c.texel, 1, c.name);  // along the side edge
+        }
+    }
+}
+
+// New pixels of a paged texture, whole or a block, are what the next frame shows; its neighbour on
+// the page stays as it was.
+TEST_F(Offscreen, ChangedPixelsOfAPagedTextureShowNextFrame) {
+    RefPtr<Texture> t = solid(4, 4, {255, 0, 0, 255});
+    RefPtr<Texture> neighbour = solid(4, 4, {0, 255, 0, 255});
+    DrawList list;
+    fill(list, t.get(), BlendMode::Alpha, Rect(0, 0, 80, kH), {255, 255, 255, 255});
+    fill(list, neighbour.get(), BlendMode::Alpha, Rect(80, 0, 80, kH), {255, 255, 255, 255});
+    draw(list);
+
+    t->updatePixels(std::vector<uint8_t>(4 * 4 * 4, 255));  // white
+    FramePixels p = draw(list);
+    EXPECT_EQ(backend.renderer().lastFrameStats().textureUploads, 1u);
+    for (int x : {0, 40, 79})
+        expectNear(pixel(p, x, 50), {255, 255, 255, 255}, 1, "new pixels, edges included");
+    for (int x : {80, 120, 159}) expectNear(pixel(p, x, 50), {0, 255, 0, 255}, 1, "neighbour untouched");
+
+    // Texels (1, 1) to (2, 2) become blue: they cover x 20..60, y 25..75 of the frame.
+    const std::vector<uint8_t> blue = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    t->updateRegion(1, 1, 2, 2, blue.data());
+    p = draw(list);
+    EXPECT_EQ(backend.renderer().lastFrameStats().textureUploads, 1u);
+    expectNear(pixel(p, 40, 50), {0, 0, 255, 255}, 1, "the new block");
+    expectNear(pixel(p, 5, 5), {255, 255, 255, 255}, 1, "outside the block");
+}
+
+// A destroyed texture gives its place back; the smaller texture that gets it shows only itself.
+TEST_F(Offscreen, ADestroyedTexturesPlaceShowsOnlyTheTextureThatTakesItOver) {
+    RefPtr<Texture> keeper = solid(8, 8, {0, 0, 255, 255});
+    RefPtr<Texture> old = solid(8, 8, {255, 0, 0, 255});
+    DrawList first;
+    fill(first, keeper.get(), BlendMode::Alpha, Rect(0, 0, 8, 8), {255, 255, 255, 255});
+    fill(first, old.get(), BlendMode::Alpha, Rect(10, 0, 8, 8), {255, 255, 255, 255});
+    draw(first);
+    ASSERT_EQ(backend.renderer().textureStats().paged, 2u);
+    old = nullptr;  // destroyed: its place is let go at the next frame
+
+    RefPtr<Texture> fresh = solid(6, 6, {0, 255, 0, 255});
+    DrawList list;
+    fill(list, fresh.get(), BlendMode::Alpha, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+    FramePixels p = draw(list);
+    expectAll(p, {0, 255, 0, 255}, "the new texture, edge to edge");
+    eng::gl::TextureStats s = backend.renderer().textureStats();
+    EXPECT_EQ(s.paged, 2u) << "keeper and fresh; the destroyed one is gone";
+    EXPECT_EQ(s.pages, 1u);
+}
+
+// A texture too big for a page keeps a GL texture of its own and draws as before.
+TEST_F(Offscreen, ALargeTextureStaysOnItsOwn) {
+    const int side = backend.renderer().pageSidePx();
+    ASSERT_GT(side, 0) << "this context does not page textures";
+    const int w = side / 4 + 8, h = 40;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* q = &px[(static_cast<size_t>(y) * w + x) * 4];
+            q[0] = x < w / 2 ? 255 : 0;  // left half red, right half blue
+            q[2] = x < w / 2 ? 0 : 255;
+            q[3] = 255;
+        }
+    }
+    RefPtr<Texture> big = Texture::createWithPixels(w, h, std::move(px), "big");
+    RefPtr<Texture> small = solid(4, 4, {0, 255, 0, 255});
+    DrawList list;
+    fill(list, big.get(), BlendMode::Alpha, Rect(0, 50, kW, 50), {255, 255, 255, 255});
+    fill(list, small.get(), BlendMode::Alpha, Rect(0, 0, kW, 50), {255, 255, 255, 255});
+    FramePixels p = draw(list);
+    EXPECT_EQ(backend.renderer().lastFrameStats().drawCalls, 2u);
+    eng::gl::TextureStats s = backend.renderer().textureStats();
+    EXPECT_EQ(s.standalone, 1u);
+    EXPECT_EQ(s.paged, 1u);
+    expectNear(pixel(p, 0, 0), {255, 0, 0, 255}, 1, "big, left edge");
+    expectNear(pixel(p, 60, 25), {255, 0, 0, 255}, 1, "big, left half");
+    expectNear(pixel(p, 100, 25), {0, 0, 255, 255}, 1, "big, right half");
+    expectNear(pixel(p, kW - 1, 49), {0, 0, 255, 255}, 1, "big, right edge");
+    expectNear(pixel(p, 80, 75), {0, 255, 0, 255}, 1, "small");
+}
+
+// Once every page is full, further small textures get a GL texture each and still draw right; a page
+// emptied by destroyed textures takes new ones again.
+TEST_F(Offscreen, PastThePageCapTexturesStandAloneAndStillDraw) {
+    const int side = backend.renderer().pageSidePx();
+    ASSERT_GT(side, 0) << "this context does not page textures";
+    const int q = side / 4;                   // the largest that is paged: 9 to a page with their borders
+    constexpr int kCount = 40, kColumns = 8;  // 20 x 20 cells
+    auto colour = [](int i) {
+        return Color4B{static_cast<uint8_t>(i * 6), static_cast<uint8_t>(255 - i * 6),
+                       static_cast<uint8_t>(i * 37 % 256), 255};
+    };
+    auto cell = [](int i) { return Rect((i % kColumns) * 20, (i / kColumns) * 20, 20, 20); };
+    auto cellCentre = [](const FramePixels& p, int i) {
+        return pixel(p, (i % kColumns) * 20 + 10, kH - 1 - ((i / kColumns) * 20 + 10));
+    };
+    std::vector<RefPtr<Texture>> textures;
+    DrawList list;
+    for (int i = 0; i < kCount; ++i) {
+        textures.push_back(solid(q, q, colour(i)));
+        fill(list, textures.back().get(), BlendMode::Alpha, cell(i), {255, 255, 255, 255});
+    }
+    FramePixels p = draw(list);
+    eng::gl::TextureStats s = backend.renderer().textureStats();
+    EXPECT_EQ(s.pages, static_cast<uint32_t>(eng::gl::Renderer::kMaxPages));
+    EXPECT_GE(s.standalone, 1u);
+    EXPECT_EQ(s.paged + s.standalone, static_cast<uint32_t>(kCount));
+    // In draw order the paged ones come page by page, then one call for each of the others.
+    EXPECT_EQ(backend.renderer().lastFrameStats().drawCalls, s.pages + s.standalone);
+    for (int i = 0; i < kCount; ++i)
+        expectNear(cellCentre(p, i), colour(i), 1, ("cell " + std::to_string(i)).c_str());
+
+    // The first page's textures go; a new one lands on that page instead of standing alone.
+    for (int i = 0; i < 9; ++i) textures[static_cast<size_t>(i)] = solid(1, 1, {0, 0, 0, 255});
+    RefPtr<Texture> late = solid(q, q, {250, 250, 10, 255});
+    DrawList again;
+    fill(again, late.get(), BlendMode::Alpha, Rect(0, 0, 20, 20), {255, 255, 255, 255});
+    for (int i = 9; i < kCount; ++i)
+        fill(again, textures[static_cast<size_t>(i)].get(), BlendMode::Alpha, cell(i), {255, 255, 255, 255});
+    p = draw(again);
+    eng::gl::TextureStats t = backend.renderer().textureStats();
+    EXPECT_EQ(t.standalone, s.standalone);
+    EXPECT_EQ(t.paged, s.paged - 9 + 1);
+    expectNear(cellCentre(p, 0), {250, 250, 10, 255}, 1, "the late texture");
+    for (int i = 9; i < kCount; ++i)
+        expectNear(cellCentre(p, i), colour(i), 1, ("cell " + std::to_string(i)).c_str());
 }
 
 using eng::gl::ShelfPacker;

@@ -3,6 +3,7 @@
 #define GL_GLES_PROTOTYPES 0
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -38,6 +39,7 @@ namespace eng::gl {
     X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                 \
     X(PFNGLGENTEXTURESPROC, glGenTextures)                                                               \
     X(PFNGLGETERRORPROC, glGetError)                                                                     \
+    X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                                               \
     X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                                                   \
     X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                                             \
     X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                                                     \
@@ -170,6 +172,11 @@ bool Renderer::init(ProcLoader load, ContextKind kind) {
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
     description_ = str(GL_VERSION) + " / " + str(GL_RENDERER);
+    // Pages as large as the context allows up to kPageSidePx; one too small to be worth it: none.
+    GLint maxSide = 0;
+    f_->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    pageSide_ = std::min<int>(kPageSidePx, maxSide);
+    if (pageSide_ < 256) pageSide_ = 0;
 
     auto compile = [this](GLenum type, const char* header, const char* body) -> GLuint {
         GLuint s = f_->glCreateShader(type);
@@ -263,22 +270,29 @@ bool Renderer::init(ProcLoader load, ContextKind kind) {
 }
 
 void Renderer::shutdown() {
-    if (!f_ || !ready_) {
-        ready_ = false;
-        return;
+    if (f_ && ready_) {
+        collectGarbage();
+        for (const TextureEntry& e : entries_) {
+            if (e.textureId == 0 || e.page >= 0) continue;
+            GLuint name = e.name;
+            f_->glDeleteTextures(1, &name);
+        }
+        for (const Page& p : pages_) {
+            GLuint name = p.name;
+            f_->glDeleteTextures(1, &name);
+        }
+        if (vbo_) f_->glDeleteBuffers(1, &vbo_);
+        if (ibo_) f_->glDeleteBuffers(1, &ibo_);
+        if (vao_) f_->glDeleteVertexArrays(1, &vao_);
+        if (program_) f_->glDeleteProgram(program_);
     }
-    collectGarbage();
-    for (auto& [handle, entry] : textures_) {
-        GLuint h = handle;
-        f_->glDeleteTextures(1, &h);
-    }
-    textures_.clear();
-    if (vbo_) f_->glDeleteBuffers(1, &vbo_);
-    if (ibo_) f_->glDeleteBuffers(1, &ibo_);
-    if (vao_) f_->glDeleteVertexArrays(1, &vao_);
-    if (program_) f_->glDeleteProgram(program_);
+    entries_.clear();
+    freeEntries_.clear();
+    pages_.clear();
+    doomed_.clear();
     vbo_ = ibo_ = vao_ = program_ = 0;
     vboBytes_ = 0;
+    bound_ = 0;
     ready_ = false;
     if (g_live == this) {
         Texture::setDestroyHook(nullptr);
@@ -287,61 +301,170 @@ void Renderer::shutdown() {
 }
 
 void Renderer::onTextureDestroyed(const Texture& t) {
-    // Textures may die anywhere (even with no context current): free the GL name at the next frame.
+    // Textures may die anywhere (even with no context current): let go of them at the next frame.
     Renderer* r = g_live;
-    if (!r || t.backendHandle == 0) return;
-    auto it = r->textures_.find(t.backendHandle);
-    if (it != r->textures_.end() && it->second.textureId == t.getId()) r->doomed_.push_back(t.backendHandle);
+    if (!r || t.backendHandle == 0 || t.backendHandle > r->entries_.size()) return;
+    const uint32_t entry = t.backendHandle - 1;
+    if (r->entries_[entry].textureId == t.getId()) r->doomed_.push_back({entry, t.getId()});
 }
 
 void Renderer::collectGarbage() {
-    for (unsigned h : doomed_) {
-        auto it = textures_.find(h);
-        if (it == textures_.end()) continue;
-        textures_.erase(it);
-        GLuint name = h;
-        f_->glDeleteTextures(1, &name);
+    for (const Doomed& d : doomed_) {
+        if (d.entry >= entries_.size() || entries_[d.entry].textureId != d.textureId) continue;
+        TextureEntry& e = entries_[d.entry];
+        if (e.page >= 0) {
+            // The page keeps its GL texture; a page emptied this way starts over.
+            pages_[static_cast<size_t>(e.page)].packer.release(e.slot);
+        } else {
+            GLuint name = e.name;
+            f_->glDeleteTextures(1, &name);
+            if (bound_ == name) bound_ = 0;
+        }
+        e = TextureEntry{};
+        freeEntries_.push_back(d.entry);
     }
     doomed_.clear();
 }
 
-void Renderer::upload(const Texture& t, unsigned handle, bool fresh) {
-    f_->glBindTexture(GL_TEXTURE_2D, handle);
+TextureStats Renderer::textureStats() const {
+    TextureStats s;
+    s.pages = static_cast<uint32_t>(pages_.size());
+    for (const TextureEntry& e : entries_) {
+        if (e.textureId == 0) continue;
+        if (e.page >= 0) {
+            ++s.paged;
+        } else {
+            ++s.standalone;
+        }
+    }
+    return s;
+}
+
+void Renderer::bind(unsigned name) {
+    if (name == bound_) return;
+    f_->glBindTexture(GL_TEXTURE_2D, name);
+    bound_ = name;
+    ++stats_.textureBinds;
+}
+
+int Renderer::addPage() {
+    if (pageSide_ == 0 || pages_.size() >= static_cast<size_t>(kMaxPages)) return -1;
+    // Errors of earlier calls must not count against the page (a few at most are pending).
+    for (int i = 0; i < 8 && f_->glGetError() != GL_NO_ERROR; ++i) {
+    }
+    GLuint name = 0;
+    f_->glGenTextures(1, &name);
+    bind(name);
+    f_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    f_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    f_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    f_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    f_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageSide_, pageSide_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (GLenum e = f_->glGetError(); e != GL_NO_ERROR) {
+        log("GL renderer: no %dx%d texture page (GL error 0x%04x); textures stay on their own", pageSide_,
+            pageSide_, e);
+        f_->glDeleteTextures(1, &name);
+        bound_ = 0;
+        pageSide_ = 0;
+        return -1;
+    }
+    pages_.push_back({name, ShelfPacker(pageSide_)});
+    return static_cast<int>(pages_.size()) - 1;
+}
+
+bool Renderer::placeOnPage(TextureEntry& e, int w, int h) {
+    if (pageSide_ == 0 || w > pageSide_ / 4 || h > pageSide_ / 4) return false;
+    const int framedW = w + 2 * kBorderPx, framedH = h + 2 * kBorderPx;
+    std::optional<ShelfPacker::Slot> slot;
+    int page = 0;
+    for (; page < static_cast<int>(pages_.size()) && !slot; ++page) {
+        slot = pages_[static_cast<size_t>(page)].packer.allocate(framedW, framedH);
+    }
+    if (slot) {
+        --page;
+    } else {
+        page = addPage();
+        if (page < 0) return false;
+        slot = pages_[static_cast<size_t>(page)].packer.allocate(framedW, framedH);
+        if (!slot) return false;
+    }
+    const auto side = static_cast<float>(pageSide_);
+    e.page = page;
+    e.name = pages_[static_cast<size_t>(page)].name;
+    e.slot = *slot;
+    e.uScale = static_cast<float>(w) / side;
+    e.vScale = static_cast<float>(h) / side;
+    e.uOffset = static_cast<float>(slot->x + kBorderPx) / side;
+    e.vOffset = static_cast<float>(slot->y + kBorderPx) / side;
+    return true;
+}
+
+void Renderer::upload(const Texture& t, const TextureEntry& e, bool fresh) {
+    bind(e.name);
     f_->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int w = t.getPixelsWide(), h = t.getPixelsHigh();
     // Row 0 of the pixels is the top row and v = 0 is the top in the draw list, so no flip.
-    if (fresh) {
+    if (e.page >= 0) {
+        // The texture with its border: each edge pixel repeated kBorderPx times outwards.
+        const int framedW = w + 2 * kBorderPx, framedH = h + 2 * kBorderPx;
+        const size_t rowBytes = static_cast<size_t>(w) * 4, framedRow = static_cast<size_t>(framedW) * 4;
+        framed_.resize(framedRow * static_cast<size_t>(framedH));
+        const uint8_t* pixels = t.getPixels().data();
+        for (int y = 0; y < framedH; ++y) {
+            const int from = std::clamp(y - kBorderPx, 0, h - 1);
+            const uint8_t* src = pixels + static_cast<size_t>(from) * rowBytes;
+            uint8_t* dst = framed_.data() + static_cast<size_t>(y) * framedRow;
+            for (int i = 0; i < kBorderPx; ++i) {
+                std::memcpy(dst + static_cast<size_t>(i) * 4, src, 4);
+                std::memcpy(dst + static_cast<size_t>(kBorderPx + w + i) * 4, src + rowBytes - 4, 4);
+            }
+            std::memcpy(dst + static_cast<size_t>(kBorderPx) * 4, src, rowBytes);
+        }
+        f_->glTexSubImage2D(GL_TEXTURE_2D, 0, e.slot.x, e.slot.y, framedW, framedH, GL_RGBA, GL_UNSIGNED_BYTE,
+                            framed_.data());
+    } else if (fresh) {
         f_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         f_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         f_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         f_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        f_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.getPixelsWide(), t.getPixelsHigh(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, t.getPixels().data());
+        f_->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.getPixels().data());
     } else {
-        f_->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.getPixelsWide(), t.getPixelsHigh(), GL_RGBA,
-                            GL_UNSIGNED_BYTE, t.getPixels().data());
+        f_->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, t.getPixels().data());
     }
     ++stats_.textureUploads;
 }
 
-unsigned Renderer::bindTexture(const Texture* t) {
-    if (!t) t = Texture::white();
-    auto it = textures_.find(t->backendHandle);
-    if (t->backendHandle == 0 || it == textures_.end() || it->second.textureId != t->getId()) {
-        // Never seen by this context (or the handle belongs to an older one): upload it.
-        GLuint h = 0;
-        f_->glGenTextures(1, &h);
-        t->backendHandle = h;
-        textures_[h] = {t->getId(), t->getGeneration()};
-        upload(*t, h, true);
-        return h;
+uint32_t Renderer::resolve(const Texture& t) {
+    const uint32_t handle = t.backendHandle;
+    if (handle != 0 && handle <= entries_.size() && entries_[handle - 1].textureId == t.getId()) {
+        TextureEntry& e = entries_[handle - 1];
+        if (e.generation != t.getGeneration()) {
+            e.generation = t.getGeneration();
+            upload(t, e, false);
+        }
+        return handle - 1;
     }
-    if (it->second.generation != t->getGeneration()) {
-        it->second.generation = t->getGeneration();
-        upload(*t, t->backendHandle, false);
-        return t->backendHandle;
+    // Never seen by this renderer (or the handle belongs to an older context): find it a home.
+    uint32_t index = 0;
+    if (!freeEntries_.empty()) {
+        index = freeEntries_.back();
+        freeEntries_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(entries_.size());
+        entries_.emplace_back();
     }
-    f_->glBindTexture(GL_TEXTURE_2D, t->backendHandle);
-    return t->backendHandle;
+    TextureEntry& e = entries_[index];
+    e = TextureEntry{};
+    e.textureId = t.getId();
+    e.generation = t.getGeneration();
+    if (!placeOnPage(e, t.getPixelsWide(), t.getPixelsHigh())) {
+        GLuint name = 0;
+        f_->glGenTextures(1, &name);
+        e.name = name;
+    }
+    t.backendHandle = index + 1;
+    upload(t, e, true);
+    return index;
 }
 
 void Renderer::setViewport(int widthPx, int heightPx) {
@@ -362,6 +485,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     stats_ = {};
     if (!ready_) return;
     collectGarbage();
+    bound_ = 0;  // whatever else ran in this context, the first bind of the frame is made
     f_->glViewport(0, 0, viewportW_, viewportH_);
     f_->glClearColor(clear_.r / 255.f, clear_.g / 255.f, clear_.b / 255.f, clear_.a / 255.f);
     f_->glClear(GL_COLOR_BUFFER_BIT);
@@ -371,32 +495,67 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     if (vao_) f_->glBindVertexArray(vao_);
     f_->glUniform4f(uView_, viewOrigin.x, viewOrigin.y, 2.f / viewSize.width, 2.f / viewSize.height);
 
-    // The whole list goes up in one transfer; each run then points the attributes at its first quad.
+    // Each run's texture gets its home (uploaded when new or changed), its quads are staged with the
+    // coordinates moved into that home, and runs that share a GL texture and blend mode join.
     const std::vector<Quad>& quads = list.quads();
-    size_t bytes = quads.size() * sizeof(Quad);
+    staged_.resize(quads.size());
+    batches_.clear();
+    const Texture* lastTexture = nullptr;
+    uint32_t entry = 0;
+    for (const DrawRun& run : list.runs()) {
+        if (run.quadCount == 0 || run.firstQuad > quads.size() ||
+            run.quadCount > quads.size() - run.firstQuad) {
+            continue;
+        }
+        const Texture* tex = run.texture ? run.texture : Texture::white();
+        if (tex != lastTexture) {
+            entry = resolve(*tex);
+            lastTexture = tex;
+        }
+        const TextureEntry& e = entries_[entry];
+        const Quad* in = quads.data() + run.firstQuad;
+        Quad* out = staged_.data() + run.firstQuad;
+        if (e.page < 0) {
+            std::memcpy(out, in, run.quadCount * sizeof(Quad));
+        } else {
+            auto move = [&e](Vertex v) {
+                v.u = std::clamp(v.u, 0.f, 1.f) * e.uScale + e.uOffset;
+                v.v = std::clamp(v.v, 0.f, 1.f) * e.vScale + e.vOffset;
+                return v;
+            };
+            for (uint32_t i = 0; i < run.quadCount; ++i) {
+                out[i] = Quad{move(in[i].bl), move(in[i].br), move(in[i].tl), move(in[i].tr)};
+            }
+        }
+        if (!batches_.empty()) {
+            Batch& last = batches_.back();
+            if (last.name == e.name && last.blend == run.blend &&
+                last.firstQuad + last.quadCount == run.firstQuad) {
+                last.quadCount += run.quadCount;
+                continue;
+            }
+        }
+        batches_.push_back({e.name, run.blend, run.firstQuad, run.quadCount});
+    }
+
+    // The whole list goes up in one transfer; each batch then points the attributes at its first quad.
+    size_t bytes = staged_.size() * sizeof(Quad);
     f_->glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     if (bytes > vboBytes_) {
         vboBytes_ = bytes + bytes / 2;
         f_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
     }
-    if (bytes > 0) f_->glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quads.data());
+    if (bytes > 0) f_->glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staged_.data());
 
-    const Texture* boundTexture = nullptr;
     uint32_t attributeBase = 0;
     bool attributesSet = false;
     bool haveBlend = false;
     BlendMode blend = BlendMode::Alpha;
-    for (const DrawRun& run : list.runs()) {
-        if (run.quadCount == 0) continue;
-        const Texture* tex = run.texture ? run.texture : Texture::white();
-        if (tex != boundTexture) {
-            bindTexture(tex);
-            boundTexture = tex;
-            ++stats_.textureBinds;
-        }
-        if (!haveBlend || run.blend != blend) {
-            blend = run.blend;
+    for (const Batch& batch : batches_) {
+        bind(batch.name);
+        if (!haveBlend || batch.blend != blend) {
+            blend = batch.blend;
             haveBlend = true;
             // Colour: straight alpha (or additive); alpha: the usual "over", so captures stay sane.
             if (blend == BlendMode::Additive) {
@@ -405,11 +564,11 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
                 f_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             }
         }
-        for (uint32_t done = 0; done < run.quadCount; done += kMaxQuadsPerDraw) {
-            uint32_t count = run.quadCount - done < kMaxQuadsPerDraw ? run.quadCount - done : kMaxQuadsPerDraw;
-            const uint32_t first = run.firstQuad + done;
+        for (uint32_t done = 0; done < batch.quadCount; done += kMaxQuadsPerDraw) {
+            uint32_t count = std::min(batch.quadCount - done, kMaxQuadsPerDraw);
+            const uint32_t first = batch.firstQuad + done;
             // The 16-bit indices reach the first kMaxQuadsPerDraw quads from the attribute base; a
-            // run beyond that moves the base to itself (three more calls, only in huge lists).
+            // batch beyond that moves the base to itself (three more calls, only in huge lists).
             uint32_t base = first + count <= kMaxQuadsPerDraw ? 0 : first;
             if (base != attributeBase || !attributesSet) {
                 pointAttributesAt(base);

@@ -1,20 +1,32 @@
 #pragma once
 // The renderer of every GL backend, written against the OpenGL ES 2.0 subset: two shaders, one
-// vertex buffer streamed each frame, one static index buffer, and one draw call per run of the draw
-// list (quads that share a texture and a blend mode). The same code runs on an ES 2 context (Mesa,
-// Android, WebGL) and on desktop GL 2.1 or 3.3 core. It never creates a context: the backend makes one
-// current and hands over a function loader.
+// vertex buffer streamed each frame, one static index buffer. The same code runs on an ES 2 context
+// (Mesa, Android, WebGL) and on desktop GL 2.1 or 3.3 core. It never creates a context: the backend
+// makes one current and hands over a function loader.
+//
+// Texture pages: a texture no larger than a quarter of a page on each side is copied into a place of
+// its own on one of a few large shared GL textures, framed by a border that repeats its edge pixels,
+// so that linear filtering at its edges looks as it would on a texture of its own (clamped to the
+// edge) and never picks up a neighbour. Larger textures, and small ones once every page is full, keep
+// a GL texture each. Each frame the vertices go up once, their texture coordinates moved into the
+// page of their texture, and consecutive runs of the draw list that end up on the same GL texture
+// with the same blend mode are drawn by one call: sprites from many small atlases cost a few calls
+// in any draw order. Texture coordinates of a paged texture are clamped to 0..1 at the corners.
+//
+// A texture whose pixels change is uploaded again into its place; a destroyed texture gives its
+// place back at the next frame (the destroy hook may run with no context current), and the place
+// goes to the next texture it fits best. A page with nothing left on it starts over empty.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Types.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/gl/ShelfPacker.h"
+#include "engine/render/DrawList.h"
 
 namespace eng {
 
-class DrawList;
 class Texture;
 
 namespace gl {
@@ -29,8 +41,20 @@ enum class ContextKind { ES2, Desktop21, Core33 };
 struct FrameStats {
     uint32_t drawCalls = 0;
     uint32_t quads = 0;
+    /// glBindTexture calls, for uploads and draws alike.
     uint32_t textureBinds = 0;
+    /// Textures (or their places on a page) uploaded, new or with changed pixels.
     uint32_t textureUploads = 0;
+};
+
+/// Where the textures this renderer holds live now.
+struct TextureStats {
+    /// Texture pages (shared GL textures) allocated.
+    uint32_t pages = 0;
+    /// Textures with a place on a page.
+    uint32_t paged = 0;
+    /// Textures with a GL texture of their own.
+    uint32_t standalone = 0;
 };
 
 struct Functions;
@@ -39,6 +63,12 @@ class Renderer {
 public:
     /// Quads one draw call can hold (16-bit indices).
     static constexpr uint32_t kMaxQuadsPerDraw = 65536 / 4;
+    /// Side of a texture page, pixels (smaller when the context's largest texture is).
+    static constexpr int kPageSidePx = 2048;
+    /// Texture pages at most; further small textures get a GL texture each.
+    static constexpr int kMaxPages = 4;
+    /// Width of the repeated-edge border around a texture on a page, pixels.
+    static constexpr int kBorderPx = 2;
 
     Renderer();
     ~Renderer();
@@ -63,16 +93,43 @@ public:
     /// The framebuffer as RGBA8, row 0 at the top, opaque.
     [[nodiscard]] FramePixels readPixels();
     [[nodiscard]] const FrameStats& lastFrameStats() const { return stats_; }
+    /// Pages and textures held (destroyed textures count until the next frame lets them go).
+    [[nodiscard]] TextureStats textureStats() const;
+    /// Side of the texture pages in this context, pixels; 0 when textures are not paged.
+    [[nodiscard]] int pageSidePx() const { return pageSide_; }
     /// "OpenGL ES 3.2 Mesa ... / llvmpipe" for logs.
     [[nodiscard]] const std::string& describe() const { return description_; }
 
 private:
+    // What the renderer keeps for one texture; Texture::backendHandle is its index + 1.
     struct TextureEntry {
-        uint64_t textureId = 0;
+        uint64_t textureId = 0;  // 0: a free entry
         uint32_t generation = 0;
+        unsigned name = 0;       // the GL texture it is drawn from: its page's or its own
+        int page = -1;           // -1: a GL texture of its own
+        ShelfPacker::Slot slot;  // its place on the page, border included
+        float uScale = 1.f, uOffset = 0.f, vScale = 1.f, vOffset = 0.f;  // 0..1 into the page
     };
-    unsigned bindTexture(const Texture* t);
-    void upload(const Texture& t, unsigned handle, bool fresh);
+    struct Page {
+        unsigned name = 0;
+        ShelfPacker packer;
+    };
+    // Consecutive quads drawn from one GL texture with one blend mode.
+    struct Batch {
+        unsigned name = 0;
+        BlendMode blend = BlendMode::Alpha;
+        uint32_t firstQuad = 0;
+        uint32_t quadCount = 0;
+    };
+    struct Doomed {
+        uint32_t entry = 0;
+        uint64_t textureId = 0;
+    };
+    uint32_t resolve(const Texture& t);
+    bool placeOnPage(TextureEntry& e, int w, int h);
+    int addPage();
+    void upload(const Texture& t, const TextureEntry& e, bool fresh);
+    void bind(unsigned name);
     void collectGarbage();
     void pointAttributesAt(uint32_t firstQuad);
     static void onTextureDestroyed(const Texture& t);
@@ -89,11 +146,18 @@ private:
     size_t vboBytes_ = 0;
     int viewportW_ = 0;
     int viewportH_ = 0;
+    int pageSide_ = 0;
+    unsigned bound_ = 0;
     Color4B clear_{0, 0, 0, 255};
     FrameStats stats_;
     std::string description_;
-    std::unordered_map<unsigned, TextureEntry> textures_;
-    std::vector<unsigned> doomed_;
+    std::vector<TextureEntry> entries_;
+    std::vector<uint32_t> freeEntries_;
+    std::vector<Page> pages_;
+    std::vector<Doomed> doomed_;
+    std::vector<Quad> staged_;     // this frame's quads, coordinates moved into pages
+    std::vector<Batch> batches_;   // this frame's draw calls before chunking
+    std::vector<uint8_t> framed_;  // a texture with its border, on its way to a page
 };
 
 }  // namespace gl
