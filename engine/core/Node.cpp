@@ -5,12 +5,12 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trig.h"
 
 namespace eng {
 
 namespace {
 uint64_t g_nextArrival = 1;
-constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 }  // namespace
 
 Node::Node() = default;
@@ -34,9 +34,9 @@ Affine Node::getNodeToParentTransform() const {
     if (!transformDirty_) return localTransform_;
     float cs = 1.f, sn = 0.f;
     if (rotationDeg_ != 0.f) {
-        float rad = rotationDeg_ * kDegToRad;
-        cs = std::cos(rad);
-        sn = std::sin(rad);
+        const SinCos t = sinCosDegrees(rotationDeg_);
+        cs = t.cos;
+        sn = t.sin;
     }
     // Clockwise rotation in a y-up space.
     Affine t;
