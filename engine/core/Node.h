@@ -187,28 +187,29 @@ private:
     void detachChild(size_t index, bool cleanup);
     void setParent(Node* p) { parent_ = p; }
 
+    // What drawing reads of every node comes first, together in as few cache lines as possible.
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
     float scaleX_ = 1.f;
     float scaleY_ = 1.f;
     float rotationDeg_ = 0.f;
+    mutable Affine localTransform_;
+    mutable bool transformDirty_ = true;
     bool visible_ = true;
     Color3B color_;
     uint8_t opacity_ = 255;
     bool cascadeOpacity_ = false;
-    int tag_ = INVALID_TAG;
-    std::string name_;
+    mutable bool drawOrderDirty_ = true;
     int zOrder_ = 0;
-    uint64_t orderOfArrival_ = 0;
-    Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
     mutable std::vector<Node*> drawOrder_;
-    mutable bool drawOrderDirty_ = true;
+    Node* parent_ = nullptr;
     bool running_ = false;
     bool updateScheduled_ = false;
-    mutable Affine localTransform_;
-    mutable bool transformDirty_ = true;
+    int tag_ = INVALID_TAG;
+    uint64_t orderOfArrival_ = 0;
+    std::string name_;
 };
 
 }  // namespace eng

@@ -40,13 +40,20 @@ class DrawList {
 public:
     void clear();
     /// Appends a quad; it joins the last run when texture and blend match.
-    void addQuad(const Texture* texture, BlendMode blend, const Quad& q);
+    void addQuad(const Texture* texture, BlendMode blend, const Quad& q) { appendQuad(texture, blend) = q; }
+    /// Appends a quad to be filled in by the caller (the common path of every drawn node, so inline).
+    Quad& appendQuad(const Texture* texture, BlendMode blend) {
+        if (runs_.empty() || runs_.back().texture != texture || runs_.back().blend != blend) startRun(texture, blend);
+        ++runs_.back().quadCount;
+        return quads_.emplace_back();
+    }
     [[nodiscard]] const std::vector<Quad>& quads() const { return quads_; }
     [[nodiscard]] const std::vector<DrawRun>& runs() const { return runs_; }
     /// Number of texture or blend changes in draw order (= runs).
     [[nodiscard]] size_t runCount() const { return runs_.size(); }
 
 private:
+    void startRun(const Texture* texture, BlendMode blend);
     std::vector<Quad> quads_;
     std::vector<DrawRun> runs_;
 };

@@ -55,6 +55,7 @@ bool Sprite::init() {
     unflippedOffset_ = Vec2();
     offsetPosition_ = Vec2();
     setContentSize(Size());
+    updateTexCoords();
     return true;
 }
 
@@ -112,6 +113,7 @@ void Sprite::setTexture(Texture* texture) {
         Size s = texture->getContentSize();
         setTextureRect(Rect(0, 0, s.width, s.height));
     } else {
+        updateTexCoords();
         rememberFrame();
     }
 }
@@ -179,6 +181,32 @@ void Sprite::updateOffsetPosition() {
                 flipY_ ? -unflippedOffset_.y : unflippedOffset_.y);
     offsetPosition_ = Vec2((area.width - rect_.size.width) * 0.5f + offset.x,
                            (area.height - rect_.size.height) * 0.5f + offset.y);
+    updateTexCoords();
+}
+
+void Sprite::updateTexCoords() {
+    if (!texture_) {
+        u0_ = v0_ = 0.f;
+        u1_ = v1_ = 1.f;
+        return;
+    }
+    const float texW = static_cast<float>(texture_->getPixelsWide());
+    const float texH = static_cast<float>(texture_->getPixelsHigh());
+    // A rotated rectangle covers its upright height across the texture and its upright width down.
+    const float spanX = rectRotated_ ? rect_.size.height : rect_.size.width;
+    const float spanY = rectRotated_ ? rect_.size.width : rect_.size.height;
+    u0_ = rect_.origin.x / texW;
+    u1_ = (rect_.origin.x + spanX) / texW;
+    v0_ = rect_.origin.y / texH;
+    v1_ = (rect_.origin.y + spanY) / texH;
+    // The image's own left-right runs along v when it is stored turned, along u when upright.
+    if (rectRotated_) {
+        if (flipX_) std::swap(v0_, v1_);
+        if (flipY_) std::swap(u0_, u1_);
+    } else {
+        if (flipX_) std::swap(u0_, u1_);
+        if (flipY_) std::swap(v0_, v1_);
+    }
 }
 
 SpriteBatchNode* Sprite::getBatchNode() const {
@@ -197,22 +225,7 @@ void Sprite::appendQuads(DrawList& out, const Affine& world, uint8_t displayedOp
         appendRectQuad(out, Texture::white(), blend, world, local, 0.f, 0.f, 1.f, 1.f, false, color);
         return;
     }
-    const float texW = static_cast<float>(texture_->getPixelsWide());
-    const float texH = static_cast<float>(texture_->getPixelsHigh());
-    // A rotated rectangle covers its upright height across the texture and its upright width down.
-    const float spanX = rectRotated_ ? rect_.size.height : rect_.size.width;
-    const float spanY = rectRotated_ ? rect_.size.width : rect_.size.height;
-    float u0 = rect_.origin.x / texW, u1 = (rect_.origin.x + spanX) / texW;
-    float v0 = rect_.origin.y / texH, v1 = (rect_.origin.y + spanY) / texH;
-    // The image's own left-right runs along v when it is stored turned, along u when upright.
-    if (rectRotated_) {
-        if (flipX_) std::swap(v0, v1);
-        if (flipY_) std::swap(u0, u1);
-    } else {
-        if (flipX_) std::swap(u0, u1);
-        if (flipY_) std::swap(v0, v1);
-    }
-    appendRectQuad(out, texture_.get(), blend, world, local, u0, v0, u1, v1, rectRotated_, color);
+    appendRectQuad(out, texture_.get(), blend, world, local, u0_, v0_, u1_, v1_, rectRotated_, color);
 }
 
 }  // namespace eng

@@ -99,7 +99,10 @@ class Sprite : public Node {
 
   private:
     friend class SpriteBatchNode;
+    /// Where the trimmed rectangle sits in the sprite, and then its texture coordinates.
     void updateOffsetPosition();
+    /// The texture coordinates of rect_ with the flips applied, kept so that drawing does not divide.
+    void updateTexCoords();
     void rememberFrame();
     [[nodiscard]] bool acceptsTexture(const Texture* texture, const char* what) const;
 
@@ -112,6 +115,7 @@ class Sprite : public Node {
     bool flipX_ = false;
     bool flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;
+    float u0_ = 0.f, v0_ = 0.f, u1_ = 1.f, v1_ = 1.f;
     SpriteBatchNode* batch_ = nullptr;  // the batch that adopted this sprite; valid while it is the parent
 };
 
