@@ -4,9 +4,13 @@
 // the wait the figures would only measure queueing.
 //
 // Counters per frame:
-//   build_ms   visiting the tree and building the batches (the draw list), wall time
-//   submit_ms  handing the batches to GL: CPU time of this thread (Mesa's software GL runs its vertex
-//              stage here; time spent blocked waiting for its raster threads does not count)
+//   build_ms   visiting the tree and building the draw list: CPU time of this thread
+//   prepare_ms the renderer turning the draw list into batches (texture pages, staged vertices), the
+//              part of handing them over that is our own code (the renderer's own figure)
+//   ours_ms    build_ms + prepare_ms: our code's CPU time per frame
+//   submit_ms  handing the batches to GL, prepare_ms included: CPU time of this thread (Mesa's
+//              software GL runs its vertex stage here; time spent blocked waiting for its raster
+//              threads does not count)
 //   cpu_ms     build_ms + submit_ms: what a frame costs the thread that runs the game
 //   draw_calls, texture_changes (runs of one texture and blend mode in draw order)
 //   fps        whole frames per wall-clock second, the wait for the finished frame included
@@ -43,7 +47,6 @@ namespace {
 
 constexpr int kSkins = 70;
 constexpr int kFrameW = 1136, kFrameH = 640;
-using Clock = std::chrono::steady_clock;
 
 // With QUORLA_BENCH_SHOTS=<folder>, the first frame of each run is saved there, so that a person can
 // check that both renderers draw the same scene.
@@ -131,27 +134,35 @@ void ourRenderer(benchmark::State& state, bool grouped) {
     Scenery s = makeScene(static_cast<int>(state.range(0)), grouped);
     gl::Renderer& gl = backend.renderer();
     DrawList list;
-    double buildSeconds = 0.0, submitSeconds = 0.0;
+    // One frame before the clock starts: the textures go up then, as the baseline's do before its loop.
+    buildDrawList(s.scene, list);
+    gl.draw(list, Vec2{0, 0}, Size(kFrameW, kFrameH));
+    gl.finish();
+    double buildSeconds = 0.0, prepareSeconds = 0.0, submitSeconds = 0.0;
     size_t runs = 0, calls = 0;
     int frame = 0;
     for (auto _ : state) {
         moveAll(s, frame++);
-        auto t0 = Clock::now();
+        double b0 = threadSeconds();
         list.clear();
         buildDrawList(s.scene, list);
-        auto t1 = Clock::now();
         double c0 = threadSeconds();
         gl.draw(list, Vec2{0, 0}, Size(kFrameW, kFrameH));
         double c1 = threadSeconds();
         gl.finish();
-        if (frame == 1) saveShot(std::string("ours-") + (grouped ? "grouped-" : "mixed-") + std::to_string(state.range(0)), gl.readPixels());
-        buildSeconds += std::chrono::duration<double>(t1 - t0).count();
+        if (frame == 1 && std::getenv("QUORLA_BENCH_SHOTS")) {
+            saveShot(std::string("ours-") + (grouped ? "grouped-" : "mixed-") + std::to_string(state.range(0)), gl.readPixels());
+        }
+        buildSeconds += c0 - b0;
         submitSeconds += c1 - c0;
+        prepareSeconds += gl.lastFrameStats().prepareMs / 1000.0;
         runs += list.runCount();
         calls += gl.lastFrameStats().drawCalls;
     }
     auto frames = static_cast<double>(state.iterations());
     state.counters["build_ms"] = buildSeconds * 1000.0 / frames;
+    state.counters["prepare_ms"] = prepareSeconds * 1000.0 / frames;
+    state.counters["ours_ms"] = (buildSeconds + prepareSeconds) * 1000.0 / frames;
     state.counters["submit_ms"] = submitSeconds * 1000.0 / frames;
     state.counters["cpu_ms"] = (buildSeconds + submitSeconds) * 1000.0 / frames;
     state.counters["draw_calls"] = static_cast<double>(calls) / frames;

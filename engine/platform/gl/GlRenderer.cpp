@@ -3,7 +3,10 @@
 #define GL_GLES_PROTOTYPES 0
 #include <GLES2/gl2.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -130,6 +133,18 @@ const char* fragmentHeader(ContextKind k) {
 }
 
 Renderer* g_live = nullptr;
+
+// CPU time of the calling thread where the system keeps it (time spent preempted does not count),
+// otherwise wall time; milliseconds.
+double threadMillis() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0) {
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    }
+#endif
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -495,6 +510,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     if (vao_) f_->glBindVertexArray(vao_);
     f_->glUniform4f(uView_, viewOrigin.x, viewOrigin.y, 2.f / viewSize.width, 2.f / viewSize.height);
 
+    const double prepareStart = threadMillis();
     // Each run's texture gets its home (uploaded when new or changed), its quads are staged with the
     // coordinates moved into that home, and runs that share a GL texture and blend mode join.
     const std::vector<Quad>& quads = list.quads();
@@ -518,13 +534,19 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         if (e.page < 0) {
             std::memcpy(out, in, run.quadCount * sizeof(Quad));
         } else {
-            auto move = [&e](Vertex v) {
-                v.u = std::clamp(v.u, 0.f, 1.f) * e.uScale + e.uOffset;
-                v.v = std::clamp(v.v, 0.f, 1.f) * e.vScale + e.vOffset;
-                return v;
+            // One pass: each corner copied with its texture coordinates moved into the page. (Plain
+            // comparisons, not std::fmin/fmax: those keep NaN rules that cost a library call each.)
+            auto unit = [](float x) { return x < 0.f ? 0.f : (x > 1.f ? 1.f : x); };
+            auto move = [&e, &unit](const Vertex& from, Vertex& to) {
+                to = from;
+                to.u = unit(from.u) * e.uScale + e.uOffset;
+                to.v = unit(from.v) * e.vScale + e.vOffset;
             };
             for (uint32_t i = 0; i < run.quadCount; ++i) {
-                out[i] = Quad{move(in[i].bl), move(in[i].br), move(in[i].tl), move(in[i].tr)};
+                move(in[i].bl, out[i].bl);
+                move(in[i].br, out[i].br);
+                move(in[i].tl, out[i].tl);
+                move(in[i].tr, out[i].tr);
             }
         }
         if (!batches_.empty()) {
@@ -537,6 +559,8 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         }
         batches_.push_back({e.name, run.blend, run.firstQuad, run.quadCount});
     }
+
+    stats_.prepareMs = static_cast<float>(threadMillis() - prepareStart);
 
     // The whole list goes up in one transfer; each batch then points the attributes at its first quad.
     size_t bytes = staged_.size() * sizeof(Quad);

@@ -45,6 +45,9 @@ struct FrameStats {
     uint32_t textureBinds = 0;
     /// Textures (or their places on a page) uploaded, new or with changed pixels.
     uint32_t textureUploads = 0;
+    /// CPU time spent turning the draw list into batches (texture homes, staged vertices) before the
+    /// first GL transfer of the frame, milliseconds (wall time where threads keep no CPU clock).
+    float prepareMs = 0.f;
 };
 
 /// Where the textures this renderer holds live now.
