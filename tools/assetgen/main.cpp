@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "AppIcon.h"
 #include "Atlas.h"
 #include "BitmapFont.h"
 #include "ContactSheet.h"
@@ -64,6 +65,7 @@ std::vector<Job> allJobs(const std::string& inputs) {
     for (auto& img : screenImages()) {
         jobs.push_back({img.name, [img](Output& o) { o.png(img.name, img.draw()); }});
     }
+    jobs.push_back({kAppIconName, [](Output& o) { o.png(kAppIconName, drawAppIcon(kAppIconSize)); }});
     jobs.push_back({"ttf fonts", [inputs](Output& o) {
                         const std::vector<uint8_t> face = extractFace(fontPath(), 0);
                         o.asset("fzy4jw.ttf", face);

@@ -1,0 +1,15 @@
+#pragma once
+// The program's icon: the picture of app/quorla.svg (a green snake curling over a dark rounded tile,
+// two bits of food), drawn as a bitmap for the window and the icon theme.
+#include "Canvas.h"
+
+namespace assetgen {
+
+/// The file the desktop program loads for its window icon, and the size it is drawn at (pixels).
+inline constexpr const char* kAppIconName = "app_icon.png";
+inline constexpr int kAppIconSize = 256;
+
+/// The icon at size x size pixels (the picture's 256-unit square scaled to fit).
+Image drawAppIcon(int size);
+
+}  // namespace assetgen
