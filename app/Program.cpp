@@ -187,6 +187,7 @@ class Run {
         cfg.windowHeight = o_.windowHeight;
         cfg.fullscreen = o_.fullscreen;
         cfg.audio = !o_.mute;
+        cfg.iconFile = "app_icon.png";
         if (!backend_.open(cfg)) {
             std::cerr << "quorla: no window could be opened (see the log above)\n";
             return 1;

@@ -12,6 +12,7 @@
 #include "engine/core/Services.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/sdl/SdlAudio.h"
+#include "engine/platform/sdl/SdlIcon.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/ui/TextInput.h"
 
@@ -93,6 +94,10 @@ bool SdlBackend::open(const BackendConfig& config) {
         log("sdl: no GL context could be made on the %s video driver", videoDriver().c_str());
         close();
         return false;
+    }
+    // A window without its icon is still a window: a missing or broken file costs one log line.
+    if (!config.iconFile.empty()) {
+        if (SdlSurfacePtr icon = loadIconSurface(config.iconFile)) SDL_SetWindowIcon(window_, icon.get());
     }
     vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (config.vsync && !vsync_) log("sdl: no vsync (%s); frames are paced by the clock", SDL_GetError());
