@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "E2eSupport.h"
+#include "engine/render/Image.h"
 
 namespace {
 
@@ -26,6 +27,13 @@ TEST(Install, PrefixHoldsBinaryAssetsDesktopEntryAndIcon) {
     EXPECT_TRUE(e2e::exists(prefix + "/bin/quorla"));
     EXPECT_TRUE(e2e::exists(prefix + "/share/quorla/assets/s1.plist"));
     EXPECT_TRUE(e2e::exists(prefix + "/share/icons/hicolor/scalable/apps/quorla.svg"));
+    // The picture of the drawing, beside it in the icon theme: the very file the window shows.
+    const std::string png = prefix + "/share/icons/hicolor/256x256/apps/quorla.png";
+    eng::Image icon;
+    ASSERT_TRUE(icon.initWithImageData(e2e::readFile(png), png));
+    EXPECT_EQ(icon.getWidth(), 256);
+    EXPECT_EQ(icon.getHeight(), 256);
+    EXPECT_EQ(e2e::readFile(png), e2e::readFile(prefix + "/share/quorla/assets/app_icon.png"));
     std::string entry = e2e::readFile(prefix + "/share/applications/quorla.desktop");
     EXPECT_NE(entry.find("Categories=Game;"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Exec=quorla"), std::string::npos) << entry;
