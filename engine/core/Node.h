@@ -85,6 +85,11 @@ public:
     [[nodiscard]] bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     /// Opacity after cascading from the parents (0..255).
     [[nodiscard]] uint8_t getDisplayedOpacity() const;
+    /// When on, the children (and all under them) draw only inside this node's content rectangle as
+    /// placed in the world (the axis-aligned box around it when turned); the node's own drawing is not
+    /// clipped. Clips of nested nodes intersect. Default off.
+    void setClippingChildren(bool on) { clipsChildren_ = on; }
+    [[nodiscard]] bool isClippingChildren() const { return clipsChildren_; }
 
     // ---- identity and tree ----
     void setTag(int tag) { tag_ = tag; }
@@ -200,6 +205,7 @@ private:
     Color3B color_;
     uint8_t opacity_ = 255;
     bool cascadeOpacity_ = false;
+    bool clipsChildren_ = false;
     mutable bool drawOrderDirty_ = true;
     int zOrder_ = 0;
     std::vector<RefPtr<Node>> children_;
