@@ -1,5 +1,7 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
+
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 
@@ -8,10 +10,26 @@ namespace eng {
 void DrawList::clear() {
     quads_.clear();
     runs_.clear();
+    runTexture_ = nullptr;
+    runBlend_ = kNoRun;
+    clip_.reset();
+}
+
+void DrawList::setClip(const std::optional<Rect>& clip) {
+    if (clip == clip_) return;
+    clip_ = clip;
+    runBlend_ = kNoRun;
 }
 
 void DrawList::startRun(const Texture* texture, BlendMode blend) {
-    runs_.push_back({texture, blend, static_cast<uint32_t>(quads_.size()), 0});
+    runTexture_ = texture;
+    runBlend_ = blend;
+    // A clip set and taken back with nothing drawn in between leaves the last run open.
+    if (!runs_.empty()) {
+        const DrawRun& last = runs_.back();
+        if (last.texture == texture && last.blend == blend && last.clip == clip_) return;
+    }
+    runs_.push_back({texture, blend, clip_, static_cast<uint32_t>(quads_.size()), 0});
 }
 
 void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world, const Rect& local,
@@ -45,6 +63,42 @@ void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, cons
 
 namespace {
 
+// The overlap of two rectangles; zero-sized where they do not overlap.
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
+    const float y0 = std::max(a.getMinY(), b.getMinY()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    if (!(x1 > x0) || !(y1 > y0)) return {x0, y0, 0.f, 0.f};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void visit(const Node* node, const Affine& parentWorld, uint8_t parentOpacity, bool parentCascades, DrawList& out);
+
+// The children and own quads of a node that clips its children: while a child draws, the list's clip
+// is narrowed to the node's content box in the world; the node's own quads keep the clip as it was.
+// Children are skipped when nothing is left of the box. Kept out of visit(), whose common path it
+// would otherwise slow down.
+[[gnu::noinline]] void drawClippingNode(const Node* node, const Affine& world, uint8_t displayed, DrawList& out) {
+    const Size& size = node->getContentSize();
+    Rect box = world.applyRect(Rect(0.f, 0.f, size.width, size.height));
+    const std::optional<Rect> outer = out.clip();
+    if (outer) box = intersect(*outer, box);
+    if (!(box.size.width > 0.f) || !(box.size.height > 0.f)) {
+        node->appendQuads(out, world, displayed);
+        return;
+    }
+    const std::vector<Node*>& children = node->getChildrenInDrawOrder();
+    size_t i = 0;
+    out.setClip(box);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        visit(children[i], world, displayed, node->isCascadeOpacityEnabled(), out);
+    }
+    out.setClip(outer);
+    node->appendQuads(out, world, displayed);
+    out.setClip(box);
+    for (; i < children.size(); ++i) visit(children[i], world, displayed, node->isCascadeOpacityEnabled(), out);
+    out.setClip(outer);
+}
+
 void visit(const Node* node, const Affine& parentWorld, uint8_t parentOpacity, bool parentCascades, DrawList& out) {
     if (!node->isVisible()) return;
     Affine world = parentWorld * node->getNodeToParentTransform();
@@ -53,6 +107,10 @@ void visit(const Node* node, const Affine& parentWorld, uint8_t parentOpacity, b
     auto displayed = static_cast<uint8_t>(opacity);
     if (node->getChildren().empty()) {  // most drawn nodes are leaves
         node->appendQuads(out, world, displayed);
+        return;
+    }
+    if (node->isClippingChildren()) [[unlikely]] {
+        drawClippingNode(node, world, displayed, out);
         return;
     }
     // A node's appendQuads never changes the tree, so the cached order stays valid during the walk.

@@ -1,7 +1,9 @@
 #pragma once
-// What a frame draws, as textured quads in draw order, grouped into runs that share a texture and a
-// blend mode (one draw call per run). Built by visiting the tree; consumed by a renderer backend.
+// What a frame draws, as textured quads in draw order, grouped into runs that share a texture, a
+// blend mode and a clip rectangle (one draw call per run). Built by visiting the tree; consumed by a
+// renderer backend.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Types.h"
@@ -28,34 +30,48 @@ enum class BlendMode : uint8_t {
     Additive,  ///< src * a + dst
 };
 
-/// A run of consecutive quads with one texture and one blend mode.
+/// A run of consecutive quads with one texture, one blend mode and one clip.
 struct DrawRun {
     const Texture* texture = nullptr;
     BlendMode blend = BlendMode::Alpha;
+    /// Only what falls inside this rectangle (world units) is drawn; none: the whole run. An empty
+    /// rectangle draws nothing.
+    std::optional<Rect> clip;
     uint32_t firstQuad = 0;
     uint32_t quadCount = 0;
 };
 
 class DrawList {
 public:
+    /// Drops every quad and run; the clip goes back to none.
     void clear();
-    /// Appends a quad; it joins the last run when texture and blend match.
+    /// Appends a quad; it joins the last run when texture, blend and clip match.
     void addQuad(const Texture* texture, BlendMode blend, const Quad& q) { appendQuad(texture, blend) = q; }
     /// Appends a quad to be filled in by the caller (the common path of every drawn node, so inline).
     Quad& appendQuad(const Texture* texture, BlendMode blend) {
-        if (runs_.empty() || runs_.back().texture != texture || runs_.back().blend != blend) startRun(texture, blend);
+        if (texture != runTexture_ || blend != runBlend_) startRun(texture, blend);
         ++runs_.back().quadCount;
         return quads_.emplace_back();
     }
+    /// The clip of the quads appended from now on: a rectangle in world units, or none.
+    void setClip(const std::optional<Rect>& clip);
+    [[nodiscard]] const std::optional<Rect>& clip() const { return clip_; }
     [[nodiscard]] const std::vector<Quad>& quads() const { return quads_; }
     [[nodiscard]] const std::vector<DrawRun>& runs() const { return runs_; }
-    /// Number of texture or blend changes in draw order (= runs).
+    /// Number of texture, blend or clip changes in draw order (= runs).
     [[nodiscard]] size_t runCount() const { return runs_.size(); }
 
 private:
+    /// A blend no quad has: the next quad starts (or reopens) a run.
+    static constexpr auto kNoRun = static_cast<BlendMode>(0xff);
     void startRun(const Texture* texture, BlendMode blend);
     std::vector<Quad> quads_;
     std::vector<DrawRun> runs_;
+    // Texture and blend of the open run, kept here so that the test for a new run reads no run; a clip
+    // change closes the run by setting the blend to kNoRun.
+    const Texture* runTexture_ = nullptr;
+    BlendMode runBlend_ = kNoRun;
+    std::optional<Rect> clip_;
 };
 
 /// Appends the quad of a rectangle (local units) transformed to world space.
@@ -66,7 +82,10 @@ void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, cons
 
 /// Visits the tree from root (a scene, or any node) and fills out in draw order: children with a
 /// negative z-order first, then the node itself, then the other children; invisible subtrees skipped.
-/// A running transition draws the scene it shows, then its own veil.
+/// The children of a node clipping its children are clipped to the world box of its content
+/// rectangle, intersected with the clip the node is drawn in; they are skipped when that is empty.
+/// Quads under no such node keep the list's clip (none after clear()), which is also the clip when
+/// the visit ends. A running transition draws the scene it shows, then its own veil.
 void buildDrawList(Node* root, DrawList& out);
 
 }  // namespace eng
