@@ -12,6 +12,7 @@
 
 #include "E2eSupport.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/gl/ShelfPacker.h"
 #include "engine/platform/sdl/SdlBackend.h"
@@ -397,6 +398,140 @@ TEST_F(Offscreen, PastThePageCapTexturesStandAloneAndStillDraw) {
 }
 
 using eng::gl::ShelfPacker;
+
+namespace {
+
+// A node that fills its content rectangle with one colour.
+class Filled : public eng::Node {
+public:
+    static RefPtr<Filled> create(Rect r, Color4B c, BlendMode blend = BlendMode::Alpha) {
+        RefPtr<Filled> n(new Filled());
+        n->setAnchorPoint({0, 0});
+        n->setPosition(r.origin);
+        n->setContentSize(r.size);
+        n->color_ = c;
+        n->blend_ = blend;
+        return n;
+    }
+    void appendQuads(DrawList& out, const eng::Affine& world, uint8_t) const override {
+        const eng::Size& s = getContentSize();
+        eng::appendRectQuad(out, nullptr, blend_, world, Rect(0, 0, s.width, s.height), 0.f, 0.f, 1.f, 1.f, false,
+                            color_);
+    }
+
+private:
+    Color4B color_;
+    BlendMode blend_ = BlendMode::Alpha;
+};
+
+// Pixel box: columns x0..x1 and rows y0..y1 (from the top), ends excluded.
+struct PixelBox {
+    int x0, y0, x1, y1;
+    [[nodiscard]] bool holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// Every pixel inside the box is `in`, every other one `out` (within 1); reports the first misses.
+void expectBox(const FramePixels& p, PixelBox box, Color4B in, Color4B out, const std::string& what) {
+    int wrong = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const Color4B want = box.holds(x, y) ? in : out;
+            const Color4B got = pixel(p, x, y);
+            if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 || std::abs(got.b - want.b) > 1) {
+                if (wrong++ < 3) {
+                    ADD_FAILURE() << what << ": (" << x << ", " << y << ") is " << int(got.r) << "," << int(got.g)
+                                  << "," << int(got.b) << ", not " << int(want.r) << "," << int(want.g) << ","
+                                  << int(want.b);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+}  // namespace
+
+// A quad far larger than a clipping node shows only inside the node's rectangle, where design units
+// and pixels differ; a full-frame quad drawn after the node is not clipped, and the next frame's
+// clear reaches every pixel again.
+TEST_F(Offscreen, AClippingNodeLeavesEveryPixelOutsideItUntouched) {
+    struct Case {
+        const char* what;
+        eng::Vec2 viewOrigin;
+        eng::Size viewSize;
+        Rect clip;     // design units
+        PixelBox box;  // worked out by hand from the view
+    };
+    const Case cases[] = {
+        {"0.4 pixels a unit", {20, 10}, {400, 250}, Rect(120, 60, 200, 100), {40, 40, 120, 80}},
+        {"2 pixels a unit", {-30, -20}, {80, 50}, Rect(0, 0, 25, 10), {60, 40, 110, 60}},
+        {"0.5 across, 2 up", {0, 0}, {320, 50}, Rect(100, 10, 100, 20), {50, 40, 100, 80}},
+        {"reaching past the frame", {0, 0}, {320, 200}, Rect(-100, 150, 200, 500), {0, 0, 50, 25}},
+    };
+    const Color4B red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    for (const Case& c : cases) {
+        const Rect whole(c.viewOrigin.x, c.viewOrigin.y, c.viewSize.width, c.viewSize.height);
+        RefPtr<eng::Node> root = eng::Node::create();
+        RefPtr<eng::Node> view = eng::Node::create();
+        view->setPosition(c.clip.origin);
+        view->setContentSize(c.clip.size);
+        view->setClippingChildren(true);
+        view->addChild(Filled::create(Rect(-1000, -1000, 3000, 3000), red));
+        root->addChild(view);
+        DrawList list;
+        eng::buildDrawList(root, list);
+        expectBox(draw(list, c.viewOrigin, c.viewSize), c.box, red, black, c.what);
+
+        // Drawn after the node, a faint blue over the whole view adds to every pixel.
+        root->addChild(Filled::create(whole, {0, 0, 100, 255}, BlendMode::Additive));
+        list.clear();
+        eng::buildDrawList(root, list);
+        ASSERT_EQ(list.runCount(), 2u);
+        expectBox(draw(list, c.viewOrigin, c.viewSize), c.box, {255, 0, 100, 255}, {0, 0, 100, 255},
+                  std::string(c.what) + ", then an unclipped quad");
+
+        // A clipped run last, then an empty frame: the clear is not clipped.
+        root->removeAllChildren();
+        root->addChild(Filled::create(whole, {0, 0, 100, 255}));
+        root->addChild(view);
+        list.clear();
+        eng::buildDrawList(root, list);
+        draw(list, c.viewOrigin, c.viewSize);
+        expectAll(draw(DrawList{}, c.viewOrigin, c.viewSize), black, c.what);
+    }
+}
+
+// Runs that share a page share a draw call only when their clips cover the same pixels; a clip that
+// covers no pixel draws nothing.
+TEST_F(Offscreen, RunsWithDifferentClipsAreSeparateDrawCallsAndAnEmptyClipDrawsNothing) {
+    RefPtr<Texture> red = solid(2, 2, {255, 0, 0, 255}, "red");
+    RefPtr<Texture> green = solid(2, 2, {0, 255, 0, 255}, "green");
+    RefPtr<Texture> blue = solid(2, 2, {0, 0, 255, 255}, "blue");
+    const Color4B white{255, 255, 255, 255};
+    const Rect frame(0, 0, kW, kH);
+    DrawList list;
+    list.setClip(Rect(0, 0, 80, kH));
+    fill(list, red.get(), BlendMode::Alpha, frame, white);
+    list.setClip(Rect(0.2f, 0, 79.6f, kH));  // another rectangle, the same pixels: joins
+    fill(list, green.get(), BlendMode::Alpha, Rect(0, 50, kW, 50), white);
+    list.setClip(Rect(80, 0, 80, kH));
+    fill(list, red.get(), BlendMode::Alpha, frame, white);
+    list.setClip(Rect(40, 40, 0, 20));  // empty
+    fill(list, blue.get(), BlendMode::Alpha, frame, white);
+    list.setClip(Rect(40.6f, 40, 0.3f, 20));  // between two pixel centres
+    fill(list, blue.get(), BlendMode::Alpha, frame, white);
+    list.setClip(Rect(100, 200, 20, 20));  // outside the frame
+    fill(list, blue.get(), BlendMode::Alpha, frame, white);
+    ASSERT_EQ(list.runCount(), 6u);
+
+    FramePixels p = draw(list);
+    const eng::gl::FrameStats& s = backend.renderer().lastFrameStats();
+    EXPECT_EQ(s.drawCalls, 2u) << "the two left runs join; the right one is a call of its own";
+    EXPECT_EQ(s.quads, 3u);
+    EXPECT_EQ(s.scissorChanges, 2u) << "the left box, then the right one";
+    // Green over the left half of the upper rows (design y 50..100 is the top half of the image).
+    expectBox(p, {0, 0, 80, 50}, {0, 255, 0, 255}, {255, 0, 0, 255}, "red frame, green top-left, no blue");
+}
 
 // Where the packer puts a rectangle after some were placed and some given back (a 100 px page).
 TEST(ShelfPacker, PlacesGoWhereTheyFitBest) {

@@ -52,6 +52,7 @@ namespace eng::gl {
     X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                               \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                                               \
     X(PFNGLREADPIXELSPROC, glReadPixels)                                                                 \
+    X(PFNGLSCISSORPROC, glScissor)                                                                       \
     X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                             \
     X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                 \
     X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                           \
@@ -144,6 +145,15 @@ double threadMillis() {
     }
 #endif
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A clip edge in design units as a framebuffer pixel edge: the pixels whose centres lie inside a
+// clip rectangle are the ones a quad over the same rectangle covers. NaN counts as 0.
+int pixelEdge(float design, float origin, float pixelsPerUnit, int limit) {
+    const float px = (design - origin) * pixelsPerUnit + 0.5f;
+    if (!(px > 0.f)) return 0;
+    if (px >= static_cast<float>(limit)) return limit;
+    return static_cast<int>(px);
 }
 
 }  // namespace
@@ -502,6 +512,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     collectGarbage();
     bound_ = 0;  // whatever else ran in this context, the first bind of the frame is made
     f_->glViewport(0, 0, viewportW_, viewportH_);
+    f_->glDisable(GL_SCISSOR_TEST);  // the clear covers the whole frame
     f_->glClearColor(clear_.r / 255.f, clear_.g / 255.f, clear_.b / 255.f, clear_.a / 255.f);
     f_->glClear(GL_COLOR_BUFFER_BIT);
     if (viewSize.width <= 0.f || viewSize.height <= 0.f) return;
@@ -512,17 +523,36 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
 
     const double prepareStart = threadMillis();
     // Each run's texture gets its home (uploaded when new or changed), its quads are staged with the
-    // coordinates moved into that home, and runs that share a GL texture and blend mode join.
+    // coordinates moved into that home, and runs that share a GL texture, a blend mode and a scissor
+    // box join. A run whose clip covers no pixel is left out.
     const std::vector<Quad>& quads = list.quads();
     staged_.resize(quads.size());
     batches_.clear();
     const Texture* lastTexture = nullptr;
     uint32_t entry = 0;
+    const float unitsToPxX = static_cast<float>(viewportW_) / viewSize.width;
+    const float unitsToPxY = static_cast<float>(viewportH_) / viewSize.height;
+    const std::optional<Rect>* lastClip = nullptr;
+    Scissor scissor;
     for (const DrawRun& run : list.runs()) {
         if (run.quadCount == 0 || run.firstQuad > quads.size() ||
             run.quadCount > quads.size() - run.firstQuad) {
             continue;
         }
+        if (!lastClip || run.clip != *lastClip) {
+            lastClip = &run.clip;
+            scissor = Scissor{};
+            if (run.clip) {
+                // Design y points up, as do GL's window coordinates: no flip.
+                const Rect& c = *run.clip;
+                scissor.on = true;
+                scissor.x = pixelEdge(c.getMinX(), viewOrigin.x, unitsToPxX, viewportW_);
+                scissor.y = pixelEdge(c.getMinY(), viewOrigin.y, unitsToPxY, viewportH_);
+                scissor.w = pixelEdge(c.getMaxX(), viewOrigin.x, unitsToPxX, viewportW_) - scissor.x;
+                scissor.h = pixelEdge(c.getMaxY(), viewOrigin.y, unitsToPxY, viewportH_) - scissor.y;
+            }
+        }
+        if (scissor.on && (scissor.w <= 0 || scissor.h <= 0)) continue;
         const Texture* tex = run.texture ? run.texture : Texture::white();
         if (tex != lastTexture) {
             entry = resolve(*tex);
@@ -551,13 +581,13 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         }
         if (!batches_.empty()) {
             Batch& last = batches_.back();
-            if (last.name == e.name && last.blend == run.blend &&
+            if (last.name == e.name && last.blend == run.blend && last.scissor == scissor &&
                 last.firstQuad + last.quadCount == run.firstQuad) {
                 last.quadCount += run.quadCount;
                 continue;
             }
         }
-        batches_.push_back({e.name, run.blend, run.firstQuad, run.quadCount});
+        batches_.push_back({e.name, run.blend, scissor, run.firstQuad, run.quadCount});
     }
 
     stats_.prepareMs = static_cast<float>(threadMillis() - prepareStart);
@@ -576,8 +606,19 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     bool attributesSet = false;
     bool haveBlend = false;
     BlendMode blend = BlendMode::Alpha;
+    Scissor applied;  // the scissor test is off after the clear
     for (const Batch& batch : batches_) {
         bind(batch.name);
+        if (batch.scissor != applied) {
+            if (!batch.scissor.on) {
+                f_->glDisable(GL_SCISSOR_TEST);
+            } else {
+                if (!applied.on) f_->glEnable(GL_SCISSOR_TEST);
+                f_->glScissor(batch.scissor.x, batch.scissor.y, batch.scissor.w, batch.scissor.h);
+            }
+            applied = batch.scissor;
+            ++stats_.scissorChanges;
+        }
         if (!haveBlend || batch.blend != blend) {
             blend = batch.blend;
             haveBlend = true;
@@ -606,6 +647,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
             stats_.quads += count;
         }
     }
+    if (applied.on) f_->glDisable(GL_SCISSOR_TEST);  // whatever draws next in this context is not clipped
 }
 
 void Renderer::finish() {

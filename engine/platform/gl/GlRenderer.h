@@ -13,6 +13,11 @@
 // with the same blend mode are drawn by one call: sprites from many small atlases cost a few calls
 // in any draw order. Texture coordinates of a paged texture are clamped to 0..1 at the corners.
 //
+// Clips: a run's clip rectangle (design units) becomes a scissor box in framebuffer pixels through
+// the view rectangle given to draw() and the viewport; runs join only when their boxes are the same,
+// and a run whose box holds no pixel is not drawn. The clear ignores clips, and the scissor test is
+// off again when draw() returns.
+//
 // A texture whose pixels change is uploaded again into its place; a destroyed texture gives its
 // place back at the next frame (the destroy hook may run with no context current), and the place
 // goes to the next texture it fits best. A page with nothing left on it starts over empty.
@@ -43,6 +48,8 @@ struct FrameStats {
     uint32_t quads = 0;
     /// glBindTexture calls, for uploads and draws alike.
     uint32_t textureBinds = 0;
+    /// Times the scissor box was set or the scissor test turned off between draw calls.
+    uint32_t scissorChanges = 0;
     /// Textures (or their places on a page) uploaded, new or with changed pixels.
     uint32_t textureUploads = 0;
     /// CPU time spent turning the draw list into batches (texture homes, staged vertices) before the
@@ -117,10 +124,17 @@ private:
         unsigned name = 0;
         ShelfPacker packer;
     };
-    // Consecutive quads drawn from one GL texture with one blend mode.
+    // A clip in framebuffer pixels (origin bottom-left), as glScissor takes it; off: not clipped.
+    struct Scissor {
+        bool on = false;
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const Scissor&) const = default;
+    };
+    // Consecutive quads drawn from one GL texture with one blend mode and one scissor box.
     struct Batch {
         unsigned name = 0;
         BlendMode blend = BlendMode::Alpha;
+        Scissor scissor;
         uint32_t firstQuad = 0;
         uint32_t quadCount = 0;
     };
