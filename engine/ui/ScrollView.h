@@ -14,7 +14,8 @@
 // glides to a stop and, with bounce on, springs back inside the bounds. Shorter touches are taps.
 //
 // Offset animations and the glide run as timers of the view itself, so unscheduleAllCallbacks() on
-// the view stops them. The view does not clip its container; children outside the view still draw.
+// the view stops them. The view clips its children to its rectangle (Node::setClippingChildren, on by
+// default here; off lets them draw outside): what is scrolled out of the view does not show.
 #include "engine/core/Layer.h"
 
 namespace eng {
@@ -42,7 +43,7 @@ public:
     /// Share of the glide speed kept from one tick to the next after the finger lifts.
     static constexpr float kGlideKeptPerTick = 0.95f;
 
-    ScrollView() = default;
+    ScrollView() { setClippingChildren(true); }
     ~ScrollView() override;
     /// A 200 x 200 view with its own empty container.
     static RefPtr<ScrollView> create();

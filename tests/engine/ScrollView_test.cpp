@@ -4,13 +4,19 @@
 
 #include "UiTestSupport.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/Layer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/TableView.h"
 
 using namespace eng;
 
@@ -264,6 +270,87 @@ TEST_F(ScrollViewTest, ReplacingTheContainerKeepsOneChildAndResetsTheOffset) {
     view->setContainer(nullptr);
     EXPECT_EQ(view->getContainer(), pages.get());
     EXPECT_EQ(logs.count("null container"), 1);
+}
+
+// ---- clipping ----
+
+/// The run that holds quad q.
+const DrawRun& runOfQuad(const DrawList& list, size_t q) {
+    for (const DrawRun& run : list.runs()) {
+        if (q >= run.firstQuad && q < run.firstQuad + run.quadCount) return run;
+    }
+    ADD_FAILURE() << "quad " << q << " is in no run";
+    return list.runs().front();
+}
+
+/// Lowest and highest y of a quad's corners.
+std::pair<float, float> quadSpanY(const Quad& q) {
+    return {std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})};
+}
+
+TEST_F(ScrollViewTest, WhatItDrawsIsClippedToItsRectangleUnlessTurnedOff) {
+    RefPtr<ScrollView> view = addView();
+    EXPECT_TRUE(view->isClippingChildren()) << "on by default";
+    view->addChild(LayerColor::create(Color4B{255, 0, 0, 255}, 1000, 400));
+    scene_->addChild(LayerColor::create(Color4B{0, 0, 255, 255}, 30, 30));  // drawn after the view
+    const Rect viewRect = view->getViewRect();
+    ASSERT_EQ(viewRect, Rect(100, 100, 200, 100));
+
+    for (Vec2 offset : {Vec2{0, 0}, Vec2{-300, -120}, Vec2{50, 40}}) {
+        view->setContentOffset(offset);
+        DrawList list;
+        buildDrawList(scene_, list);
+        ASSERT_EQ(list.quads().size(), 2u);
+        EXPECT_EQ(runOfQuad(list, 0).clip, std::optional<Rect>(viewRect))
+            << "the container at " << offset.x << ", " << offset.y;
+        EXPECT_FALSE(runOfQuad(list, 1).clip) << "a node after the view";
+    }
+
+    view->setClippingChildren(false);
+    DrawList list;
+    buildDrawList(scene_, list);
+    ASSERT_EQ(list.runCount(), 1u);
+    EXPECT_FALSE(list.runs()[0].clip);
+}
+
+/// Rows of 200 x 30, each cell filled with a colour layer of its size.
+struct FilledRows : TableViewDataSource {
+    int numberOfCellsInTableView(TableView*) override { return 10; }
+    Size cellSizeForTable(TableView*) override { return Size(200, 30); }
+    RefPtr<TableViewCell> tableCellAtIndex(TableView* table, int) override {
+        RefPtr<TableViewCell> cell = table->dequeueCell();
+        if (!cell) {
+            cell = TableViewCell::create();
+            cell->addChild(LayerColor::create(Color4B{0, 255, 0, 255}, 200, 30));
+        }
+        return cell;
+    }
+};
+
+TEST_F(ScrollViewTest, TableCellsReachingOutOfTheViewAreDrawnInItsClippedRun) {
+    FilledRows rows;
+    RefPtr<TableView> table = TableView::create(&rows, Size(200, 100));
+    table->setPosition(100, 100);
+    scene_->addChild(table);
+    table->reloadData();
+    const std::optional<Rect> viewRect = table->getViewRect();
+
+    // Three and a third rows show at first; scrolled by 45 units, the second half of row 1 to the
+    // first two thirds of row 4. Either way a row hangs out of the view.
+    for (float scrolled : {0.f, 45.f}) {
+        table->setContentOffset({0.f, table->minContainerOffset().y + scrolled});
+        DrawList list;
+        buildDrawList(scene_, list);
+        ASSERT_EQ(list.quads().size(), table->usedCellCount());
+        bool reachesOut = false;
+        for (size_t q = 0; q < list.quads().size(); ++q) {
+            EXPECT_EQ(runOfQuad(list, q).clip, viewRect) << "quad " << q << " scrolled by " << scrolled;
+            auto [low, high] = quadSpanY(list.quads()[q]);
+            reachesOut = reachesOut || low < viewRect->getMinY() - 1.f || high > viewRect->getMaxY() + 1.f;
+        }
+        EXPECT_TRUE(reachesOut) << "a cell drawn partly outside the view, scrolled by " << scrolled;
+        EXPECT_EQ(list.runCount(), 1u);
+    }
 }
 
 }  // namespace
