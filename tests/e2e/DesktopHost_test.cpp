@@ -10,6 +10,7 @@
 #include "E2eSupport.h"
 #include "GameDataManager.h"
 #include "NativeBridge.h"
+#include "TreeJson.h"
 #include "app/InputScript.h"
 #include "app/Startup.h"
 #include "app/TreeDump.h"
@@ -24,6 +25,8 @@ using app::DesktopHost;
 using json = nlohmann::ordered_json;
 
 namespace {
+
+using e2e::findByTag;
 
 // Stands for the game under the overlays: counts what reaches it and how often its timer fires.
 class Probe : public eng::Layer, public eng::InputDelegate {
@@ -56,16 +59,6 @@ class Probe : public eng::Layer, public eng::InputDelegate {
     void onKeyPressed(eng::KeyCode) override { ++presses; }
     void onKeyReleased(eng::KeyCode) override { ++releases; }
 };
-
-const json* findByTag(const json& node, int tag) {
-    if (node.value("tag", -2) == tag) return &node;
-    if (auto it = node.find("children"); it != node.end()) {
-        for (const json& c : *it) {
-            if (const json* hit = findByTag(c, tag)) return hit;
-        }
-    }
-    return nullptr;
-}
 
 // Texts of the labels under a node of the dump.
 std::vector<std::string> textsUnder(const json& node) {

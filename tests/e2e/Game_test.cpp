@@ -7,31 +7,19 @@
 #include <sstream>
 
 #include "E2eSupport.h"
+#include "TreeJson.h"
 
 using nlohmann::json;
 
 namespace {
 
-json loadJson(const std::string& path) {
-    std::string text = e2e::readFile(path);
-    EXPECT_FALSE(text.empty()) << path << " is missing or empty";
-    return json::parse(text, nullptr, false);
-}
+using e2e::loadJson;
+using e2e::findByTag;
 
 const json* childByTag(const json& node, int tag) {
     if (auto it = node.find("children"); it != node.end()) {
         for (const json& c : *it) {
             if (c.value("tag", -2) == tag) return &c;
-        }
-    }
-    return nullptr;
-}
-
-const json* findByTag(const json& node, int tag) {
-    if (node.value("tag", -2) == tag) return &node;
-    if (auto it = node.find("children"); it != node.end()) {
-        for (const json& c : *it) {
-            if (const json* hit = findByTag(c, tag)) return hit;
         }
     }
     return nullptr;

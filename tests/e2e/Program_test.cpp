@@ -4,30 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include "E2eSupport.h"
+#include "TreeJson.h"
 
 using nlohmann::json;
 
 namespace {
 
-json loadJson(const std::string& path) {
-    std::string text = e2e::readFile(path);
-    EXPECT_FALSE(text.empty()) << path << " is missing or empty";
-    return json::parse(text, nullptr, false);
-}
-
-const json& childrenOf(const json& node) {
-    static const json none = json::array();
-    auto it = node.find("children");
-    return it == node.end() ? none : *it;
-}
-
-const json* findByTag(const json& node, int tag) {
-    if (node.value("tag", -1) == tag) return &node;
-    for (const json& c : childrenOf(node)) {
-        if (const json* hit = findByTag(c, tag)) return hit;
-    }
-    return nullptr;
-}
+using e2e::loadJson;
+using e2e::childrenOf;
+using e2e::findByTag;
 
 // World position of the node with a tag, summing the positions on the way down (the demo's
 // containers are unscaled and unrotated; the test checks that, rather than assuming it).

@@ -15,25 +15,17 @@
 #include <vector>
 
 #include "E2eSupport.h"
+#include "TreeJson.h"
 #include "engine/store/SettingsStore.h"
 
 using nlohmann::json;
 
 namespace {
 
+using e2e::loadJson;
+using e2e::childrenOf;
+
 const std::string kFlowDir = std::string(QUORLA_E2E_DIR) + "/";
-
-json loadJson(const std::string& path) {
-    std::string text = e2e::readFile(path);
-    EXPECT_FALSE(text.empty()) << path << " is missing or empty";
-    return json::parse(text, nullptr, false);
-}
-
-const json& childrenOf(const json& node) {
-    static const json none = json::array();
-    auto it = node.find("children");
-    return it == node.end() ? none : *it;
-}
 
 // The classes of the running scene's children, in child order: what the screen is made of.
 std::vector<std::string> screenOf(const json& tree) {
