@@ -12,7 +12,8 @@
 //              software GL runs its vertex stage here; time spent blocked waiting for its raster
 //              threads does not count)
 //   cpu_ms     build_ms + submit_ms: what a frame costs the thread that runs the game
-//   draw_calls, texture_changes (runs of one texture and blend mode in draw order)
+//   draw_calls, texture_changes (times the texture changes from one sprite to the next in draw
+//              order), runs (of the draw list: quads that share a texture or a texture page)
 //   fps        whole frames per wall-clock second, the wait for the finished frame included
 // The baseline reports cpu_ms for its per-sprite calls in the same way (thread CPU time).
 // Every frame moves and turns every sprite first, as the game does (not timed).
@@ -75,8 +76,19 @@ bool loadAtlases() {
 
 struct Scenery {
     RefPtr<Scene> scene;
-    std::vector<Sprite*> sprites;
+    std::vector<Sprite*> sprites;  // in draw order
 };
+
+// How often the texture changes from one sprite to the next in draw order.
+size_t textureChanges(const Scenery& s) {
+    size_t changes = 0;
+    const Texture* last = nullptr;
+    for (const Sprite* sp : s.sprites) {
+        if (sp->getTexture() != last) ++changes;
+        last = sp->getTexture();
+    }
+    return changes;
+}
 
 // n sprites, heads and bodies of the 70 skins, spread over the frame, turned and tinted.
 Scenery makeScene(int n, bool grouped) {
@@ -166,7 +178,8 @@ void ourRenderer(benchmark::State& state, bool grouped) {
     state.counters["submit_ms"] = submitSeconds * 1000.0 / frames;
     state.counters["cpu_ms"] = (buildSeconds + submitSeconds) * 1000.0 / frames;
     state.counters["draw_calls"] = static_cast<double>(calls) / frames;
-    state.counters["texture_changes"] = static_cast<double>(runs) / frames;
+    state.counters["runs"] = static_cast<double>(runs) / frames;
+    state.counters["texture_changes"] = static_cast<double>(textureChanges(s));
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["sprites"] = static_cast<double>(s.sprites.size());
     backend.close();

@@ -10,7 +10,7 @@ namespace eng {
 void DrawList::clear() {
     quads_.clear();
     runs_.clear();
-    runTexture_ = nullptr;
+    runKey_ = 0;
     runBlend_ = kNoRun;
     clip_.reset();
 }
@@ -21,19 +21,44 @@ void DrawList::setClip(const std::optional<Rect>& clip) {
     runBlend_ = kNoRun;
 }
 
-void DrawList::startRun(const Texture* texture, BlendMode blend) {
-    runTexture_ = texture;
+void DrawList::startRun(const Texture* texture, uintptr_t key, BlendMode blend) {
+    runKey_ = key;
     runBlend_ = blend;
+    const uintptr_t page = texture ? texture->placement.page : 0;
     // A clip set and taken back with nothing drawn in between leaves the last run open.
     if (!runs_.empty()) {
         const DrawRun& last = runs_.back();
-        if (last.texture == texture && last.blend == blend && last.clip == clip_) return;
+        const bool sameKey = page ? last.page == page : (last.page == 0 && last.texture == texture);
+        if (sameKey && last.blend == blend && last.clip == clip_) return;
     }
-    runs_.push_back({texture, blend, clip_, static_cast<uint32_t>(quads_.size()), 0});
+    runs_.push_back({texture, page, blend, clip_, static_cast<uint32_t>(quads_.size()), 0});
+}
+
+void DrawList::addQuad(const Texture* texture, BlendMode blend, const Quad& q) {
+    Quad& out = appendQuad(texture, blend);
+    out = q;
+    if (!texture) return;
+    const TexturePlacement& p = texture->placement;
+    for (Vertex* v : {&out.bl, &out.br, &out.tl, &out.tr}) {
+        v->u = placeTexCoord(v->u, p.lo, p.hi, p.uScale, p.uOffset);
+        v->v = placeTexCoord(v->v, p.lo, p.hi, p.vScale, p.vOffset);
+    }
 }
 
 void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world, const Rect& local,
                     float u0, float v0, float u1, float v1, bool rotated, Color4B color) {
+    if (texture) {
+        const TexturePlacement& p = texture->placement;
+        u0 = DrawList::placeTexCoord(u0, p.lo, p.hi, p.uScale, p.uOffset);
+        u1 = DrawList::placeTexCoord(u1, p.lo, p.hi, p.uScale, p.uOffset);
+        v0 = DrawList::placeTexCoord(v0, p.lo, p.hi, p.vScale, p.vOffset);
+        v1 = DrawList::placeTexCoord(v1, p.lo, p.hi, p.vScale, p.vOffset);
+    }
+    appendPlacedRectQuad(out, texture, blend, world, local, u0, v0, u1, v1, rotated, color);
+}
+
+void appendPlacedRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world,
+                          const Rect& local, float u0, float v0, float u1, float v1, bool rotated, Color4B color) {
     // One corner through the transform, the others along the two transformed edges.
     const Vec2 bl = world.apply({local.getMinX(), local.getMinY()});
     const float w = local.size.width, h = local.size.height;

@@ -1,17 +1,18 @@
 #pragma once
 // What a frame draws, as textured quads in draw order, grouped into runs that share a texture, a
 // blend mode and a clip rectangle (one draw call per run). Built by visiting the tree; consumed by a
-// renderer backend.
+// renderer backend. A renderer that puts textures on shared pages (see TexturePlacement) gets quads
+// with coordinates already on their page, and runs that share the page rather than the texture.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "engine/core/Types.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
 class Node;
-class Texture;
 
 /// One corner of a quad: position in world (design) units, texture coordinates (0..1, v down), colour.
 struct Vertex {
@@ -30,9 +31,13 @@ enum class BlendMode : uint8_t {
     Additive,  ///< src * a + dst
 };
 
-/// A run of consecutive quads with one texture, one blend mode and one clip.
+/// A run of consecutive quads with one texture (or one texture page), one blend mode and one clip.
 struct DrawRun {
+    /// The texture of the run's first quad; of every quad unless `page` is set.
     const Texture* texture = nullptr;
+    /// Non-zero: the quads come from any textures on this page (TexturePlacement::page), their
+    /// coordinates on the page. Zero: coordinates are those of `texture`.
+    uintptr_t page = 0;
     BlendMode blend = BlendMode::Alpha;
     /// Only what falls inside this rectangle (world units) is drawn; none: the whole run. An empty
     /// rectangle draws nothing.
@@ -45,13 +50,20 @@ class DrawList {
 public:
     /// Drops every quad and run; the clip goes back to none.
     void clear();
-    /// Appends a quad; it joins the last run when texture, blend and clip match.
-    void addQuad(const Texture* texture, BlendMode blend, const Quad& q) { appendQuad(texture, blend) = q; }
-    /// Appends a quad to be filled in by the caller (the common path of every drawn node, so inline).
+    /// Appends a quad with the texture's own coordinates (moved onto its page, if it has one); it
+    /// joins the last run when texture (or page), blend and clip match.
+    void addQuad(const Texture* texture, BlendMode blend, const Quad& q);
+    /// Appends a quad to be filled in by the caller, its texture coordinates through
+    /// placeTexCoord (the common path of every drawn node, so inline).
     Quad& appendQuad(const Texture* texture, BlendMode blend) {
-        if (texture != runTexture_ || blend != runBlend_) startRun(texture, blend);
+        const uintptr_t key = runKey(texture);
+        if (key != runKey_ || blend != runBlend_) startRun(texture, key, blend);
         ++runs_.back().quadCount;
         return quads_.emplace_back();
+    }
+    /// A texture coordinate of the texture as it is drawn: clamped and moved onto its page.
+    [[nodiscard]] static float placeTexCoord(float t, float lo, float hi, float scale, float offset) {
+        return (t < lo ? lo : (t > hi ? hi : t)) * scale + offset;
     }
     /// The clip of the quads appended from now on: a rectangle in world units, or none.
     void setClip(const std::optional<Rect>& clip);
@@ -64,12 +76,17 @@ public:
 private:
     /// A blend no quad has: the next quad starts (or reopens) a run.
     static constexpr auto kNoRun = static_cast<BlendMode>(0xff);
-    void startRun(const Texture* texture, BlendMode blend);
+    // What quads must share to join a run: the page (odd keys) or else the texture (even: aligned).
+    static uintptr_t runKey(const Texture* texture) {
+        if (!texture) return 0;
+        return texture->placement.page ? texture->placement.page : reinterpret_cast<uintptr_t>(texture);
+    }
+    void startRun(const Texture* texture, uintptr_t key, BlendMode blend);
     std::vector<Quad> quads_;
     std::vector<DrawRun> runs_;
-    // Texture and blend of the open run, kept here so that the test for a new run reads no run; a clip
+    // Key and blend of the open run, kept here so that the test for a new run reads no run; a clip
     // change closes the run by setting the blend to kNoRun.
-    const Texture* runTexture_ = nullptr;
+    uintptr_t runKey_ = 0;
     BlendMode runBlend_ = kNoRun;
     std::optional<Rect> clip_;
 };
@@ -79,6 +96,10 @@ private:
 /// image turned 90 degrees clockwise.
 void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world, const Rect& local,
                     float u0, float v0, float u1, float v1, bool rotated, Color4B color);
+/// The same with the texture rectangle already through the texture's placement (placeTexCoord),
+/// for nodes that keep it.
+void appendPlacedRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world,
+                          const Rect& local, float u0, float v0, float u1, float v1, bool rotated, Color4B color);
 
 /// Visits the tree from root (a scene, or any node) and fills out in draw order: children with a
 /// negative z-order first, then the node itself, then the other children; invisible subtrees skipped.

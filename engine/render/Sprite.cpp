@@ -185,6 +185,7 @@ void Sprite::updateOffsetPosition() {
 }
 
 void Sprite::updateTexCoords() {
+    placedFor_ = kStalePlacement;
     if (!texture_) {
         u0_ = v0_ = 0.f;
         u1_ = v1_ = 1.f;
@@ -225,7 +226,16 @@ void Sprite::appendQuads(DrawList& out, const Affine& world, uint8_t displayedOp
         appendRectQuad(out, Texture::white(), blend, world, local, 0.f, 0.f, 1.f, 1.f, false, color);
         return;
     }
-    appendRectQuad(out, texture_.get(), blend, world, local, u0_, v0_, u1_, v1_, rectRotated_, color);
+    const TexturePlacement& p = texture_->placement;
+    if (p.page != placedFor_) {
+        placedFor_ = p.page;
+        placedU0_ = DrawList::placeTexCoord(u0_, p.lo, p.hi, p.uScale, p.uOffset);
+        placedU1_ = DrawList::placeTexCoord(u1_, p.lo, p.hi, p.uScale, p.uOffset);
+        placedV0_ = DrawList::placeTexCoord(v0_, p.lo, p.hi, p.vScale, p.vOffset);
+        placedV1_ = DrawList::placeTexCoord(v1_, p.lo, p.hi, p.vScale, p.vOffset);
+    }
+    appendPlacedRectQuad(out, texture_.get(), blend, world, local, placedU0_, placedV0_, placedU1_, placedV1_,
+                         rectRotated_, color);
 }
 
 }  // namespace eng

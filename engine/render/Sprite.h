@@ -116,6 +116,10 @@ class Sprite : public Node {
     bool flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;
     float u0_ = 0.f, v0_ = 0.f, u1_ = 1.f, v1_ = 1.f;
+    // The same on the texture's page, as drawn; redone when the page changes (kStalePlacement: now).
+    static constexpr uintptr_t kStalePlacement = 2;  // page keys are odd or 0
+    mutable uintptr_t placedFor_ = kStalePlacement;
+    mutable float placedU0_ = 0.f, placedV0_ = 0.f, placedU1_ = 1.f, placedV1_ = 1.f;
     SpriteBatchNode* batch_ = nullptr;  // the batch that adopted this sprite; valid while it is the parent
 };
 

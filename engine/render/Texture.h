@@ -2,6 +2,7 @@
 // A texture: straight-alpha RGBA8 pixels in memory. Renderers upload it and keep their own handle in
 // backendHandle; the engine never talks to a GPU.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,19 @@
 #include "engine/core/Types.h"
 
 namespace eng {
+
+/// Where a renderer keeps a texture that shares one larger GPU texture (a page) with others. Drawn
+/// texture coordinates are the texture's own, clamped to lo..hi, times the scale plus the offset; the
+/// quads of all textures on one page can then go out in one draw call. Only the renderer that owns
+/// the page writes it; as it starts (nothing placed) coordinates pass through unchanged.
+struct TexturePlacement {
+    /// 0: on no page. Otherwise an odd key unique to one page of one renderer for its whole life.
+    uintptr_t page = 0;
+    float uScale = 1.f, uOffset = 0.f;
+    float vScale = 1.f, vOffset = 0.f;
+    float lo = -std::numeric_limits<float>::infinity();
+    float hi = std::numeric_limits<float>::infinity();
+};
 
 class Texture : public Ref {
 public:
@@ -29,6 +43,8 @@ public:
     [[nodiscard]] uint64_t getId() const { return id_; }
     /// Renderer-owned handle (0 = not uploaded yet).
     mutable uint32_t backendHandle = 0;
+    /// Renderer-owned: the page this texture was put on, if any (draw lists read it).
+    mutable TexturePlacement placement;
     /// Bumped when the pixels change so a renderer re-uploads.
     [[nodiscard]] uint32_t getGeneration() const { return generation_; }
     /// Replaces the pixels (same size); renderers re-upload.

@@ -239,6 +239,86 @@ TEST_F(Offscreen, AlternatingSmallTexturesAreOneDrawCall) {
     EXPECT_EQ(t.standalone, 0u);
 }
 
+// Lists built once the textures have their places come with one run per page and draw the same;
+// changed pixels still show, though such runs never name the texture; closing wipes the places.
+TEST_F(Offscreen, ListsBuiltAfterTheFirstFrameComeInOneRunPerPage) {
+    RefPtr<Texture> red = solid(4, 4, {255, 0, 0, 255});
+    RefPtr<Texture> blue = solid(4, 4, {0, 0, 255, 255});
+    auto build = [&] {
+        DrawList list;
+        for (int i = 0; i < 16; ++i)
+            fill(list, i % 2 ? blue.get() : red.get(), BlendMode::Alpha, Rect(i * 10, 30, 10, 40),
+                 {255, 255, 255, 255});
+        return list;
+    };
+    auto expectStripes = [&](const FramePixels& p, Color4B odd, const char* what) {
+        for (int i = 0; i < 16; ++i) {
+            for (int x : {i * 10, i * 10 + 5, i * 10 + 9})
+                expectNear(pixel(p, x, 50), i % 2 ? odd : Color4B{255, 0, 0, 255}, 1, what);
+        }
+    };
+    DrawList first = build();
+    ASSERT_EQ(first.runCount(), 16u);
+    expectStripes(draw(first), {0, 0, 255, 255}, "first frame");
+    ASSERT_NE(red->placement.page, 0u);
+    EXPECT_EQ(red->placement.page, blue->placement.page);
+
+    DrawList next = build();
+    ASSERT_EQ(next.runCount(), 1u);
+    EXPECT_EQ(next.runs()[0].page, red->placement.page);
+    expectStripes(draw(next), {0, 0, 255, 255}, "a list on the page");
+    EXPECT_EQ(backend.renderer().lastFrameStats().drawCalls, 1u);
+
+    blue->updatePixels(std::vector<uint8_t>(4 * 4 * 4, 255));
+    expectStripes(draw(build()), {255, 255, 255, 255}, "changed pixels");
+    EXPECT_EQ(backend.renderer().lastFrameStats().textureUploads, 1u);
+
+    backend.close();
+    EXPECT_EQ(red->placement.page, 0u);
+    EXPECT_EQ(blue->placement.page, 0u);
+    EXPECT_EQ(build().runCount(), 16u);
+}
+
+// Another renderer made ready in the same process takes over: the first one's places are wiped, so
+// lists built from then on name their textures and both renderers draw them; a list that names a
+// page of the first is not drawn by the second, and that is logged.
+TEST_F(Offscreen, ARendererTakingOverWipesThePlacesOfTheOneBefore) {
+    RefPtr<Texture> green = solid(4, 4, {0, 255, 0, 255});
+    DrawList list;
+    fill(list, green.get(), BlendMode::Alpha, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+    draw(list);
+    DrawList onFirstPage;
+    fill(onFirstPage, green.get(), BlendMode::Alpha, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+    ASSERT_NE(onFirstPage.runs()[0].page, 0u);
+
+    eng::LogCapture logs;
+    eng::gl::Renderer second;
+    bool ready = false;
+    for (auto kind : {eng::gl::ContextKind::ES2, eng::gl::ContextKind::Desktop21, eng::gl::ContextKind::Core33}) {
+        ready = second.init([](const char* name) { return SDL_GL_GetProcAddress(name); }, kind);
+        if (ready) break;
+    }
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(logs.count("takes over texture clean-up"), 1);
+    EXPECT_EQ(green->placement.page, 0u);
+
+    DrawList rebuilt;
+    fill(rebuilt, green.get(), BlendMode::Alpha, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+    EXPECT_EQ(rebuilt.runs()[0].page, 0u);
+    second.setViewport(kW, kH);
+    second.draw(rebuilt, {0, 0}, {kW, kH});
+    expectAll(second.readPixels(), {0, 255, 0, 255}, "the second renderer");
+    EXPECT_NE(green->placement.page, 0u) << "placed by the second renderer now";
+    EXPECT_NE(green->placement.page, onFirstPage.runs()[0].page) << "a page key is never used twice";
+    second.draw(onFirstPage, {0, 0}, {kW, kH});
+    expectAll(second.readPixels(), {0, 0, 0, 255}, "a page it does not hold");
+    EXPECT_EQ(logs.count("names a texture page it does not hold"), 1);
+    second.shutdown();
+    EXPECT_EQ(green->placement.page, 0u);
+
+    expectAll(draw(rebuilt), {0, 255, 0, 255}, "the first renderer, by texture");
+}
+
 // A tiny texture blown up to the whole frame shows its own corner texels right to the frame's edges,
 // none of the page around it: neither the textures packed beside it nor the unused rest.
 TEST_F(Offscreen, AScaledUpPagedTextureShowsNoNeighbourAtItsEdges) {

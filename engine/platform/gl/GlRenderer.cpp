@@ -134,6 +134,7 @@ const char* fragmentHeader(ContextKind k) {
 }
 
 Renderer* g_live = nullptr;
+uintptr_t g_lastSerial = 0;
 
 // CPU time of the calling thread where the system keeps it (time spent preempted does not count),
 // otherwise wall time; milliseconds.
@@ -162,6 +163,7 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
     if (g_live == this) {
+        releasePlacements();
         Texture::setDestroyHook(nullptr);
         g_live = nullptr;
     }
@@ -287,14 +289,19 @@ bool Renderer::init(ProcLoader load, ContextKind kind) {
         shutdown();
         return false;
     }
-    if (g_live && g_live != this) log("GL renderer: a second renderer takes over texture clean-up");
+    if (g_live && g_live != this) {
+        log("GL renderer: a second renderer takes over texture clean-up");
+        g_live->releasePlacements();
+    }
     g_live = this;
+    serial_ = ++g_lastSerial;
     Texture::setDestroyHook(&Renderer::onTextureDestroyed);
     ready_ = true;
     return true;
 }
 
 void Renderer::shutdown() {
+    if (g_live == this) releasePlacements();
     if (f_ && ready_) {
         collectGarbage();
         for (const TextureEntry& e : entries_) {
@@ -330,7 +337,38 @@ void Renderer::onTextureDestroyed(const Texture& t) {
     Renderer* r = g_live;
     if (!r || t.backendHandle == 0 || t.backendHandle > r->entries_.size()) return;
     const uint32_t entry = t.backendHandle - 1;
-    if (r->entries_[entry].textureId == t.getId()) r->doomed_.push_back({entry, t.getId()});
+    if (r->entries_[entry].textureId == t.getId()) {
+        r->entries_[entry].texture = nullptr;
+        r->doomed_.push_back({entry, t.getId()});
+    }
+}
+
+void Renderer::releasePlacements() {
+    for (TextureEntry& e : entries_) {
+        if (!e.texture) continue;
+        e.texture->placement = TexturePlacement{};
+        e.texture = nullptr;
+    }
+}
+
+uintptr_t Renderer::pageKey(int page) const {
+    static_assert(kMaxPages <= 8, "page keys hold the page in three bits");
+    return (((serial_ << 3) | static_cast<uintptr_t>(page)) << 1) | 1u;
+}
+
+int Renderer::pageOfKey(uintptr_t key) const {
+    const auto page = static_cast<int>((key >> 1) & 7u);
+    if (!(key & 1u) || (key >> 4) != serial_ || page >= static_cast<int>(pages_.size())) return -1;
+    return page;
+}
+
+void Renderer::uploadChangedPlacedTextures() {
+    // Quads of these come in page runs, never resolved one by one: their changes are caught here.
+    for (TextureEntry& e : entries_) {
+        if (!e.texture || e.generation == e.texture->getGeneration()) continue;
+        e.generation = e.texture->getGeneration();
+        upload(*e.texture, e, false);
+    }
 }
 
 void Renderer::collectGarbage() {
@@ -488,6 +526,11 @@ uint32_t Renderer::resolve(const Texture& t) {
         e.name = name;
     }
     t.backendHandle = index + 1;
+    if (e.page >= 0 && g_live == this) {
+        // Draw lists built from now on put its quads on the page themselves.
+        e.texture = &t;
+        t.placement = TexturePlacement{pageKey(e.page), e.uScale, e.uOffset, e.vScale, e.vOffset, 0.f, 1.f};
+    }
     upload(t, e, true);
     return index;
 }
@@ -522,12 +565,14 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     f_->glUniform4f(uView_, viewOrigin.x, viewOrigin.y, 2.f / viewSize.width, 2.f / viewSize.height);
 
     const double prepareStart = threadMillis();
-    // Each run's texture gets its home (uploaded when new or changed), its quads are staged with the
-    // coordinates moved into that home, and runs that share a GL texture, a blend mode and a scissor
-    // box join. A run whose clip covers no pixel is left out.
+    if (g_live == this) uploadChangedPlacedTextures();
+    // Each run finds its GL texture: a page run names its page; any other run's texture gets its
+    // home (uploaded when new or changed), and when that is on a page its quads are copied with the
+    // coordinates moved there. Runs that share a GL texture, a blend mode and a scissor box join. A
+    // run whose clip covers no pixel is left out.
     const std::vector<Quad>& quads = list.quads();
-    staged_.resize(quads.size());
     batches_.clear();
+    moves_.clear();
     const Texture* lastTexture = nullptr;
     uint32_t entry = 0;
     const float unitsToPxX = static_cast<float>(viewportW_) / viewSize.width;
@@ -553,54 +598,68 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
             }
         }
         if (scissor.on && (scissor.w <= 0 || scissor.h <= 0)) continue;
-        const Texture* tex = run.texture ? run.texture : Texture::white();
-        if (tex != lastTexture) {
-            entry = resolve(*tex);
-            lastTexture = tex;
-        }
-        const TextureEntry& e = entries_[entry];
-        const Quad* in = quads.data() + run.firstQuad;
-        Quad* out = staged_.data() + run.firstQuad;
-        if (e.page < 0) {
-            std::memcpy(out, in, run.quadCount * sizeof(Quad));
-        } else {
-            // One pass: each corner copied with its texture coordinates moved into the page. (Plain
-            // comparisons, not std::fmin/fmax: those keep NaN rules that cost a library call each.)
-            auto unit = [](float x) { return x < 0.f ? 0.f : (x > 1.f ? 1.f : x); };
-            auto move = [&e, &unit](const Vertex& from, Vertex& to) {
-                to = from;
-                to.u = unit(from.u) * e.uScale + e.uOffset;
-                to.v = unit(from.v) * e.vScale + e.vOffset;
-            };
-            for (uint32_t i = 0; i < run.quadCount; ++i) {
-                move(in[i].bl, out[i].bl);
-                move(in[i].br, out[i].br);
-                move(in[i].tl, out[i].tl);
-                move(in[i].tr, out[i].tr);
+        unsigned name = 0;
+        if (run.page != 0) {
+            const int page = pageOfKey(run.page);
+            if (page < 0) {
+                if (!warnedForeignPage_) log("GL renderer: a draw list names a texture page it does not hold; skipped");
+                warnedForeignPage_ = true;
+                continue;
             }
+            name = pages_[static_cast<size_t>(page)].name;
+        } else {
+            const Texture* tex = run.texture ? run.texture : Texture::white();
+            if (tex != lastTexture) {
+                entry = resolve(*tex);
+                lastTexture = tex;
+            }
+            const TextureEntry& e = entries_[entry];
+            name = e.name;
+            if (e.page >= 0) moves_.push_back({run.firstQuad, run.quadCount, entry});
         }
         if (!batches_.empty()) {
             Batch& last = batches_.back();
-            if (last.name == e.name && last.blend == run.blend && last.scissor == scissor &&
+            if (last.name == name && last.blend == run.blend && last.scissor == scissor &&
                 last.firstQuad + last.quadCount == run.firstQuad) {
                 last.quadCount += run.quadCount;
                 continue;
             }
         }
-        batches_.push_back({e.name, run.blend, scissor, run.firstQuad, run.quadCount});
+        batches_.push_back({name, run.blend, scissor, run.firstQuad, run.quadCount});
+    }
+    // Quads whose coordinates are already where they are drawn from go up as the list holds them.
+    const Quad* vertices = quads.data();
+    if (!moves_.empty()) {
+        staged_.assign(quads.begin(), quads.end());
+        for (const Move& m : moves_) {
+            const TextureEntry& e = entries_[m.entry];
+            // Plain comparisons, not std::fmin/fmax: those keep NaN rules that cost a library call each.
+            auto move = [&e](Vertex& v) {
+                v.u = DrawList::placeTexCoord(v.u, 0.f, 1.f, e.uScale, e.uOffset);
+                v.v = DrawList::placeTexCoord(v.v, 0.f, 1.f, e.vScale, e.vOffset);
+            };
+            Quad* q = staged_.data() + m.firstQuad;
+            for (uint32_t i = 0; i < m.quadCount; ++i) {
+                move(q[i].bl);
+                move(q[i].br);
+                move(q[i].tl);
+                move(q[i].tr);
+            }
+        }
+        vertices = staged_.data();
     }
 
     stats_.prepareMs = static_cast<float>(threadMillis() - prepareStart);
 
     // The whole list goes up in one transfer; each batch then points the attributes at its first quad.
-    size_t bytes = staged_.size() * sizeof(Quad);
+    size_t bytes = quads.size() * sizeof(Quad);
     f_->glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     if (bytes > vboBytes_) {
         vboBytes_ = bytes + bytes / 2;
         f_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
     }
-    if (bytes > 0) f_->glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staged_.data());
+    if (bytes > 0) f_->glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices);
 
     uint32_t attributeBase = 0;
     bool attributesSet = false;

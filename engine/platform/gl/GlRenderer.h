@@ -13,6 +13,13 @@
 // with the same blend mode are drawn by one call: sprites from many small atlases cost a few calls
 // in any draw order. Texture coordinates of a paged texture are clamped to 0..1 at the corners.
 //
+// The renderer that owns texture clean-up (the one made ready last) also writes each paged
+// texture's place into Texture::placement, so that the next draw lists come with coordinates already
+// on the page and one run per page: then the vertices go up as they are, with no copy. It watches
+// those textures for changed pixels itself, and wipes the places it wrote when it shuts down or
+// another renderer takes over. Runs of a page it does not know (a list built for a renderer gone
+// since) are left out, logged once.
+//
 // Clips: a run's clip rectangle (design units) becomes a scissor box in framebuffer pixels through
 // the view rectangle given to draw() and the viewport; runs join only when their boxes are the same,
 // and a run whose box holds no pixel is not drawn. The clear ignores clips, and the scissor test is
@@ -119,6 +126,7 @@ private:
         int page = -1;           // -1: a GL texture of its own
         ShelfPacker::Slot slot;  // its place on the page, border included
         float uScale = 1.f, uOffset = 0.f, vScale = 1.f, vOffset = 0.f;  // 0..1 into the page
+        const Texture* texture = nullptr;  // set while its placement is ours to keep (paged, owner)
     };
     struct Page {
         unsigned name = 0;
@@ -142,7 +150,17 @@ private:
         uint32_t entry = 0;
         uint64_t textureId = 0;
     };
+    // A run whose coordinates are the texture's own, to be moved onto the page of an entry.
+    struct Move {
+        uint32_t firstQuad = 0;
+        uint32_t quadCount = 0;
+        uint32_t entry = 0;
+    };
     uint32_t resolve(const Texture& t);
+    [[nodiscard]] uintptr_t pageKey(int page) const;
+    [[nodiscard]] int pageOfKey(uintptr_t key) const;
+    void uploadChangedPlacedTextures();
+    void releasePlacements();
     bool placeOnPage(TextureEntry& e, int w, int h);
     int addPage();
     void upload(const Texture& t, const TextureEntry& e, bool fresh);
@@ -164,6 +182,8 @@ private:
     int viewportW_ = 0;
     int viewportH_ = 0;
     int pageSide_ = 0;
+    uintptr_t serial_ = 0;  // this renderer's life among all, in its page keys
+    bool warnedForeignPage_ = false;
     unsigned bound_ = 0;
     Color4B clear_{0, 0, 0, 255};
     FrameStats stats_;
@@ -173,6 +193,7 @@ private:
     std::vector<Page> pages_;
     std::vector<Doomed> doomed_;
     std::vector<Quad> staged_;     // this frame's quads, coordinates moved into pages
+    std::vector<Move> moves_;      // this frame's runs that need that
     std::vector<Batch> batches_;   // this frame's draw calls before chunking
     std::vector<uint8_t> framed_;  // a texture with its border, on its way to a page
 };
