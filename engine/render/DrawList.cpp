@@ -12,6 +12,7 @@ void DrawList::clear() {
     runs_.clear();
     runKey_ = 0;
     runBlend_ = kNoRun;
+    colourGradients_ = false;
     clip_.reset();
 }
 
@@ -37,6 +38,10 @@ void DrawList::startRun(const Texture* texture, uintptr_t key, BlendMode blend) 
 void DrawList::addQuad(const Texture* texture, BlendMode blend, const Quad& q) {
     Quad& out = appendQuad(texture, blend);
     out = q;
+    auto sameColour = [](const Vertex& a, const Vertex& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    if (!sameColour(q.bl, q.br) || !sameColour(q.bl, q.tl) || !sameColour(q.bl, q.tr)) colourGradients_ = true;
     if (!texture) return;
     const TexturePlacement& p = texture->placement;
     for (Vertex* v : {&out.bl, &out.br, &out.tl, &out.tr}) {

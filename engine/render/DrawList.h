@@ -53,14 +53,6 @@ public:
     /// Appends a quad with the texture's own coordinates (moved onto its page, if it has one); it
     /// joins the last run when texture (or page), blend and clip match.
     void addQuad(const Texture* texture, BlendMode blend, const Quad& q);
-    /// Appends a quad to be filled in by the caller, its texture coordinates through
-    /// placeTexCoord (the common path of every drawn node, so inline).
-    Quad& appendQuad(const Texture* texture, BlendMode blend) {
-        const uintptr_t key = runKey(texture);
-        if (key != runKey_ || blend != runBlend_) startRun(texture, key, blend);
-        ++runs_.back().quadCount;
-        return quads_.emplace_back();
-    }
     /// A texture coordinate of the texture as it is drawn: clamped and moved onto its page.
     [[nodiscard]] static float placeTexCoord(float t, float lo, float hi, float scale, float offset) {
         return (t < lo ? lo : (t > hi ? hi : t)) * scale + offset;
@@ -72,8 +64,20 @@ public:
     [[nodiscard]] const std::vector<DrawRun>& runs() const { return runs_; }
     /// Number of texture, blend or clip changes in draw order (= runs).
     [[nodiscard]] size_t runCount() const { return runs_.size(); }
+    /// True when some quad's corners differ in colour (a renderer must then interpolate colours).
+    [[nodiscard]] bool hasColourGradients() const { return colourGradients_; }
 
 private:
+    friend void appendPlacedRectQuad(DrawList&, const Texture*, BlendMode, const Affine&, const Rect&, float, float,
+                                     float, float, bool, Color4B);
+    // Appends a quad to be filled in, all four corners one colour, texture coordinates through
+    // placeTexCoord (the common path of every drawn node, so inline).
+    Quad& appendQuad(const Texture* texture, BlendMode blend) {
+        const uintptr_t key = runKey(texture);
+        if (key != runKey_ || blend != runBlend_) startRun(texture, key, blend);
+        ++runs_.back().quadCount;
+        return quads_.emplace_back();
+    }
     /// A blend no quad has: the next quad starts (or reopens) a run.
     static constexpr auto kNoRun = static_cast<BlendMode>(0xff);
     // What quads must share to join a run: the page (odd keys) or else the texture (even: aligned).
@@ -88,6 +92,7 @@ private:
     // change closes the run by setting the blend to kNoRun.
     uintptr_t runKey_ = 0;
     BlendMode runBlend_ = kNoRun;
+    bool colourGradients_ = false;
     std::optional<Rect> clip_;
 };
 

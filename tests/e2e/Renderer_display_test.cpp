@@ -319,6 +319,51 @@ TEST_F(Offscreen, ARendererTakingOverWipesThePlacesOfTheOneBefore) {
     expectAll(draw(rebuilt), {0, 255, 0, 255}, "the first renderer, by texture");
 }
 
+// Quads of one colour each are drawn with flat colours where the context has them, and look the same
+// as with interpolated ones; a quad whose corners differ makes the frame interpolate.
+TEST_F(Offscreen, FlatColoursLookLikeInterpolatedOnesAndGradientsStillBlend) {
+    RefPtr<Texture> t = quadrants();
+    DrawList tinted;
+    for (int i = 0; i < 8; ++i) {
+        fill(tinted, t.get(), BlendMode::Alpha, Rect(i * 18, i * 9, 40, 30),
+             {static_cast<uint8_t>(255 - i * 20), static_cast<uint8_t>(100 + i * 15), 200,
+              static_cast<uint8_t>(120 + i * 15)});
+    }
+    draw(tinted);  // textures get their places; the next list is drawn as the game's are
+    const FramePixels flat = draw(tinted);
+    const bool es3 = backend.renderer().describe().rfind("OpenGL ES 3", 0) == 0;
+    EXPECT_EQ(backend.renderer().lastFrameStats().flatColours, es3) << backend.renderer().describe();
+
+    // The same quads plus a gradient far outside the view: every colour is interpolated now.
+    DrawList mixed = tinted;
+    eng::Quad gradient;
+    for (eng::Vertex* v : {&gradient.bl, &gradient.br, &gradient.tl, &gradient.tr}) v->x = v->y = -500.f;
+    gradient.tr.r = 0;
+    mixed.addQuad(nullptr, BlendMode::Alpha, gradient);
+    ASSERT_TRUE(mixed.hasColourGradients());
+    const FramePixels smooth = draw(mixed);
+    EXPECT_FALSE(backend.renderer().lastFrameStats().flatColours);
+    int differing = 0;
+    for (size_t i = 0; i < flat.rgba.size(); ++i) differing += std::abs(flat.rgba[i] - smooth.rgba[i]) > 1;
+    EXPECT_EQ(differing, 0) << "flat and interpolated colours of one-colour quads";
+
+    // Red on the left corners, blue on the right: the middle is a blend of both.
+    DrawList across;
+    eng::Quad q;
+    const eng::Vertex red{0, 0, 0, 0, 255, 0, 0, 255}, blue{0, 0, 0, 0, 0, 0, 255, 255};
+    q.bl = q.tl = red;
+    q.br = q.tr = blue;
+    q.bl.x = q.tl.x = 0;
+    q.br.x = q.tr.x = kW;
+    q.bl.y = q.br.y = 0;
+    q.tl.y = q.tr.y = kH;
+    across.addQuad(nullptr, BlendMode::Alpha, q);
+    const FramePixels p = draw(across);
+    expectNear(pixel(p, 2, 50), {253, 0, 2, 255}, 4, "left edge red");
+    expectNear(pixel(p, kW / 2, 50), {128, 0, 127, 255}, 4, "middle half and half");
+    expectNear(pixel(p, kW - 3, 50), {2, 0, 253, 255}, 4, "right edge blue");
+}
+
 // A tiny texture blown up to the whole frame shows its own corner texels right to the frame's edges,
 // none of the page around it: neither the textures packed beside it nor the unused rest.
 TEST_F(Offscreen, AScaledUpPagedTextureShowsNoNeighbourAtItsEdges) {

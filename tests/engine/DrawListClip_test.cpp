@@ -56,8 +56,8 @@ TEST(DrawListClip, RunsSplitOnClipChangesAndJoinWhenNothingWasDrawnInBetween) {
         DrawList list;
         for (const char* op = c.ops; *op; ++op) {
             switch (*op) {
-                case 'a': list.appendQuad(a.get(), BlendMode::Alpha); break;
-                case 'b': list.appendQuad(b.get(), BlendMode::Alpha); break;
+                case 'a': list.addQuad(a.get(), BlendMode::Alpha, Quad{}); break;
+                case 'b': list.addQuad(b.get(), BlendMode::Alpha, Quad{}); break;
                 case 'R': list.setClip(r); break;
                 case 'S': list.setClip(s); break;
                 case 'n': list.setClip(std::nullopt); break;

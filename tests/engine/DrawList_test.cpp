@@ -119,3 +119,22 @@ TEST(DrawListPlacement, ASpriteFollowsItsTexturesPlacement) {
     t->placement = TexturePlacement{};
     EXPECT_FLOAT_EQ(rightEdge(), 0.5f);
 }
+
+// Renderers may take a quad's colour whole only while no quad has corners of different colours.
+TEST(DrawListPlacement, AQuadWithCornersOfDifferentColoursMarksTheList) {
+    RefPtr<Texture> t = texture("t");
+    DrawList list;
+    rect(list, t.get(), 0.f, 0.f, 1.f, 1.f);
+    Quad same;
+    list.addQuad(t.get(), BlendMode::Alpha, same);
+    EXPECT_FALSE(list.hasColourGradients());
+    for (uint8_t Vertex::*channel : {&Vertex::r, &Vertex::g, &Vertex::b, &Vertex::a}) {
+        Quad q;
+        q.tr.*channel = 10;
+        DrawList one;
+        one.addQuad(t.get(), BlendMode::Alpha, q);
+        EXPECT_TRUE(one.hasColourGradients());
+        one.clear();
+        EXPECT_FALSE(one.hasColourGradients());
+    }
+}

@@ -95,7 +95,7 @@ attribute vec2 a_texCoord;
 attribute vec4 a_color;
 uniform vec4 u_view;
 varying vec2 v_texCoord;
-varying vec4 v_color;
+FLAT varying vec4 v_color;
 void main() {
     v_texCoord = a_texCoord;
     v_color = a_color;
@@ -107,28 +107,37 @@ void main() {
 constexpr const char* kFragmentBody = R"(
 uniform sampler2D u_texture;
 varying vec2 v_texCoord;
-varying vec4 v_color;
+FLAT varying vec4 v_color;
 void main() {
     FRAG_COLOR = texture2D(u_texture, v_texCoord) * v_color;
 }
 )";
 
-const char* vertexHeader(ContextKind k) {
+// The dialect of each context kind. Flat: the colour is taken from one corner of each triangle
+// instead of being interpolated (GLSL ES 3.00 and GLSL 3.30 only), which software GL does per pixel
+// for nothing when all four corners share it.
+std::string vertexHeader(ContextKind k, bool flat) {
     switch (k) {
-        case ContextKind::ES2: return "#version 100\n";
-        case ContextKind::Desktop21: return "#version 120\n";
-        case ContextKind::Core33: return "#version 330 core\n#define attribute in\n#define varying out\n";
+        case ContextKind::ES2:
+            return flat ? "#version 300 es\n#define attribute in\n#define varying out\n#define FLAT flat\n"
+                        : "#version 100\n#define FLAT\n";
+        case ContextKind::Desktop21: return "#version 120\n#define FLAT\n";
+        case ContextKind::Core33:
+            return std::string("#version 330 core\n#define attribute in\n#define varying out\n#define FLAT ") +
+                   (flat ? "flat\n" : "\n");
     }
     return "";
 }
 
-const char* fragmentHeader(ContextKind k) {
+std::string fragmentHeader(ContextKind k, bool flat) {
+    const char* modern = "#define varying in\n#define texture2D texture\nout vec4 fragColor;\n#define FRAG_COLOR fragColor\n";
     switch (k) {
-        case ContextKind::ES2: return "#version 100\nprecision mediump float;\n#define FRAG_COLOR gl_FragColor\n";
-        case ContextKind::Desktop21: return "#version 120\n#define FRAG_COLOR gl_FragColor\n";
+        case ContextKind::ES2:
+            return flat ? std::string("#version 300 es\nprecision mediump float;\n#define FLAT flat\n") + modern
+                        : "#version 100\nprecision mediump float;\n#define FLAT\n#define FRAG_COLOR gl_FragColor\n";
+        case ContextKind::Desktop21: return "#version 120\n#define FLAT\n#define FRAG_COLOR gl_FragColor\n";
         case ContextKind::Core33:
-            return "#version 330 core\n#define varying in\n#define texture2D texture\nout vec4 fragColor;\n"
-                   "#define FRAG_COLOR fragColor\n";
+            return std::string("#version 330 core\n#define FLAT ") + (flat ? "flat\n" : "\n") + modern;
     }
     return "";
 }
@@ -170,6 +179,56 @@ Renderer::~Renderer() {
     delete f_;
 }
 
+Renderer::Program Renderer::link(const std::string& vertexHeader, const std::string& fragmentHeader) {
+    auto compile = [this](GLenum type, const std::string& header, const char* body) -> GLuint {
+        GLuint s = f_->glCreateShader(type);
+        const char* parts[2] = {header.c_str(), body};
+        f_->glShaderSource(s, 2, parts, nullptr);
+        f_->glCompileShader(s);
+        GLint ok = 0;
+        f_->glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char info[1024] = {};
+            f_->glGetShaderInfoLog(s, sizeof info, nullptr, info);
+            log("GL renderer: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                info);
+            f_->glDeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    Program p;
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexHeader, kVertexBody);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentHeader, kFragmentBody);
+    if (!vs || !fs) {
+        if (vs) f_->glDeleteShader(vs);
+        if (fs) f_->glDeleteShader(fs);
+        return p;
+    }
+    p.id = f_->glCreateProgram();
+    f_->glAttachShader(p.id, vs);
+    f_->glAttachShader(p.id, fs);
+    f_->glBindAttribLocation(p.id, kPosition, "a_position");
+    f_->glBindAttribLocation(p.id, kTexCoord, "a_texCoord");
+    f_->glBindAttribLocation(p.id, kColor, "a_color");
+    f_->glLinkProgram(p.id);
+    f_->glDeleteShader(vs);
+    f_->glDeleteShader(fs);
+    GLint linked = 0;
+    f_->glGetProgramiv(p.id, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char info[1024] = {};
+        f_->glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
+        log("GL renderer: shaders do not link: %s", info);
+        f_->glDeleteProgram(p.id);
+        return Program{};
+    }
+    p.uView = f_->glGetUniformLocation(p.id, "u_view");
+    f_->glUseProgram(p.id);
+    f_->glUniform1i(f_->glGetUniformLocation(p.id, "u_texture"), 0);
+    return p;
+}
+
 bool Renderer::init(ProcLoader load, ContextKind kind) {
     shutdown();
     kind_ = kind;
@@ -205,51 +264,15 @@ bool Renderer::init(ProcLoader load, ContextKind kind) {
     pageSide_ = std::min<int>(kPageSidePx, maxSide);
     if (pageSide_ < 256) pageSide_ = 0;
 
-    auto compile = [this](GLenum type, const char* header, const char* body) -> GLuint {
-        GLuint s = f_->glCreateShader(type);
-        const char* parts[2] = {header, body};
-        f_->glShaderSource(s, 2, parts, nullptr);
-        f_->glCompileShader(s);
-        GLint ok = 0;
-        f_->glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char info[1024] = {};
-            f_->glGetShaderInfoLog(s, sizeof info, nullptr, info);
-            log("GL renderer: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                info);
-            f_->glDeleteShader(s);
-            return 0;
-        }
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexHeader(kind), kVertexBody);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentHeader(kind), kFragmentBody);
-    if (!vs || !fs) {
-        if (vs) f_->glDeleteShader(vs);
-        if (fs) f_->glDeleteShader(fs);
-        return false;
+    smooth_ = link(vertexHeader(kind, false), fragmentHeader(kind, false));
+    if (!smooth_.id) return false;
+    // An ES 2 context from Mesa or a recent phone is often ES 3 underneath, which has flat colours.
+    const bool es3 = description_.rfind("OpenGL ES ", 0) == 0 && description_.size() > 10 && description_[10] >= '3' &&
+                     description_[10] <= '9';
+    if (kind == ContextKind::Core33 || (kind == ContextKind::ES2 && es3)) {
+        flat_ = link(vertexHeader(kind, true), fragmentHeader(kind, true));
+        if (!flat_.id) log("GL renderer: no flat-colour shaders; every quad takes the interpolating ones");
     }
-    program_ = f_->glCreateProgram();
-    f_->glAttachShader(program_, vs);
-    f_->glAttachShader(program_, fs);
-    f_->glBindAttribLocation(program_, kPosition, "a_position");
-    f_->glBindAttribLocation(program_, kTexCoord, "a_texCoord");
-    f_->glBindAttribLocation(program_, kColor, "a_color");
-    f_->glLinkProgram(program_);
-    f_->glDeleteShader(vs);
-    f_->glDeleteShader(fs);
-    GLint linked = 0;
-    f_->glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char info[1024] = {};
-        f_->glGetProgramInfoLog(program_, sizeof info, nullptr, info);
-        log("GL renderer: shaders do not link: %s", info);
-        f_->glDeleteProgram(program_);
-        program_ = 0;
-        return false;
-    }
-    uView_ = f_->glGetUniformLocation(program_, "u_view");
-    uTexture_ = f_->glGetUniformLocation(program_, "u_texture");
 
     if (f_->glGenVertexArrays) {
         f_->glGenVertexArrays(1, &vao_);
@@ -278,8 +301,6 @@ bool Renderer::init(ProcLoader load, ContextKind kind) {
     f_->glEnableVertexAttribArray(kTexCoord);
     f_->glEnableVertexAttribArray(kColor);
 
-    f_->glUseProgram(program_);
-    f_->glUniform1i(uTexture_, 0);
     f_->glActiveTexture(GL_TEXTURE0);
     f_->glDisable(GL_DEPTH_TEST);
     f_->glDisable(GL_CULL_FACE);
@@ -316,13 +337,15 @@ void Renderer::shutdown() {
         if (vbo_) f_->glDeleteBuffers(1, &vbo_);
         if (ibo_) f_->glDeleteBuffers(1, &ibo_);
         if (vao_) f_->glDeleteVertexArrays(1, &vao_);
-        if (program_) f_->glDeleteProgram(program_);
+        if (smooth_.id) f_->glDeleteProgram(smooth_.id);
+        if (flat_.id) f_->glDeleteProgram(flat_.id);
     }
     entries_.clear();
     freeEntries_.clear();
     pages_.clear();
     doomed_.clear();
-    vbo_ = ibo_ = vao_ = program_ = 0;
+    vbo_ = ibo_ = vao_ = 0;
+    smooth_ = flat_ = Program{};
     vboBytes_ = 0;
     bound_ = 0;
     ready_ = false;
@@ -560,9 +583,11 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     f_->glClear(GL_COLOR_BUFFER_BIT);
     if (viewSize.width <= 0.f || viewSize.height <= 0.f) return;
 
-    f_->glUseProgram(program_);
+    const Program& program = flat_.id && !list.hasColourGradients() ? flat_ : smooth_;
+    f_->glUseProgram(program.id);
     if (vao_) f_->glBindVertexArray(vao_);
-    f_->glUniform4f(uView_, viewOrigin.x, viewOrigin.y, 2.f / viewSize.width, 2.f / viewSize.height);
+    f_->glUniform4f(program.uView, viewOrigin.x, viewOrigin.y, 2.f / viewSize.width, 2.f / viewSize.height);
+    stats_.flatColours = &program == &flat_;
 
     const double prepareStart = threadMillis();
     if (g_live == this) uploadChangedPlacedTextures();

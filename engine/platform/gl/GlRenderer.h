@@ -20,6 +20,9 @@
 // another renderer takes over. Runs of a page it does not know (a list built for a renderer gone
 // since) are left out, logged once.
 //
+// Colours: where the context has flat shading (ES 3, GL 3.3 core) and no quad of the list has
+// corners of different colours, each quad's colour is taken whole rather than interpolated per pixel.
+//
 // Clips: a run's clip rectangle (design units) becomes a scissor box in framebuffer pixels through
 // the view rectangle given to draw() and the viewport; runs join only when their boxes are the same,
 // and a run whose box holds no pixel is not drawn. The clear ignores clips, and the scissor test is
@@ -59,6 +62,8 @@ struct FrameStats {
     uint32_t scissorChanges = 0;
     /// Textures (or their places on a page) uploaded, new or with changed pixels.
     uint32_t textureUploads = 0;
+    /// The frame was drawn with one colour per quad (no colour interpolated across a quad).
+    bool flatColours = false;
     /// CPU time spent turning the draw list into batches (texture homes, staged vertices) before the
     /// first GL transfer of the frame, milliseconds (wall time where threads keep no CPU clock).
     float prepareMs = 0.f;
@@ -172,12 +177,17 @@ private:
     Functions* f_ = nullptr;
     bool ready_ = false;
     ContextKind kind_ = ContextKind::ES2;
-    unsigned program_ = 0;
+    // A linked shader pair and where its view uniform is.
+    struct Program {
+        unsigned id = 0;
+        int uView = -1;
+    };
+    Program link(const std::string& vertexHeader, const std::string& fragmentHeader);
+    Program smooth_;  // colours interpolated across each quad
+    Program flat_;    // one colour per quad; 0 where the context has no flat shading
     unsigned vbo_ = 0;
     unsigned ibo_ = 0;
     unsigned vao_ = 0;
-    int uView_ = -1;
-    int uTexture_ = -1;
     size_t vboBytes_ = 0;
     int viewportW_ = 0;
     int viewportH_ = 0;
