@@ -15,6 +15,8 @@
 //   draw_calls, texture_changes (times the texture changes from one sprite to the next in draw
 //              order), runs (of the draw list: quads that share a texture or a texture page)
 //   fps        whole frames per wall-clock second, the wait for the finished frame included
+//   moved      share of frames whose building starts on another processor than the frame before
+//              (its caches then start cold: unpinned, build_ms goes up with it)
 // The baseline reports cpu_ms for its per-sprite calls in the same way (thread CPU time).
 // Every frame moves and turns every sprite first, as the game does (not timed).
 //
@@ -23,6 +25,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <time.h>
 
 #include <chrono>
@@ -151,10 +154,14 @@ void ourRenderer(benchmark::State& state, bool grouped) {
     gl.draw(list, Vec2{0, 0}, Size(kFrameW, kFrameH));
     gl.finish();
     double buildSeconds = 0.0, prepareSeconds = 0.0, submitSeconds = 0.0;
+    int lastCpu = sched_getcpu(), moves = 0;
     size_t runs = 0, calls = 0;
     int frame = 0;
     for (auto _ : state) {
         moveAll(s, frame++);
+        const int cpu = sched_getcpu();
+        moves += cpu != lastCpu ? 1 : 0;
+        lastCpu = cpu;
         double b0 = threadSeconds();
         list.clear();
         buildDrawList(s.scene, list);
@@ -178,6 +185,7 @@ void ourRenderer(benchmark::State& state, bool grouped) {
     state.counters["submit_ms"] = submitSeconds * 1000.0 / frames;
     state.counters["cpu_ms"] = (buildSeconds + submitSeconds) * 1000.0 / frames;
     state.counters["draw_calls"] = static_cast<double>(calls) / frames;
+    state.counters["moved"] = moves / frames;
     state.counters["runs"] = static_cast<double>(runs) / frames;
     state.counters["texture_changes"] = static_cast<double>(textureChanges(s));
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
