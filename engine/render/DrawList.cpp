@@ -42,11 +42,13 @@ void DrawList::addQuad(const Texture* texture, BlendMode blend, const Quad& q) {
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
     };
     if (!sameColour(q.bl, q.br) || !sameColour(q.bl, q.tl) || !sameColour(q.bl, q.tr)) colourGradients_ = true;
-    if (!texture) return;
-    const TexturePlacement& p = texture->placement;
-    for (Vertex* v : {&out.bl, &out.br, &out.tl, &out.tr}) {
-        v->u = placeTexCoord(v->u, p.lo, p.hi, p.uScale, p.uOffset);
-        v->v = placeTexCoord(v->v, p.lo, p.hi, p.vScale, p.vOffset);
+    if (texture) placeQuad(out, texture->placement);
+}
+
+void DrawList::placeQuad(Quad& q, const TexturePlacement& p) {
+    for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        v->u = p.u(v->u);
+        v->v = p.v(v->v);
     }
 }
 
@@ -54,10 +56,10 @@ void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, cons
                     float u0, float v0, float u1, float v1, bool rotated, Color4B color) {
     if (texture) {
         const TexturePlacement& p = texture->placement;
-        u0 = DrawList::placeTexCoord(u0, p.lo, p.hi, p.uScale, p.uOffset);
-        u1 = DrawList::placeTexCoord(u1, p.lo, p.hi, p.uScale, p.uOffset);
-        v0 = DrawList::placeTexCoord(v0, p.lo, p.hi, p.vScale, p.vOffset);
-        v1 = DrawList::placeTexCoord(v1, p.lo, p.hi, p.vScale, p.vOffset);
+        u0 = p.u(u0);
+        u1 = p.u(u1);
+        v0 = p.v(v0);
+        v1 = p.v(v1);
     }
     appendPlacedRectQuad(out, texture, blend, world, local, u0, v0, u1, v1, rotated, color);
 }

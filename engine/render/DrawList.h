@@ -53,10 +53,8 @@ public:
     /// Appends a quad with the texture's own coordinates (moved onto its page, if it has one); it
     /// joins the last run when texture (or page), blend and clip match.
     void addQuad(const Texture* texture, BlendMode blend, const Quad& q);
-    /// A texture coordinate of the texture as it is drawn: clamped and moved onto its page.
-    [[nodiscard]] static float placeTexCoord(float t, float lo, float hi, float scale, float offset) {
-        return (t < lo ? lo : (t > hi ? hi : t)) * scale + offset;
-    }
+    /// Moves the texture coordinates of a quad through a placement (onto the page).
+    static void placeQuad(Quad& q, const TexturePlacement& p);
     /// The clip of the quads appended from now on: a rectangle in world units, or none.
     void setClip(const std::optional<Rect>& clip);
     [[nodiscard]] const std::optional<Rect>& clip() const { return clip_; }
@@ -70,8 +68,8 @@ public:
 private:
     friend void appendPlacedRectQuad(DrawList&, const Texture*, BlendMode, const Affine&, const Rect&, float, float,
                                      float, float, bool, Color4B);
-    // Appends a quad to be filled in, all four corners one colour, texture coordinates through
-    // placeTexCoord (the common path of every drawn node, so inline).
+    // Appends a quad to be filled in, all four corners one colour, texture coordinates through the
+    // texture's placement (the common path of every drawn node, so inline).
     Quad& appendQuad(const Texture* texture, BlendMode blend) {
         const uintptr_t key = runKey(texture);
         if (key != runKey_ || blend != runBlend_) startRun(texture, key, blend);
@@ -101,8 +99,8 @@ private:
 /// image turned 90 degrees clockwise.
 void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world, const Rect& local,
                     float u0, float v0, float u1, float v1, bool rotated, Color4B color);
-/// The same with the texture rectangle already through the texture's placement (placeTexCoord),
-/// for nodes that keep it.
+/// The same with the texture rectangle already through the texture's placement, for nodes that
+/// keep it.
 void appendPlacedRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world,
                           const Rect& local, float u0, float v0, float u1, float v1, bool rotated, Color4B color);
 

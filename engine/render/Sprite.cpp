@@ -229,10 +229,10 @@ void Sprite::appendQuads(DrawList& out, const Affine& world, uint8_t displayedOp
     const TexturePlacement& p = texture_->placement;
     if (p.page != placedFor_) {
         placedFor_ = p.page;
-        placedU0_ = DrawList::placeTexCoord(u0_, p.lo, p.hi, p.uScale, p.uOffset);
-        placedU1_ = DrawList::placeTexCoord(u1_, p.lo, p.hi, p.uScale, p.uOffset);
-        placedV0_ = DrawList::placeTexCoord(v0_, p.lo, p.hi, p.vScale, p.vOffset);
-        placedV1_ = DrawList::placeTexCoord(v1_, p.lo, p.hi, p.vScale, p.vOffset);
+        placedU0_ = p.u(u0_);
+        placedU1_ = p.u(u1_);
+        placedV0_ = p.v(v0_);
+        placedV1_ = p.v(v1_);
     }
     appendPlacedRectQuad(out, texture_.get(), blend, world, local, placedU0_, placedV0_, placedU1_, placedV1_,
                          rectRotated_, color);

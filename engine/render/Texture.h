@@ -22,6 +22,14 @@ struct TexturePlacement {
     float vScale = 1.f, vOffset = 0.f;
     float lo = -std::numeric_limits<float>::infinity();
     float hi = std::numeric_limits<float>::infinity();
+
+    /// A texture coordinate across (u) or down (v) the texture, as it is drawn from the page.
+    [[nodiscard]] float u(float t) const { return clamp(t) * uScale + uOffset; }
+    [[nodiscard]] float v(float t) const { return clamp(t) * vScale + vOffset; }
+
+private:
+    // Plain comparisons, not std::clamp or fmin/fmax: this runs for every corner of every quad.
+    [[nodiscard]] float clamp(float t) const { return t < lo ? lo : (t > hi ? hi : t); }
 };
 
 class Texture : public Ref {

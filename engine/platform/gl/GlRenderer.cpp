@@ -478,10 +478,13 @@ bool Renderer::placeOnPage(TextureEntry& e, int w, int h) {
     e.page = page;
     e.name = pages_[static_cast<size_t>(page)].name;
     e.slot = *slot;
-    e.uScale = static_cast<float>(w) / side;
-    e.vScale = static_cast<float>(h) / side;
-    e.uOffset = static_cast<float>(slot->x + kBorderPx) / side;
-    e.vOffset = static_cast<float>(slot->y + kBorderPx) / side;
+    e.place = TexturePlacement{pageKey(page),
+                               static_cast<float>(w) / side,
+                               static_cast<float>(slot->x + kBorderPx) / side,
+                               static_cast<float>(h) / side,
+                               static_cast<float>(slot->y + kBorderPx) / side,
+                               0.f,
+                               1.f};
     return true;
 }
 
@@ -552,7 +555,7 @@ uint32_t Renderer::resolve(const Texture& t) {
     if (e.page >= 0 && g_live == this) {
         // Draw lists built from now on put its quads on the page themselves.
         e.texture = &t;
-        t.placement = TexturePlacement{pageKey(e.page), e.uScale, e.uOffset, e.vScale, e.vOffset, 0.f, 1.f};
+        t.placement = e.place;
     }
     upload(t, e, true);
     return index;
@@ -657,19 +660,9 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     if (!moves_.empty()) {
         staged_.assign(quads.begin(), quads.end());
         for (const Move& m : moves_) {
-            const TextureEntry& e = entries_[m.entry];
-            // Plain comparisons, not std::fmin/fmax: those keep NaN rules that cost a library call each.
-            auto move = [&e](Vertex& v) {
-                v.u = DrawList::placeTexCoord(v.u, 0.f, 1.f, e.uScale, e.uOffset);
-                v.v = DrawList::placeTexCoord(v.v, 0.f, 1.f, e.vScale, e.vOffset);
-            };
+            const TexturePlacement& place = entries_[m.entry].place;
             Quad* q = staged_.data() + m.firstQuad;
-            for (uint32_t i = 0; i < m.quadCount; ++i) {
-                move(q[i].bl);
-                move(q[i].br);
-                move(q[i].tl);
-                move(q[i].tr);
-            }
+            for (uint32_t i = 0; i < m.quadCount; ++i) DrawList::placeQuad(q[i], place);
         }
         vertices = staged_.data();
     }

@@ -130,7 +130,7 @@ private:
         unsigned name = 0;       // the GL texture it is drawn from: its page's or its own
         int page = -1;           // -1: a GL texture of its own
         ShelfPacker::Slot slot;  // its place on the page, border included
-        float uScale = 1.f, uOffset = 0.f, vScale = 1.f, vOffset = 0.f;  // 0..1 into the page
+        TexturePlacement place;  // 0..1 of the texture into the page (what it writes to the texture)
         const Texture* texture = nullptr;  // set while its placement is ours to keep (paged, owner)
     };
     struct Page {
