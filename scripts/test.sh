@@ -20,7 +20,12 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 echo "test: building build-asan"
 cmake --build build-asan -j "$jobs"
 echo "test: running tests in build-asan"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: clang 14's leak checker guesses where a dynamically loaded library's
+# thread-local block starts, and when glibc's malloc happens to return it 16 bytes past a page
+# boundary it reads the allocator's chunk header as that block's bounds and crashes while scanning
+# ("Tracer caught signal 11"). Mesa's llvmpipe loads such a library. glibc allocates those blocks
+# with malloc and keeps them reachable from the thread's own tables, so leak checking loses nothing.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900) | tee build-asan/ctest.log
 
