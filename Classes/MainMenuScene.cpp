@@ -9,6 +9,7 @@
 #include "MyMenuItemImage.h"
 #include "NativeBridge.h"
 #include "QuitScene.h"
+#include "SettingLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -151,6 +152,11 @@ void MainMenuScene::onEnter() {
 }
 
 void MainMenuScene::keyBackClicked() {
+    // With the settings panel open the back key closes the panel; the quit screen waits for the next.
+    if (auto* panel = getChildByTag<SettingLayer>(kSettingsPanelTag)) {
+        panel->close();
+        return;
+    }
     if (!begin_leaving()) return;
     eng::Director::getInstance()->pushScene(
         eng::TransitionFade::create(kFadeSeconds, QuitScene::scene().get()).get());
@@ -174,8 +180,11 @@ void MainMenuScene::challenge_mode() {
 }
 
 void MainMenuScene::set() {
-    // The settings panel is a later screen; the buttons stay enabled, since nothing would close it.
-    eng::log("main menu: the settings panel is not in the game yet");
+    if (leaving_ || getChildByTag(kSettingsPanelTag)) return;
+    eng::RefPtr<SettingLayer> panel = SettingLayer::create();
+    if (!panel) return;  // logged; the buttons stay as they are
+    addChild(panel.get(), kSettingsPanelZ, kSettingsPanelTag);
+    disable_or_not(true);
 }
 
 void MainMenuScene::theme() {

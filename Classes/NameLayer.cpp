@@ -1,0 +1,118 @@
+#include "NameLayer.h"
+
+#include <cmath>
+
+#include "GameDataManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/Scale9Sprite.h"
+
+namespace {
+
+constexpr const char* kFont = "fzy4jw.ttf";
+// The box: this share of the visible width W wide, and as high as a 292 x 54 field that is 0.28 W wide.
+constexpr float kBoxWidth = 0.22923977f;
+constexpr float kBoxHeight = 0.28f * 54.f / 292.f;
+// The font size is W over this, in whole units.
+constexpr float kFontDivisor = 46.f;
+
+bool shows_nothing(char32_t cp) {
+    switch (cp) {
+        case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0020: case 0x0085:
+        case 0x00A0: case 0x1680: case 0x180E: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
+        case 0x2060: case 0x3000: case 0xFEFF:
+            return true;
+        default:
+            return cp >= 0x2000 && cp <= 0x200D;  // the typographic spaces and the zero-width ones
+    }
+}
+
+}  // namespace
+
+eng::RefPtr<NameLayer> NameLayer::create() {
+    return eng::makeInit<NameLayer>();
+}
+
+bool NameLayer::init() {
+    if (!eng::Layer::init()) return false;
+    const float w = eng::Director::getInstance()->getVisibleSize().width;
+    const eng::Size size(kBoxWidth * w, w * kBoxHeight);
+    eng::RefPtr<eng::Scale9Sprite> background = eng::Scale9Sprite::create();
+    eng::RefPtr<eng::EditBox> box = eng::EditBox::create(size, background.get());
+    if (!box) return false;
+    box->setFont(kFont, std::trunc(w / kFontDivisor));  // a font that cannot load is logged by the box
+    box->setFontColor(eng::Color3B::WHITE);
+    box->setPlaceholderFontColor(eng::Color3B::WHITE);
+    box->setPlaceHolder(GameDataManager::getInstance()->get_player_name());
+    box->setMaxLength(kMaxNameLength);
+    box->setInputMode(eng::EditBox::InputMode::ANY);
+    box->setReturnType(eng::EditBox::KeyboardReturnType::DONE);
+    box->setAnchorPoint({0.f, 0.f});
+    box->setPosition(0.f, 0.f);
+    box->setDelegate(this);
+    addChild(box.get(), 1, kEditBoxTag);
+    // The layer is the box's frame: its origin is the box's lower-left corner.
+    setContentSize(size);
+
+    const eng::Vec2 bg = background->getPosition();
+    eng::log("m9 %f,%f", static_cast<double>(bg.x), static_cast<double>(bg.y));
+    eng::log("edit box (%f,%f), m9pic(%f,%f)", static_cast<double>(box->getPositionX()),
+             static_cast<double>(box->getPositionY()), static_cast<double>(bg.x), static_cast<double>(bg.y));
+    return true;
+}
+
+eng::EditBox* NameLayer::edit_box() const {
+    return getChildByTag<eng::EditBox>(kEditBoxTag);
+}
+
+void NameLayer::set_text_room(float width) {
+    text_room_ = width;
+    fit_text();
+}
+
+bool NameLayer::is_blank(const std::string& utf8) {
+    std::u32string cps;
+    eng::text::decodeUtf8(utf8, cps);
+    for (char32_t cp : cps) {
+        if (!shows_nothing(cp)) return false;
+    }
+    return true;
+}
+
+void NameLayer::fit_text() {
+    eng::EditBox* box = edit_box();
+    if (!box) return;
+    const float room = text_room_ - eng::EditBox::kTextPadding;
+    for (eng::Label* label : {box->getTextLabel(), box->getPlaceholderLabel()}) {
+        if (!label) continue;
+        const float width = label->getContentSize().width;
+        label->setScale(text_room_ > 0.f && width > room && room > 0.f ? room / width : 1.f);
+    }
+}
+
+void NameLayer::editBoxEditingDidBegin(eng::EditBox*) {
+    eng::log("click");
+    kept_name_ = GameDataManager::getInstance()->get_setted_name();
+}
+
+void NameLayer::editBoxTextChanged(eng::EditBox*, const std::string& text) {
+    eng::log("text change=%s", text.c_str());
+    GameDataManager::getInstance()->set_setted_name(is_blank(text) ? kept_name_ : text);
+    fit_text();
+}
+
+void NameLayer::editBoxEditingDidEnd(eng::EditBox* box) {
+    eng::log("leave click");
+    if (box && is_blank(box->getText())) {
+        box->setText("");
+        box->setPlaceHolder(kept_name_);
+    }
+    fit_text();
+    GameDataManager::getInstance()->save();
+}
+
+void NameLayer::editBoxReturn(eng::EditBox*) {
+    eng::log("returned");
+}
