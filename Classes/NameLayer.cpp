@@ -1,6 +1,8 @@
 #include "NameLayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "GameDataManager.h"
 #include "engine/core/Director.h"
@@ -18,15 +20,13 @@ constexpr float kBoxHeight = 0.28f * 54.f / 292.f;
 // The font size is W over this, in whole units.
 constexpr float kFontDivisor = 46.f;
 
+// Characters that draw nothing: the spaces of every width, and the zero-width ones.
+constexpr char32_t kBlanks[] = {0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680,
+                                0x180E, 0x2028, 0x2029, 0x202F, 0x205F, 0x2060, 0x3000, 0xFEFF};
+
 bool shows_nothing(char32_t cp) {
-    switch (cp) {
-        case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0020: case 0x0085:
-        case 0x00A0: case 0x1680: case 0x180E: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
-        case 0x2060: case 0x3000: case 0xFEFF:
-            return true;
-        default:
-            return cp >= 0x2000 && cp <= 0x200D;  // the typographic spaces and the zero-width ones
-    }
+    if (cp >= 0x2000 && cp <= 0x200D) return true;  // the typographic spaces and the zero-width ones
+    return std::find(std::begin(kBlanks), std::end(kBlanks), cp) != std::end(kBlanks);
 }
 
 }  // namespace

@@ -187,7 +187,8 @@ bool SettingLayer::init() {
             const float fieldH = name->getContentSize().height;
             const At fa = zh ? kFieldAt : At{kFieldXEnglish, 0.5f * (ps.height - fieldH)};
             name->setPosition(fa.x * ps.width, fa.y);
-            name->set_text_room(std::min(name->getContentSize().width, ps.width - kPencilRoom - fa.x * ps.width));
+            name->set_text_room(
+                std::min(name->getContentSize().width, ps.width - kPencilRoom - fa.x * ps.width));
             plate->addChild(name.get(), 0, kNameFieldTag);
         } else {
             eng::log("settings: the name field cannot be made");

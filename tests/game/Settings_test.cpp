@@ -210,7 +210,8 @@ TEST_F(SettingsTest, EverythingSitsOnThePanelInBothLanguagesOnBothScreenShapes) 
             EXPECT_NEAR(it->getPositionY(), i.position.y, 1e-3f);
             EXPECT_FLOAT_EQ(it->getScale(), scale);
             EXPECT_TRUE(inside(worldBox(it), visible));
-            for (const eng::Rect& other : boxes) EXPECT_FALSE(worldBox(it).intersectsRect(other)) << "items overlap";
+            for (const eng::Rect& other : boxes)
+                EXPECT_FALSE(worldBox(it).intersectsRect(other)) << "items overlap";
             boxes.push_back(worldBox(it));
         }
 
@@ -347,8 +348,10 @@ TEST_F(SettingsTest, TheSwitchesFlipTheirImageTheStoreAndTheAudio) {
         const char* offLog;
     };
     const Case cases[] = {
-        {SettingLayer::kSoundTag, "sound_state", "set_sound_on.png", "set_sound_off.png", "turn on", "turn off"},
-        {SettingLayer::kMusicTag, "music_state", "set_music_on.png", "set_music_off.png", "music on", "music off"},
+        {SettingLayer::kSoundTag, "sound_state", "set_sound_on.png", "set_sound_off.png", "turn on",
+         "turn off"},
+        {SettingLayer::kMusicTag, "music_state", "set_music_on.png", "set_music_off.png", "music on",
+         "music off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -367,7 +370,8 @@ TEST_F(SettingsTest, TheSwitchesFlipTheirImageTheStoreAndTheAudio) {
                 EXPECT_EQ(imageOf(look), on ? c.on : c.off);
             EXPECT_FLOAT_EQ(it->getScale(), static_cast<MyMenuItemImage*>(it)->getBaseScaleX());
             EXPECT_EQ(log.count(on ? c.onLog : c.offLog), 1);
-            EXPECT_EQ(c.tag == SettingLayer::kSoundTag ? data()->get_isSoundOn() : data()->get_isMusicOn(), on);
+            EXPECT_EQ(c.tag == SettingLayer::kSoundTag ? data()->get_isSoundOn() : data()->get_isMusicOn(),
+                      on);
             EXPECT_EQ(openFlushedView()->getBool(c.key, !on), on) << "stored at once";
         }
     }
@@ -401,7 +405,8 @@ TEST_F(SettingsTest, SoundOffSilencesEffectsAtOnceAndButtonsClickAgainWhenItIsBa
     EXPECT_EQ(audio().effectCount("button.mp3"), 0) << "no click with sound off";
     press(item(SettingLayer::kSoundTag));
     press(item(SettingLayer::kMusicTag));
-    EXPECT_EQ(audio().effectCount("button.mp3"), 1) << "the press that turned it on was silent, the next clicks";
+    EXPECT_EQ(audio().effectCount("button.mp3"), 1)
+        << "the press that turned it on was silent, the next clicks";
 }
 
 TEST_F(SettingsTest, MusicOffPausesWhatPlaysAndOnResumesItOnlyWhereAMatchWouldPlay) {
@@ -447,7 +452,8 @@ TEST_F(SettingsTest, TheHandChoiceMovesThePictureTheStoreAndTheJoystickOfTheNext
     EXPECT_EQ(imageOf(picture()), "ct2.png");
     EXPECT_FALSE(data()->get_use_left_hand());
     EXPECT_FALSE(openFlushedView()->getBool("user_left_hand", true)) << "stored at once";
-    EXPECT_FLOAT_EQ(item(SettingLayer::kRightHandTag)->getScale(), item(SettingLayer::kLeftHandTag)->getScale())
+    EXPECT_FLOAT_EQ(item(SettingLayer::kRightHandTag)->getScale(),
+                    item(SettingLayer::kLeftHandTag)->getScale())
         << "no press effect";
 
     // Pressing the side already chosen changes nothing and writes nothing: a value put straight
@@ -515,7 +521,8 @@ TEST_F(SettingsTest, TheNameIsWhatWasTypedLastAndShowsAboveTheSnakeInTheNextMatc
     ASSERT_EQ(panel(), nullptr);
     eng::RefPtr<eng::Scene> match = GameScene::scene();
     harness->runScene(match.get());
-    auto* arena = match->getChildByTag<GameScene>(GameScene::kSceneTag)->getChildByTag<WorldLayer>(GameScene::kArenaTag);
+    auto* arena = match->getChildByTag<GameScene>(GameScene::kSceneTag)
+                      ->getChildByTag<WorldLayer>(GameScene::kArenaTag);
     ASSERT_NE(arena, nullptr);
     auto* snake = arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
     ASSERT_NE(snake, nullptr);
@@ -535,18 +542,31 @@ TEST_F(SettingsTest, OddTextNeverMakesABrokenOrBlankName) {
     struct Case {
         const char* what;
         std::vector<std::string> typed;  // in pieces, as a keyboard sends them
-        int deletes;                      // backspaces after the typing
-        std::string name;                 // the name while editing and after it ends
-        std::string field;                // the field's text after the editing ends
+        int deletes;                     // backspaces after the typing
+        std::string name;                // the name while editing and after it ends
+        std::string field;               // the field's text after the editing ends
     };
     const Case cases[] = {
-        {"long text keeps its first 17 characters", {long_ascii}, 0, long_ascii.substr(0, 17), long_ascii.substr(0, 17)},
-        {"typing on at 17 characters adds nothing", {"abcdefghijklmnop", "qr", "s"}, 0, "abcdefghijklmnopq",
+        {"long text keeps its first 17 characters",
+         {long_ascii},
+         0,
+         long_ascii.substr(0, 17),
+         long_ascii.substr(0, 17)},
+        {"typing on at 17 characters adds nothing",
+         {"abcdefghijklmnop", "qr", "s"},
+         0,
+         "abcdefghijklmnopq",
          "abcdefghijklmnopq"},
-        {"mixed Chinese and English is cut after a whole character", {"小蛇Snake王者之蛇无敌的长长长蛇"}, 0,
-         "小蛇Snake王者之蛇无敌的长长长", "小蛇Snake王者之蛇无敌的长长长"},
-        {"a four-byte character is one character", {"😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"}, 0,
-         "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀", "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"},
+        {"mixed Chinese and English is cut after a whole character",
+         {"小蛇Snake王者之蛇无敌的长长长蛇"},
+         0,
+         "小蛇Snake王者之蛇无敌的长长长",
+         "小蛇Snake王者之蛇无敌的长长长"},
+        {"a four-byte character is one character",
+         {"😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"},
+         0,
+         "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀",
+         "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"},
         {"control characters are dropped", {"A\tB\nC\x07\x1b"}, 0, "ABC", "ABC"},
         {"invalid UTF-8 is refused whole", {"Bo", "b\xff", "\xe5\xb0", "\xc3"}, 0, "Bo", "Bo"},
         {"a cut-off sequence after good text is refused", {"Ann\xe5\xb0"}, 0, "Old", ""},
@@ -562,7 +582,8 @@ TEST_F(SettingsTest, OddTextNeverMakesABrokenOrBlankName) {
         for (eng::Label* label : {field()->getTextLabel(), field()->getPlaceholderLabel()}) {
             ASSERT_NE(label, nullptr);
             if (!label->isVisible()) continue;
-            EXPECT_LE(label->getPositionX() + label->getContentSize().width * label->getScale(), room + 1e-3f);
+            EXPECT_LE(label->getPositionX() + label->getContentSize().width * label->getScale(),
+                      room + 1e-3f);
         }
     };
     for (const Case& c : cases) {
@@ -607,7 +628,8 @@ TEST_F(SettingsTest, TheCloseButtonAndTheBackKeyGiveTheMenuBackAndTheNextPressRe
         if (HasFatalFailure()) return;
         eng::Scene* menuScene = director()->getRunningScene();
         ASSERT_NE(host.last("showBannerAd"), nullptr);
-        EXPECT_EQ(*host.last("showBannerAd"), (RecordingHost::Call{"showBannerAd", {"true"}})) << "the banner is up";
+        EXPECT_EQ(*host.last("showBannerAd"), (RecordingHost::Call{"showBannerAd", {"true"}}))
+            << "the banner is up";
         host.clear();
 
         // While it is up, the menu's buttons do not react, only the panel's.
@@ -655,7 +677,8 @@ TEST_F(SettingsTest, ThePanelIsOnlyClosedFromTheMainMenuAndOpensOnce) {
     menu()->set();
     EXPECT_EQ(panel(), first) << "a second set() opens no second panel";
     int panels = 0;
-    for (const auto& child : menu()->getChildren()) panels += dynamic_cast<SettingLayer*>(child.get()) != nullptr;
+    for (const auto& child : menu()->getChildren())
+        panels += dynamic_cast<SettingLayer*>(child.get()) != nullptr;
     EXPECT_EQ(panels, 1);
 
     // Anywhere else, close() leaves the panel be.
