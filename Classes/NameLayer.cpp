@@ -69,6 +69,8 @@ eng::EditBox* NameLayer::edit_box() const {
 
 void NameLayer::set_text_room(float width) {
     text_room_ = width;
+    setClippingChildren(width > 0.f);
+    if (width > 0.f) setContentSize(eng::Size(width, getContentSize().height));
     fit_text();
 }
 
@@ -84,17 +86,25 @@ bool NameLayer::is_blank(const std::string& utf8) {
 void NameLayer::fit_text() {
     eng::EditBox* box = edit_box();
     if (!box) return;
-    const float room = text_room_ - eng::EditBox::kTextPadding;
+    const float padding = eng::EditBox::kTextPadding;
+    const float room = text_room_ - padding;
     for (eng::Label* label : {box->getTextLabel(), box->getPlaceholderLabel()}) {
         if (!label) continue;
         const float width = label->getContentSize().width;
-        label->setScale(text_room_ > 0.f && width > room && room > 0.f ? room / width : 1.f);
+        const bool too_wide = text_room_ > 0.f && room > 0.f && width > room;
+        const float scale = too_wide ? std::max(room / width, kMinTextScale) : 1.f;
+        label->setScale(scale);
+        // Cut at the room's end: while the name is typed its end shows, where new characters go.
+        const float over = width * scale - room;
+        const bool show_end = label == box->getTextLabel() && box->isEditing() && over > 0.f;
+        label->setPositionX(show_end ? padding - over : padding);
     }
 }
 
 void NameLayer::editBoxEditingDidBegin(eng::EditBox*) {
     eng::log("click");
     kept_name_ = GameDataManager::getInstance()->get_setted_name();
+    fit_text();
 }
 
 void NameLayer::editBoxTextChanged(eng::EditBox*, const std::string& text) {

@@ -8,10 +8,11 @@
 // characters (code points), so a name is never cut inside a character. A text with nothing to show
 // (empty, or only spaces) never becomes the name: while the field holds one the name is the one the
 // editing began with, and when the editing ends the field goes back to showing that name as its
-// hint. A name too wide for the plate it sits on is drawn smaller until it fits.
+// hint. A name too wide for the room it has on the plate is drawn smaller, down to 0.7 of its size;
+// one wider still is cut at the room's end, showing its start, or its end while it is being typed.
 //
-// Children: the edit box (tag 1, z 1), its lower-left corner at the layer's origin; the layer is as
-// large as the box.
+// Children: the edit box (tag 1, z 1), its lower-left corner at the layer's origin. The layer is as
+// high as the box and as wide as the text's room, to which it clips what it holds.
 #include <string>
 
 #include "engine/core/Layer.h"
@@ -22,6 +23,8 @@ class NameLayer : public eng::Layer, public eng::EditBoxDelegate {
     static constexpr int kEditBoxTag = 1;
     /// Most characters a name may have.
     static constexpr int kMaxNameLength = 17;
+    /// The smallest a name too wide for its room is drawn, as a share of its size.
+    static constexpr float kMinTextScale = 0.7f;
 
     NameLayer() = default;
     static eng::RefPtr<NameLayer> create();
@@ -30,7 +33,7 @@ class NameLayer : public eng::Layer, public eng::EditBoxDelegate {
     bool init() override;
 
     /// Width, in the layer's units from its origin, that the text may take before it is drawn
-    /// smaller (0: any width).
+    /// smaller, and where it is cut (0: any width, nothing cut).
     void set_text_room(float width);
     [[nodiscard]] float get_text_room() const { return text_room_; }
 
@@ -40,12 +43,13 @@ class NameLayer : public eng::Layer, public eng::EditBoxDelegate {
     /// zero-width spaces).
     [[nodiscard]] static bool is_blank(const std::string& utf8);
 
-    /// Logs "click"; notes the name the editing starts from.
+    /// Logs "click"; notes the name the editing starts from; a cut name shows its end.
     void editBoxEditingDidBegin(eng::EditBox* box) override;
     /// Logs the text; the text becomes the player's name (not flushed), unless it is blank, in which
     /// case the name stays the one the editing began with.
     void editBoxTextChanged(eng::EditBox* box, const std::string& text) override;
-    /// Logs "leave click"; a blank field shows the kept name as its hint again; the name is flushed.
+    /// Logs "leave click"; a blank field shows the kept name as its hint again; the name is flushed;
+    /// a cut name shows its start.
     void editBoxEditingDidEnd(eng::EditBox* box) override;
     /// Logs "returned".
     void editBoxReturn(eng::EditBox* box) override;
@@ -53,7 +57,7 @@ class NameLayer : public eng::Layer, public eng::EditBoxDelegate {
     [[nodiscard]] const char* getDescription() const override { return "NameLayer"; }
 
   private:
-    /// Draws the text and the hint small enough to fit the room.
+    /// Draws the text and the hint to fit the room (smaller, or shifted to show their end while typed).
     void fit_text();
 
     /// The name the current editing began with: the name while the field is blank.

@@ -187,8 +187,8 @@ bool SettingLayer::init() {
             const float fieldH = name->getContentSize().height;
             const At fa = zh ? kFieldAt : At{kFieldXEnglish, 0.5f * (ps.height - fieldH)};
             name->setPosition(fa.x * ps.width, fa.y);
-            name->set_text_room(
-                std::min(name->getContentSize().width, ps.width - kPencilRoom - fa.x * ps.width));
+            const float boxW = name->edit_box() ? name->edit_box()->getContentSize().width : 0.f;
+            name->set_text_room(std::min(boxW, ps.width - kPencilRoom - fa.x * ps.width));
             plate->addChild(name.get(), 0, kNameFieldTag);
         } else {
             eng::log("settings: the name field cannot be made");

@@ -576,14 +576,27 @@ TEST_F(SettingsTest, OddTextNeverMakesABrokenOrBlankName) {
         {"wide and zero-width spaces keep the name", {"\xe3\x80\x80\xe2\x80\x8b\xc2\xa0"}, 0, "Old", ""},
         {"spaces around a name are part of it", {" Al "}, 0, " Al ", " Al "},
     };
-    // Whatever the field shows, it is drawn on the plate, left of the plate's pencil.
+    // Whatever the field shows is drawn on the plate, left of the plate's pencil: smaller, but not
+    // too small to read, and a text longer still is cut there (its end showing while it is typed).
     auto expect_fits = [this] {
-        const float room = panel()->name_layer()->get_text_room();
+        NameLayer* name = panel()->name_layer();
+        const float room = name->get_text_room();
+        ASSERT_TRUE(name->isClippingChildren());
+        ASSERT_FLOAT_EQ(name->getContentSize().width, room);
         for (eng::Label* label : {field()->getTextLabel(), field()->getPlaceholderLabel()}) {
             ASSERT_NE(label, nullptr);
             if (!label->isVisible()) continue;
-            EXPECT_LE(label->getPositionX() + label->getContentSize().width * label->getScale(),
-                      room + 1e-3f);
+            const float start = label->getPositionX();
+            const float end = start + label->getContentSize().width * label->getScale();
+            EXPECT_GE(label->getScale(), NameLayer::kMinTextScale);
+            if (field()->isEditing()) {
+                EXPECT_LE(end, room + 1e-3f) << "the end of what is being typed shows";
+            } else {
+                EXPECT_EQ(start, eng::EditBox::kTextPadding) << "the start of the name shows";
+            }
+            if (end > room + 1e-3f || start < eng::EditBox::kTextPadding) {
+                EXPECT_FLOAT_EQ(label->getScale(), NameLayer::kMinTextScale) << "cut only when smallest";
+            }
         }
     };
     for (const Case& c : cases) {
