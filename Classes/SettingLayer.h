@@ -2,16 +2,14 @@
 // The settings panel over the main menu: the sound and music switches, which hand steers (the side
 // the joystick sits on in a match), a picture of that layout, and the player-name field. A translucent
 // dark veil of the visible size under the panel image; the main menu's own buttons are disabled while
-// it is open, so touches reach only the panel. Every change is stored at once; the switches also act
-// on the audio straight away.
+// it is open, so touches reach only the panel. The switches and the hand are stored at once, the
+// switches acting on the audio straight away too; the name is stored as it is typed.
 //
 // Children of the layer: panel image (tag 1, z 1), the menu (tag 2, z 2) with the sound switch 11,
 // the music switch 12, the left-hand choice 13, the right-hand choice 14 and the close button 15;
 // layout picture (tag 3), heading (tag 4), "left" (tag 5) and "right" (tag 6) labels, all z 3. The
 // panel image holds the name plate (tag 7), which holds the name field (NameLayer, tag 8) and, in
 // English, the plate's caption (tag 9).
-#include <string>
-
 #include "engine/core/Layer.h"
 
 class NameLayer;
