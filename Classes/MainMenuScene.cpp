@@ -9,6 +9,7 @@
 #include "MyMenuItemImage.h"
 #include "NativeBridge.h"
 #include "QuitScene.h"
+#include "SkinScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -179,7 +180,9 @@ void MainMenuScene::set() {
 }
 
 void MainMenuScene::theme() {
-    eng::log("main menu: the skin screen is not in the game yet");
+    if (!begin_leaving()) return;
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(kFadeSeconds, SkinScene::scene().get()).get());
 }
 
 void MainMenuScene::rank() {

@@ -56,7 +56,7 @@ class MainMenuScene : public eng::Layer {
     void challenge_mode();
     /// The settings panel over the menu (its buttons disabled meanwhile).
     void set();
-    /// The skin screen.
+    /// The skin screen, through a 0.6 s fade.
     void theme();
     /// The leaderboard of the mode chosen last (time mode after start-up).
     void rank();
