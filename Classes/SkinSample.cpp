@@ -197,6 +197,14 @@ SkinLayer* SkinSample::list() const {
     return dynamic_cast<SkinLayer*>(const_cast<eng::Node*>(node));
 }
 
+bool SkinSample::onTouchBegan(eng::Touch* touch) {
+    if (SkinLayer* l = list()) {
+        const eng::TableView* t = l->table();
+        if (t && !t->getViewRect().containsPoint(touch->getLocation())) return false;
+    }
+    return SpriteButton::onTouchBegan(touch);
+}
+
 void SkinSample::choose_this(SpriteButton*) {
     eng::log("choose this le ? %d, ", skin);
     if (SkinLayer* l = list()) l->touched_skin = skin;

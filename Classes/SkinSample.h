@@ -41,6 +41,10 @@ class SkinSample : public SpriteButton {
     /// cleared, and the previously chosen cell shows "owned" again); a skin not owned opens the
     /// purchase dialog of the skin screen.
     void update_sample();
+    /// Claims a touch on the cell only where the list shows it: the part of a cell scrolled out of
+    /// the list's window (under the screen's header, for one) does not react.
+    bool onTouchBegan(eng::Touch* touch) override;
+
     /// Shows the owned, not chosen state: badge "owned", frame "skin_list_bg1.png", no price.
     void show_owned();
 
