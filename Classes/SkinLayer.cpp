@@ -121,3 +121,7 @@ void SkinLayer::tableCellTouched(eng::TableView*, eng::TableViewCell* cell) {
     eng::Node* cells = cell->getChildByTag(kRowTag);
     if (auto* sample = cells ? cells->getChildByTag<SkinSample>(skin) : nullptr) sample->update_sample();
 }
+
+void SkinLayer::tableCellHighlight(eng::TableView*, eng::TableViewCell*) {
+    touched_skin = 0;
+}

@@ -43,6 +43,9 @@ class SkinLayer : public eng::Layer, public eng::TableViewDataSource, public eng
     eng::RefPtr<eng::TableViewCell> tableCellAtIndex(eng::TableView* table, int idx) override;
     /// A tap on a row: the touched cell of that row applies it; the touched skin is cleared.
     void tableCellTouched(eng::TableView* table, eng::TableViewCell* cell) override;
+    /// A touch went down on a row: a skin noted by an earlier touch that never became a row tap (a
+    /// drag, or a touch a dialog took) is forgotten, so the coming tap applies only its own cell.
+    void tableCellHighlight(eng::TableView* table, eng::TableViewCell* cell) override;
 
     [[nodiscard]] const char* getDescription() const override { return "SkinLayer"; }
 
