@@ -29,7 +29,9 @@ class ADButtonLayer : public eng::LayerColor {
         rect_origin_ = origin;
         rect_size_ = size;
     }
-    [[nodiscard]] eng::Rect getRect() const { return {rect_origin_.x, rect_origin_.y, rect_size_.width, rect_size_.height}; }
+    [[nodiscard]] eng::Rect getRect() const {
+        return {rect_origin_.x, rect_origin_.y, rect_size_.width, rect_size_.height};
+    }
 
     void onEnter() override;
     void onExit() override;

@@ -57,8 +57,8 @@ bool CoinDialog::init() {
     const float bh = bg->getContentSize().height * a;
 
     const char* text = zh ? "金币不足，\n立即获取免费金币？" : "Not enough coins,\n get some for free?";
-    if (eng::RefPtr<eng::Label> message = eng::Label::create(text, "fzdhtjw.ttf", kMessageSize * bh, eng::Size(),
-                                                             eng::TextHAlignment::Center)) {
+    if (eng::RefPtr<eng::Label> message = eng::Label::create(text, "fzdhtjw.ttf", kMessageSize * bh,
+                                                             eng::Size(), eng::TextHAlignment::Center)) {
         message->setScale(kMessageScale * a);
         message->setPosition(P.x, P.y + kMessageY * bh);
         message->setTextColor(kTextColor);
@@ -76,8 +76,8 @@ bool CoinDialog::init() {
         item->setPosition(P.x + x * bw, P.y + kButtonY * bh);
         menu->addChild(item.get(), 0, tag);
     };
-    button(zh ? "coin_dialog_close_btn.png" : "coin_dialog_close_btn_en.png", &CoinDialog::no_thanks, kButtonX,
-           kDeclineTag);
+    button(zh ? "coin_dialog_close_btn.png" : "coin_dialog_close_btn_en.png", &CoinDialog::no_thanks,
+           kButtonX, kDeclineTag);
     button(zh ? "coin_dialog_get_btn.png" : "coin_dialog_get_btn_en.png", &CoinDialog::get_some, -kButtonX,
            kAcceptTag);
     menu->setPosition(0.f, 0.f);

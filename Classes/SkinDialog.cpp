@@ -42,7 +42,8 @@ bool chinese() {
 std::string question(int skin, int price) {
     char text[160];
     if (chinese()) {
-        std::snprintf(text, sizeof text, "%s%d%s%s%s", "确定要花", price, "金币购买", skin_names::of(skin, 1), "皮肤吗?");
+        std::snprintf(text, sizeof text, "%s%d%s%s%s", "确定要花", price, "金币购买", skin_names::of(skin, 1),
+                      "皮肤吗?");
     } else {
         std::snprintf(text, sizeof text, "Spend %d coins on %s skin?", price, skin_names::of(skin, 0));
     }
@@ -75,14 +76,15 @@ bool SkinDialog::init(int skin, int position) {
     panel->setPosition(0.5f * vs.width, kPanelY * vs.height);
     addChild(panel.get(), 1, kPanelTag);
     const eng::Vec2 P = panel->getPosition();
-    const eng::Size B(panel->getContentSize().width * kPanelStretch * dScale, panel->getContentSize().height * dScale);
+    const eng::Size B(panel->getContentSize().width * kPanelStretch * dScale,
+                      panel->getContentSize().height * dScale);
     const float m = kTextUnit * B.height;
     auto at = [&](float x, float y) { return eng::Vec2(P.x + x * B.width, P.y + y * B.height); };
 
     const int price = SkinSample::get_price(skin);
-    if (eng::RefPtr<eng::Label> text =
-            eng::Label::create(question(skin, price), "fzdhtjw.ttf", kQuestionSize * m,
-                               eng::Size(kQuestionWidth * B.width / kTextScale, 0.f), eng::TextHAlignment::Center)) {
+    if (eng::RefPtr<eng::Label> text = eng::Label::create(
+            question(skin, price), "fzdhtjw.ttf", kQuestionSize * m,
+            eng::Size(kQuestionWidth * B.width / kTextScale, 0.f), eng::TextHAlignment::Center)) {
         text->setScale(kTextScale);
         text->setTextColor(kTextColor);
         text->setPosition(at(0.f, 0.15419529f));
@@ -105,7 +107,8 @@ bool SkinDialog::init(int skin, int position) {
     menu->setPosition(0.f, 0.f);
     addChild(menu.get(), 2, kMenuTag);
 
-    if (eng::RefPtr<eng::Label> label = eng::Label::create(std::to_string(price), "fzdhtjw.ttf", kPriceSize * m)) {
+    if (eng::RefPtr<eng::Label> label =
+            eng::Label::create(std::to_string(price), "fzdhtjw.ttf", kPriceSize * m)) {
         label->setAnchorPoint({0.5f, 0.5f});
         label->setScale(kTextScale);
         label->setPosition(at(0.0508452583f, -0.20064713f));
@@ -135,7 +138,8 @@ void SkinDialog::buy() {
     const int price = SkinSample::get_price(skin_);
     if (coins < price) {
         if (!getChildByTag(kCoinDialogTag)) {
-            if (eng::RefPtr<CoinDialog> prompt = CoinDialog::create()) addChild(prompt.get(), 5, kCoinDialogTag);
+            if (eng::RefPtr<CoinDialog> prompt = CoinDialog::create())
+                addChild(prompt.get(), 5, kCoinDialogTag);
         }
         disable_item(true);
         return;

@@ -17,7 +17,8 @@ constexpr float kRowHeight = 0.58102741f;
 // A row layer sits this share of the visible height above its row's bottom.
 constexpr float kRowLift = 0.035416667f;
 // Cell centres: across, in shares of the panel's width; up, in shares of its height (for W = 1136).
-constexpr float kCellX[SkinLayer::kColumns] = {0.08990148f, 0.28447368f, 0.47904588f, 0.67361808f, 0.86819028f};
+constexpr float kCellX[SkinLayer::kColumns] = {0.08990148f, 0.28447368f, 0.47904588f, 0.67361808f,
+                                               0.86819028f};
 constexpr float kCellY = 0.27105405f;
 constexpr float kDesignWidth = 1136.f;
 

@@ -62,6 +62,11 @@ bool chinese() {
     return GameDataManager::getInstance()->get_language() == 1;
 }
 
+const char* cell_frame(bool owned, bool chosen) {
+    if (!owned) return kFrameNotOwned;
+    return chosen ? kFrameChosen : kFrameOwned;
+}
+
 std::string badge_frame(bool chosen) {
     if (chinese()) return chosen ? "skin_apr.png" : "skin_own.png";
     return chosen ? "skin_apr_en.png" : "skin_own_en.png";
@@ -86,7 +91,8 @@ void tune_head(eng::Sprite* head, int skin, eng::Size cs) {
         scale = 1.2f;
     } else {
         if (one_of(skin, {21, 22, 23, 24, 28, 30})) scale = 0.85f;
-        if ((skin >= 31 && skin <= 35) || skin == 53 || skin == 55) scale = (skin == 32 || skin == 35) ? 0.85f : 0.75f;
+        if ((skin >= 31 && skin <= 35) || skin == 53 || skin == 55)
+            scale = (skin == 32 || skin == 35) ? 0.85f : 0.75f;
         if (skin == 29) scale = 0.9f;
         if (skin == 25) scale = 0.75f;
         if (skin == 26) {
@@ -118,7 +124,7 @@ bool SkinSample::init(int skin_number, int list_position) {
     position = list_position;
     owned = GameDataManager::own_snake(position);
     chosen = owned && skin == data->get_the_one_in_battle();
-    eng::SpriteFrame* frame = data->get_frame(chosen ? kFrameChosen : owned ? kFrameOwned : kFrameNotOwned);
+    eng::SpriteFrame* frame = data->get_frame(cell_frame(owned, chosen));
     if (!frame || !SpriteButton::init(frame, frame)) return false;
     setTarget(this, &SkinSample::choose_this);
 
@@ -152,7 +158,8 @@ bool SkinSample::init(int skin_number, int list_position) {
 
     for (int i = 1; i <= kSegments; ++i) {
         eng::Sprite* s =
-            sprite(segment_frame(skin, i), at(0.5f, kTailY + kSegmentStep * static_cast<float>(i - 1)), 2, kSegmentTag + i);
+            sprite(segment_frame(skin, i), at(0.5f, kTailY + kSegmentStep * static_cast<float>(i - 1)), 2,
+                   kSegmentTag + i);
         if (!s) continue;
         if (i == kSegments) {
             tune_head(s, skin, cs);
@@ -174,8 +181,7 @@ bool SkinSample::init(int skin_number, int list_position) {
 
 void SkinSample::show_state() {
     GameDataManager* data = GameDataManager::getInstance();
-    if (eng::SpriteFrame* frame = data->get_frame(chosen ? kFrameChosen : owned ? kFrameOwned : kFrameNotOwned))
-        setSpriteFrame(frame, frame);
+    if (eng::SpriteFrame* frame = data->get_frame(cell_frame(owned, chosen))) setSpriteFrame(frame, frame);
     if (auto* badge = getChildByTag<eng::Sprite>(kBadgeTag)) {
         if (eng::SpriteFrame* f = data->get_frame(badge_frame(chosen))) badge->setSpriteFrame(f);
         badge->setVisible(owned);

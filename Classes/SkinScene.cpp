@@ -92,7 +92,8 @@ bool SkinScene::init() {
 
     // The panel; everything else is placed from its centre P and its shown size B.
     eng::RefPtr<eng::Sprite> panel = eng::Sprite::create("skin_bg.png");
-    const eng::Size panelSize = panel ? panel->getContentSize() : eng::Size(kPanelWidth * vs.width, 0.9f * vs.height);
+    const eng::Size panelSize =
+        panel ? panel->getContentSize() : eng::Size(kPanelWidth * vs.width, 0.9f * vs.height);
     float k = panelSize.width > 0.f ? kPanelWidth * vs.width / panelSize.width : 1.f;
     eng::Vec2 P(o.x + 0.5f * vs.width, o.y + kPanelY * vs.height);
     eng::Size B(panelSize.width * k, panelSize.height);
@@ -115,7 +116,8 @@ bool SkinScene::init() {
 
     eng::RefPtr<eng::Menu> menu = eng::Menu::create();
     menu->setPosition(0.f, 0.f);
-    eng::RefPtr<MyMenuItemImage> backButton = MyMenuItemImage::create("skin_back.png", "skin_back.png", this, &SkinScene::back);
+    eng::RefPtr<MyMenuItemImage> backButton =
+        MyMenuItemImage::create("skin_back.png", "skin_back.png", this, &SkinScene::back);
     if (backButton) {
         backButton->setButtonScale(k);
         backButton->setPosition(at(kBackX, kBackY));
@@ -124,7 +126,8 @@ bool SkinScene::init() {
         eng::log("skin screen: button image skin_back.png is missing; the back key still leads back");
     }
 
-    if (eng::RefPtr<eng::Label> title = eng::Label::create(chinese() ? "商 城" : "Shop", "fzy4jw.ttf", kTitleSize * B.width)) {
+    if (eng::RefPtr<eng::Label> title =
+            eng::Label::create(chinese() ? "商 城" : "Shop", "fzy4jw.ttf", kTitleSize * B.width)) {
         title->setTextColor(kTitleColor);
         title->setAnchorPoint({0.5f, 0.5f});
         title->setPosition(at(kTitleX, kHeaderY));
@@ -138,7 +141,8 @@ bool SkinScene::init() {
     // The coin bar presses the plus button along with itself.
     const eng::Vec2 barAt = at(kCoinBarX, kHeaderY);
     const eng::Size bar(kCoinBarPart.size.width * k, kCoinBarPart.size.height * k);
-    eng::RefPtr<MyMenuItemImage> plus = MyMenuItemImage::create("skin_add.png", "skin_add.png", this, &SkinScene::coin_call_back);
+    eng::RefPtr<MyMenuItemImage> plus =
+        MyMenuItemImage::create("skin_add.png", "skin_add.png", this, &SkinScene::coin_call_back);
     eng::RefPtr<eng::Sprite> barNormal = eng::Sprite::create("pro_bg.png", kCoinBarPart);
     eng::RefPtr<eng::Sprite> barPressed = eng::Sprite::create("pro_bg.png", kCoinBarPart);
     if (barNormal && barPressed) {
@@ -153,15 +157,16 @@ bool SkinScene::init() {
     }
     if (plus) {
         plus->setButtonScale(k);
-        plus->setPosition(barAt.x - 0.5f * bar.width + kPlusX * B.width, barAt.y - 0.5f * bar.height + kPlusY * B.width);
+        plus->setPosition(barAt.x - 0.5f * bar.width + kPlusX * B.width,
+                          barAt.y - 0.5f * bar.height + kPlusY * B.width);
         menu->addChild(plus.get(), 0, kPlusTag);
     } else {
         eng::log("skin screen: button image skin_add.png is missing; the coin bar still gives free coins");
     }
     addChild(menu.get(), 4, kMenuTag);
 
-    if (eng::RefPtr<eng::Label> coins =
-            eng::Label::create(std::to_string(data->get_coin_num()), "fzdhtjw.ttf", vs.width / kCoinLabelDivisor)) {
+    if (eng::RefPtr<eng::Label> coins = eng::Label::create(std::to_string(data->get_coin_num()),
+                                                           "fzdhtjw.ttf", vs.width / kCoinLabelDivisor)) {
         coins->setPosition(at(kCoinLabelX, kHeaderY));
         addChild(coins.get(), 5, kCoinLabelTag);
     }
@@ -208,7 +213,8 @@ void SkinScene::add_coin() {
     GameDataManager* data = GameDataManager::getInstance();
     const int n = data->get_get_coin_times() + 1;
     data->set_get_coin_times(n);
-    const bool promptNow = std::find(std::begin(kRatePromptAt), std::end(kRatePromptAt), n) != std::end(kRatePromptAt);
+    const bool promptNow =
+        std::find(std::begin(kRatePromptAt), std::end(kRatePromptAt), n) != std::end(kRatePromptAt);
     if (promptNow && !GameDataManager::isRateClicked()) {
         if (eng::RefPtr<RateDialog> rate = RateDialog::create()) {
             removeChildByTag(kSkinDialogTag);
@@ -236,5 +242,6 @@ void SkinScene::synchronize_coin_label() {
 
 void SkinScene::skin_dialog(int skin, int position) {
     if (getChildByTag(kSkinDialogTag)) return;  // one purchase at a time
-    if (eng::RefPtr<SkinDialog> dialog = SkinDialog::create(skin, position)) addChild(dialog.get(), 40, kSkinDialogTag);
+    if (eng::RefPtr<SkinDialog> dialog = SkinDialog::create(skin, position))
+        addChild(dialog.get(), 40, kSkinDialogTag);
 }

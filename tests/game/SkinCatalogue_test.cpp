@@ -45,8 +45,9 @@ TEST(SkinNames, SeventyNamesInBothLanguagesFitTheirCellsAndDiffer) {
         const char* zh;
         const char* en;
     };
-    for (const Named& n : {Named{1, "金黄", "Yellow"}, Named{9, "银灰", "Silvery Grey"}, Named{10, "深绿", "Blue"},
-                           Named{11, "中国", "China"}, Named{18, "荷兰", "Netherlands"}, Named{20, "中国香港", "China HK"}}) {
+    for (const Named& n :
+         {Named{1, "金黄", "Yellow"}, Named{9, "银灰", "Silvery Grey"}, Named{10, "深绿", "Blue"},
+          Named{11, "中国", "China"}, Named{18, "荷兰", "Netherlands"}, Named{20, "中国香港", "China HK"}}) {
         EXPECT_STREQ(skin_names::of(n.skin, 1), n.zh);
         EXPECT_STREQ(skin_names::of(n.skin, 2), n.en) << "every language but Chinese reads English";
     }
@@ -58,13 +59,14 @@ TEST(SkinPrices, EveryGroupCostsWhatTheCatalogueSays) {
     struct Range {
         int first, last, price;
     };
-    const Range ranges[] = {{1, 5, 50},    {6, 10, 100},   {11, 15, 150},  {16, 20, 200},  {21, 21, 500},
-                            {22, 24, 1000}, {25, 25, 800},  {26, 28, 500},  {29, 30, 1000}, {31, 32, 600},
-                            {33, 35, 800},  {36, 39, 400},  {40, 40, 800},  {41, 45, 250},  {46, 47, 500},
-                            {48, 50, 600},  {51, 55, 1200}, {56, 60, 300},  {61, 65, 350},  {66, 70, 1300}};
+    const Range ranges[] = {{1, 5, 50},     {6, 10, 100},   {11, 15, 150}, {16, 20, 200},  {21, 21, 500},
+                            {22, 24, 1000}, {25, 25, 800},  {26, 28, 500}, {29, 30, 1000}, {31, 32, 600},
+                            {33, 35, 800},  {36, 39, 400},  {40, 40, 800}, {41, 45, 250},  {46, 47, 500},
+                            {48, 50, 600},  {51, 55, 1200}, {56, 60, 300}, {61, 65, 350},  {66, 70, 1300}};
     int covered = 0;
     for (const Range& r : ranges) {
-        for (int skin = r.first; skin <= r.last; ++skin, ++covered) EXPECT_EQ(SkinSample::get_price(skin), r.price) << skin;
+        for (int skin = r.first; skin <= r.last; ++skin, ++covered)
+            EXPECT_EQ(SkinSample::get_price(skin), r.price) << skin;
     }
     EXPECT_EQ(covered, 70);
     EXPECT_EQ(SkinSample::get_price(0), 0);
@@ -92,12 +94,14 @@ TEST_F(SkinCatalogueTest, EveryPreviewHasTenSegmentsOfItsOwnSkinHeadUpAndTurnedB
             EXPECT_FLOAT_EQ(segment->getRotation(), turned ? -90.f : 0.f) << "segment " << i;
             // The head at the top, the tail at the bottom.
             if (i > 1) {
-                EXPECT_GT(segment->getPositionY(), c->getChildByTag(SkinSample::kSegmentTag + i - 1)->getPositionY());
+                EXPECT_GT(segment->getPositionY(),
+                          c->getChildByTag(SkinSample::kSegmentTag + i - 1)->getPositionY());
             }
         }
         ASSERT_NE(atlas, nullptr);
         EXPECT_EQ(atlas->getName(), "s" + std::to_string(skin) + ".png");
-        EXPECT_TRUE(shows(c->getChildByTag<eng::Sprite>(SkinSample::kSegmentTag + 10), SnakeNode::get_frame_file(skin, 0)))
+        EXPECT_TRUE(shows(c->getChildByTag<eng::Sprite>(SkinSample::kSegmentTag + 10),
+                          SnakeNode::get_frame_file(skin, 0)))
             << "the top segment is the head";
     }
     EXPECT_EQ(log.count("can't find frame"), 0) << "every preview frame exists";
@@ -113,7 +117,8 @@ TEST_F(SkinCatalogueTest, SkinsWithTheirOwnBodyImagesUseThemBetweenTailAndHead) 
         eng::RefPtr<SkinSample> c = SkinSample::create(b.skin, b.skin);
         ASSERT_TRUE(c);
         for (int i = 2; i <= 9; ++i)
-            EXPECT_TRUE(shows(c->getChildByTag<eng::Sprite>(SkinSample::kSegmentTag + i), b.frame)) << b.skin << " segment " << i;
+            EXPECT_TRUE(shows(c->getChildByTag<eng::Sprite>(SkinSample::kSegmentTag + i), b.frame))
+                << b.skin << " segment " << i;
     }
 }
 

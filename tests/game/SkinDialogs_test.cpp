@@ -24,8 +24,8 @@ class SkinDialogsTest : public SkinFixture {
     }
     /// A menu with one button at p that counts its presses.
     MyMenuItemImage* counting_button(eng::Node* parent, eng::Vec2 p, int* presses) {
-        eng::RefPtr<MyMenuItemImage> item =
-            MyMenuItemImage::create("set_close.png", "set_close.png", std::string(), [presses](eng::Ref*) { ++*presses; });
+        eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::create(
+            "set_close.png", "set_close.png", std::string(), [presses](eng::Ref*) { ++*presses; });
         item->setPosition(p);
         item->setButtonScale(0.8f);
         eng::RefPtr<eng::Menu> menu = eng::Menu::create();

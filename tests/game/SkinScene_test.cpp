@@ -63,7 +63,8 @@ class SkinSceneTest : public SkinFixture {
     /// Runs ticks until the fade has finished.
     void settle() {
         harness->runTicks(1);  // a new scene comes in at the start of a tick
-        ASSERT_TRUE(harness->runUntil([&] { return !harness->director()->isTransitioning(); }, 2 * kTicksPerSecond));
+        ASSERT_TRUE(
+            harness->runUntil([&] { return !harness->director()->isTransitioning(); }, 2 * kTicksPerSecond));
         harness->runTicks(1);
     }
 };
@@ -291,7 +292,8 @@ TEST_F(SkinSceneTest, RewardedCoinsArriveOnTheLabelATenthOfASecondLater) {
     EXPECT_EQ(coin_label(), "0") << "the label follows after 0.1 s";
     harness->runTicks(7);
     EXPECT_EQ(coin_label(), "50");
-    const RecordingHost::Call success{"postMessage", {"video", "{page:\"skin\", btn:\"addcoin-start-success\"}"}};
+    const RecordingHost::Call success{"postMessage",
+                                      {"video", "{page:\"skin\", btn:\"addcoin-start-success\"}"}};
     EXPECT_EQ(*host.last("postMessage"), success);
 }
 
@@ -317,7 +319,8 @@ TEST_F(SkinSceneTest, TheThirdTenthAndTwentiethRequestAskForARatingUntilThePlaye
     screen()->add_coin();
     auto* rate = screen()->getChildByTag<RateDialog>(SkinScene::kRateDialogTag);
     ASSERT_NE(rate, nullptr);
-    auto* rateButton = rate->getBackground()->getChildByTag(RateDialog::kMenuTag)->getChildByTag(RateDialog::kRateTag);
+    auto* rateButton =
+        rate->getBackground()->getChildByTag(RateDialog::kMenuTag)->getChildByTag(RateDialog::kRateTag);
     harness->runTicks(20);  // the pop-in
     tap(rateButton);
     EXPECT_EQ(screen()->getChildByTag(SkinScene::kRateDialogTag), nullptr);

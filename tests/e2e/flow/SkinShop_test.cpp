@@ -89,9 +89,9 @@ class SkinShop : public ::testing::Test {
     json stopAt(int tick) {
         data = e2e::freshFolder();
         const std::string dump = data + "tree.json";
-        e2e::Run r = e2e::runProgram(QUORLA_BIN, {"--headless", "--window", "1136x640", "--lang", "en", "--seed", "1",
-                                                  "--data-dir", data, "--ticks", std::to_string(tick), "--input",
-                                                  kScript, "--dump-tree", dump});
+        e2e::Run r = e2e::runProgram(
+            QUORLA_BIN, {"--headless", "--window", "1136x640", "--lang", "en", "--seed", "1", "--data-dir",
+                         data, "--ticks", std::to_string(tick), "--input", kScript, "--dump-tree", dump});
         EXPECT_EQ(r.status, 0) << r.output;
         return e2e::loadJson(dump);
     }
