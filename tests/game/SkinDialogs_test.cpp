@@ -38,6 +38,7 @@ class SkinDialogsTest : public SkinFixture {
 
 class PlainDialog : public GameDialog {
   public:
+    using GameDialog::init;
     bool init() override { return GameDialog::init("revive_dialog_bg.png"); }
 };
 
