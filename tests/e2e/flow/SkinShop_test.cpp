@@ -109,15 +109,21 @@ class SkinShop : public ::testing::Test {
 
 TEST_F(SkinShop, FromTheMenuAFreeVideoPaysForASkinAndAnOwnedOneIsChosen) {
     {
-        json t = stopAt(690);
+        json t = stopAt(890);
+        ASSERT_FALSE(e2e::childrenOf(t["scene"]).empty());
+        EXPECT_EQ(e2e::childrenOf(t["scene"])[0].value("class", ""), "MainMenuScene");
+        expectTapOn(itemOf(placed(t), 2, 5), 900, "the main menu's skin button");
+    }
+    {
+        json t = stopAt(990);
         const json* screen = e2e::findByTag(t["scene"], 1131);
         ASSERT_NE(screen, nullptr) << "the skin screen is the running scene's child 1131";
         EXPECT_EQ(screen->value("class", ""), "SkinScene");
         EXPECT_EQ(e2e::findByTag(*screen, 4)->value("text", ""), "0") << "no coins yet";
-        expectTapOn(itemOf(placed(t), 10, 13), 700, "the plus button");
+        expectTapOn(itemOf(placed(t), 10, 13), 1000, "the plus button");
     }
     {
-        json t = stopAt(950);
+        json t = stopAt(1250);
         EXPECT_EQ(t["game"]["coins"], 50) << "the video has paid";
         const json* screen = e2e::findByTag(t["scene"], 1131);
         ASSERT_NE(screen, nullptr);
@@ -126,18 +132,18 @@ TEST_F(SkinShop, FromTheMenuAFreeVideoPaysForASkinAndAnOwnedOneIsChosen) {
         const Placed* azure = cellOf(nodes, 4);
         ASSERT_NE(azure, nullptr);
         EXPECT_FALSE(azure->node->value("owned", true));
-        expectTapOn(azure, 960, "the Azure cell");
+        expectTapOn(azure, 1260, "the Azure cell");
     }
     {
-        json t = stopAt(990);
+        json t = stopAt(1290);
         const json* dialog = e2e::findByTag(t["scene"], 60);
         ASSERT_NE(dialog, nullptr) << "the purchase dialog is open";
         EXPECT_EQ(dialog->value("class", ""), "SkinDialog");
         EXPECT_EQ(e2e::findByTag(*dialog, 2)->value("text", ""), "Spend 50 coins on Azure skin?");
-        expectTapOn(itemOf(placed(t), 60, 22), 1000, "the buy button");
+        expectTapOn(itemOf(placed(t), 60, 22), 1300, "the buy button");
     }
     {
-        json t = stopAt(1100);
+        json t = stopAt(1400);
         EXPECT_EQ(t["game"]["coins"], 0);
         EXPECT_EQ(t["game"]["battleSkin"], 2);
         EXPECT_EQ(e2e::findByTag(t["scene"], 60), nullptr) << "the purchase dialog has closed";
