@@ -10,6 +10,7 @@
 #include "NativeBridge.h"
 #include "QuitScene.h"
 #include "SettingLayer.h"
+#include "SkinScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -188,7 +189,9 @@ void MainMenuScene::set() {
 }
 
 void MainMenuScene::theme() {
-    eng::log("main menu: the skin screen is not in the game yet");
+    if (!begin_leaving()) return;
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(kFadeSeconds, SkinScene::scene().get()).get());
 }
 
 void MainMenuScene::rank() {

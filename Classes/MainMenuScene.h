@@ -58,7 +58,7 @@ class MainMenuScene : public eng::Layer {
     void challenge_mode();
     /// The settings panel over the menu (z 5, tag 20), its own buttons disabled until it closes.
     void set();
-    /// The skin screen.
+    /// The skin screen, through a 0.6 s fade.
     void theme();
     /// The leaderboard of the mode chosen last (time mode after start-up).
     void rank();

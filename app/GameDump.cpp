@@ -2,6 +2,7 @@
 
 #include "GameDataManager.h"
 #include "GameScene.h"
+#include "SkinSample.h"
 #include "Snake.h"
 #include "WorldLayer.h"
 #include "app/DesktopHost.h"
@@ -30,6 +31,11 @@ void gameFields(const eng::Node& node, json& j) {
     } else if (const auto* g = dynamic_cast<const GameScene*>(&node)) {
         j["timeLeft"] = g->time_left;
         j["canRevive"] = g->can_revive;
+    } else if (const auto* c = dynamic_cast<const SkinSample*>(&node)) {
+        j["skin"] = c->skin;
+        j["listPosition"] = c->position;
+        j["owned"] = c->owned;
+        j["chosen"] = c->chosen;
     }
 }
 
@@ -47,6 +53,7 @@ void registerGameDump(const DesktopHost* host) {
         j["coins"] = g->get_coin_num();
         j["living"] = g->get_is_living();
         j["deadTime"] = g->get_dead_time();
+        j["battleSkin"] = g->get_the_one_in_battle();
         return j;
     });
     if (host) addDumpSection("host", [host] { return host->describe(); });

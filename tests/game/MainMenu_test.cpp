@@ -387,7 +387,7 @@ TEST_F(MainMenuTest, HelpOpenedBeforeTheFirstMatchLeadsIntoAMatchOfTheCurrentMod
 TEST_F(MainMenuTest, ButtonsOfLaterScreensStayOnTheMenuAndTheLeaderboardFollowsTheMode) {
     show_menu(true);
     eng::Scene* menuScene = director()->getRunningScene();
-    for (int tag : {MainMenuScene::kChallengeTag, MainMenuScene::kSkinsTag}) {
+    for (int tag : {MainMenuScene::kChallengeTag}) {
         SCOPED_TRACE(tag);
         eng::LogCapture log;
         press(tag);
