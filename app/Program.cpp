@@ -99,6 +99,21 @@ bool headlessScreenshot(const std::string& path) {
     return eng::saveScreenshot(shot, path);
 }
 
+}  // namespace
+
+// Headless ticks run as fast as the machine goes, so there the game's clock follows the ticks: the
+// loading screen then waits the same number of ticks however busy the machine is, and a script
+// replays against the same scenes every time.
+void useTickClock(int64_t began) {
+    eng::Services::setClock([began] {
+        const double seconds =
+            static_cast<double>(eng::Director::getInstance()->getTickCount()) * eng::Scheduler::kTickSeconds;
+        return began + static_cast<int64_t>(seconds);
+    });
+}
+
+namespace {
+
 class Run {
   public:
     explicit Run(const Options& o) : o_(o), startup_(makeStartup(o)) {}
@@ -168,11 +183,13 @@ class Run {
     int headless() {
         eng::Director* d = eng::Director::getInstance();
         d->setFrameSize(static_cast<float>(o_.windowWidth), static_cast<float>(o_.windowHeight));
+        useTickClock(eng::Services::nowSeconds());
         startup_->start(o_);
         eng::FrameLoop loop([] { return 0.0; }, [this] { tick(); });
         if (o_.ticks) loop.setTickLimit(*o_.ticks);
         if (!o_.ticks) eng::log("quorla: headless with no --ticks: running until the game ends");
         while (!loop.reachedTickLimit() && !d->isEnded()) loop.runTicks(1);
+        eng::Services::setClock(nullptr);
         return 0;
     }
 

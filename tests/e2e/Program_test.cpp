@@ -1,18 +1,22 @@
 // Runs of the quorla binary that need no GL: scripted input, tree dumps, recordings, bad input.
+#include "app/Program.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "E2eSupport.h"
 #include "TreeJson.h"
+#include "engine/core/Director.h"
+#include "engine/core/Services.h"
 
 using nlohmann::json;
 
 namespace {
 
-using e2e::loadJson;
 using e2e::childrenOf;
 using e2e::findByTag;
+using e2e::loadJson;
 
 // World position of the node with a tag, summing the positions on the way down (the demo's
 // containers are unscaled and unrotated; the test checks that, rather than assuming it).
@@ -241,4 +245,24 @@ TEST(Program, WithoutADisplayAWindowedRunSaysSoAndFails) {
     e2e::Run r = e2e::quorla({"--ticks", "5"}, env);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+}
+
+// Headless runs keep the game's time by the ticks, so that a slow machine cannot make the loading
+// screen (which waits for as long as the loading took) hand over to the menu at another tick.
+TEST(Program, HeadlessClockFollowsTheTicksNotTheWallClock) {
+    eng::Director* d = eng::Director::getInstance();
+    const uint64_t first = d->getTickCount();
+    auto runTicks = [d](int n) {
+        for (int i = 0; i < n; ++i) d->tick();
+    };
+    app::useTickClock(1000);
+    EXPECT_EQ(eng::Services::nowSeconds(), 1000 + static_cast<int64_t>(first / 60));
+    runTicks(static_cast<int>(60 - first % 60) - 1);
+    const int64_t before = eng::Services::nowSeconds();
+    runTicks(1);
+    EXPECT_EQ(eng::Services::nowSeconds(), before + 1) << "a whole second is 60 ticks";
+    runTicks(600);
+    EXPECT_EQ(eng::Services::nowSeconds(), before + 11) << "600 ticks take a few milliseconds here";
+    eng::Services::setClock(nullptr);
+    eng::Director::destroyInstance();
 }
