@@ -44,7 +44,7 @@ class NativeBridge {
     static void logEvent_Rate() {}
     static void logEvent_RateCancel() {}
     static void logEvent_RateSuccess() {}
-    static void logEvent_RateChallengeRecord() {}
+    static void logEvent_RateChallengeRecord(int) {}
     static void logEvent_GameModeChoose(int) {}
     static void logEvent_GameContinue() {}
 
