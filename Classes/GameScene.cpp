@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "AudioManager.h"
+#include "ChallengeWorldLayer.h"
 #include "ControllerLayer.h"
 #include "GameDataManager.h"
 #include "GameOverDialog.h"
@@ -77,6 +78,7 @@ bool GameScene::init() {
 }
 
 eng::RefPtr<eng::Node> GameScene::create_arena() {
+    if (game_mode() == CHALLENGE_MODE) return ChallengeWorldLayer::create();
     return WorldLayer::create();
 }
 
@@ -119,6 +121,10 @@ void GameScene::schedule_update_time() {
     schedule([this](float) { update_time(); }, kClockKey, 1.f);
 }
 
+void GameScene::unschedule_update_time() {
+    unschedule(kClockKey);
+}
+
 std::string GameScene::time_to_string(int seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
@@ -145,7 +151,7 @@ void GameScene::game_over() {
     GameDataManager* data = GameDataManager::getInstance();
     const int mode = data->get_game_mode();
     eng::log("--------game_over---->>%d", mode);
-    unschedule(kClockKey);
+    unschedule_update_time();
 
     AudioManager* audio = AudioManager::getInstance();
     audio->play_effect("end.wav");
@@ -174,7 +180,7 @@ void GameScene::game_over() {
             data->setHelpEnter(false);
             ended = 0;
         } else {
-            scheduleOnce([this](float) { checkShowAdmob(); }, kInterstitialKey, kInterstitialDelaySeconds);
+            schedule_interstitial(kInterstitialDelaySeconds);
         }
     }
     data->set_dead_time(ended);
@@ -197,4 +203,8 @@ void GameScene::game_over() {
 
 void GameScene::checkShowAdmob() {
     NativeBridge::showAdMobInterstitial();
+}
+
+void GameScene::schedule_interstitial(float delaySeconds) {
+    scheduleOnce([this](float) { checkShowAdmob(); }, kInterstitialKey, delaySeconds);
 }

@@ -18,7 +18,7 @@ class Scene;
 }
 class Snake;
 
-class GameScene : public eng::Layer, public MatchLayerHook {
+class GameScene : public eng::Layer, public virtual MatchLayerHook {
   public:
     static constexpr int kSceneTag = 1014;  ///< tag of the match layer in its scene
     static constexpr int kBackdropTag = 1;
@@ -60,6 +60,8 @@ class GameScene : public eng::Layer, public MatchLayerHook {
     void update_time();
     /// Starts the countdown ticking every 1 s (also used to resume it after a revive).
     void schedule_update_time();
+    /// Stops the countdown.
+    void unschedule_update_time();
     /// "m:ss" of a number of seconds: 300 gives "5:00", 59 gives "0:59".
     [[nodiscard]] static std::string time_to_string(int seconds);
 
@@ -69,6 +71,8 @@ class GameScene : public eng::Layer, public MatchLayerHook {
     virtual void game_over();
     /// Shows an interstitial ad (run once, 0.3 s after a match ended with one due).
     void checkShowAdmob();
+    /// Runs checkShowAdmob once, after delaySeconds.
+    void schedule_interstitial(float delaySeconds);
 
     [[nodiscard]] const char* getDescription() const override { return "GameScene"; }
 
@@ -77,7 +81,7 @@ class GameScene : public eng::Layer, public MatchLayerHook {
     int time_left = kMatchSeconds;  ///< seconds left on the clock; stays 300 in infinite mode
 
   protected:
-    /// The arena of the match (tag 10).
+    /// The arena of the match (tag 10): the challenge arena in challenge mode, else the plain one.
     virtual eng::RefPtr<eng::Node> create_arena();
 
     /// The score layer (tag 30).

@@ -44,7 +44,7 @@ class NativeBridge {
     static void logEvent_Rate(int) {}
     static void logEvent_RateCancel(int) {}
     static void logEvent_RateSuccess() {}
-    static void logEvent_RateChallengeRecord() {}
+    static void logEvent_RateChallengeRecord(int) {}
     static void logEvent_GameModeChoose(int) {}
     static void logEvent_GameContinue() {}
 

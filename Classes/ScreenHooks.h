@@ -16,11 +16,12 @@ class MatchLayerHook {
     virtual ~MatchLayerHook() = default;
 };
 
-/// The challenge match layer: the level being played.
-class ChallengeLevelHook : public MatchLayerHook {
+/// The challenge match layer: the level being played. The match layer it is stays one (a virtual
+/// base), so a challenge layer that is also a GameScene is still found as a MatchLayerHook.
+class ChallengeLevelHook : public virtual MatchLayerHook {
   public:
     /// The challenge level number.
-    [[nodiscard]] virtual int get_lv() = 0;
+    [[nodiscard]] virtual int get_lv() const = 0;
 };
 
 /// The score layer of a match: shows the record holder of the day.

@@ -557,11 +557,15 @@ void WorldLayer::eat_foods(Snake* snake, SnakeNode* head) {
         if (!spot.food->eatable || !still_here(spot) || spot.p.distance(p) >= reach) continue;
         remove_food(spot.food, p);
         if (spot.kind > Food::kLastSkinKind) {
-            on_points(snake, kFruitPoints);  // fruit is not counted among the small food
+            eat_fruit(snake, spot.kind);  // fruit is not counted among the small food
         } else {
             on_bite(snake, spot.food->get_is_body());
         }
     }
+}
+
+void WorldLayer::eat_fruit(Snake* snake, int) {
+    on_points(snake, kFruitPoints);
 }
 
 // ---------------------------------------------------------------------------------------------

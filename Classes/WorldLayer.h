@@ -152,6 +152,8 @@ class WorldLayer : public eng::Layer {
   protected:
     /// Heads eat the food within reach (called for each moved head, after the edge test).
     virtual void eat_foods(Snake* snake, SnakeNode* head);
+    /// A fruit of `kind` (71..76) was eaten, its flight started: 5 length points, as on_points.
+    virtual void eat_fruit(Snake* snake, int kind);
     /// The rivals' per-frame steering decisions (the last step of simulate_world_update): wall
     /// avoidance, then on about one frame in ten the food search.
     virtual void steer_rivals();

@@ -75,7 +75,7 @@ TEST_F(NativeBridgeTest, EmptyOperationsAndAMissingHostDoNothing) {
     NativeBridge::logEvent_Rate(3);
     NativeBridge::logEvent_RateCancel(3);
     NativeBridge::logEvent_RateSuccess();
-    NativeBridge::logEvent_RateChallengeRecord();
+    NativeBridge::logEvent_RateChallengeRecord(5);
     NativeBridge::logEvent_GameModeChoose(0);
     NativeBridge::logEvent_GameContinue();
     EXPECT_TRUE(host.calls().empty());
