@@ -2,7 +2,9 @@
 
 #include "GameDataManager.h"
 #include "GameScene.h"
+#include "Level.h"
 #include "Snake.h"
+#include "StageScene.h"
 #include "WorldLayer.h"
 #include "app/DesktopHost.h"
 #include "app/TreeDump.h"
@@ -30,6 +32,12 @@ void gameFields(const eng::Node& node, json& j) {
     } else if (const auto* g = dynamic_cast<const GameScene*>(&node)) {
         j["timeLeft"] = g->time_left;
         j["canRevive"] = g->can_revive;
+    } else if (const auto* stage = dynamic_cast<const StageScene*>(&node)) {
+        j["currentPage"] = stage->get_current_page();
+        j["tapAllowed"] = stage->tap_allowed;
+        j["canMove"] = stage->can_move;
+    } else if (const auto* level = dynamic_cast<const Level*>(&node)) {
+        j["levelType"] = level->get_type();
     }
 }
 
