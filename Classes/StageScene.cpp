@@ -43,8 +43,8 @@ constexpr float kPageShift = 0.048643867f;
 // A page change waits this long after its animation before touches work again.
 constexpr float kSettleSeconds = 0.1f;
 
-eng::RefPtr<MyMenuItemImage> button(const char* file, StageScene* stage, void (StageScene::*action)(), int tag,
-                                    eng::Vec2 position, float scale) {
+eng::RefPtr<MyMenuItemImage> button(const char* file, StageScene* stage, void (StageScene::*action)(),
+                                    int tag, eng::Vec2 position, float scale) {
     eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::create(file, file, stage, action);
     if (!item) {
         eng::log("stage select: button image %s is missing; the button is left out", file);
@@ -107,8 +107,9 @@ bool StageScene::init() {
             menu->addChild(dot.get(), 2, kDotTagBase + i);
     }
     const float inset = GameDataManager::isIphoneX() ? kLongScreenArrowInset * v.width : 0.f;
-    if (eng::RefPtr<MyMenuItemImage> left = button("ss_left.png", this, &StageScene::left_call_back, kLeftArrowTag,
-                                                   {kLeftArrowX * v.width + inset, kArrowY * v.height}, f))
+    if (eng::RefPtr<MyMenuItemImage> left =
+            button("ss_left.png", this, &StageScene::left_call_back, kLeftArrowTag,
+                   {kLeftArrowX * v.width + inset, kArrowY * v.height}, f))
         menu->addChild(left.get(), 2, kLeftArrowTag);
     if (eng::RefPtr<MyMenuItemImage> right =
             button("ss_right.png", this, &StageScene::right_call_back, kRightArrowTag,
@@ -221,7 +222,8 @@ void StageScene::update_arrows() {
     auto* menu = getChildByTag<eng::Menu>(kMenuTag);
     if (!menu) return;
     if (eng::Node* left = menu->getChildByTag(kLeftArrowTag)) left->setVisible(get_current_page() != 0);
-    if (eng::Node* right = menu->getChildByTag(kRightArrowTag)) right->setVisible(get_current_page() != kLastPage);
+    if (eng::Node* right = menu->getChildByTag(kRightArrowTag))
+        right->setVisible(get_current_page() != kLastPage);
 }
 
 void StageScene::set_dot(int page, bool full) {

@@ -15,6 +15,7 @@
 #include "MyMenuItemImage.h"
 #include "ReviveDialog.h"
 #include "Snake.h"
+#include "StageScene.h"
 #include "WorldLayer.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LabelBMFont.h"
@@ -56,7 +57,6 @@ class FakeLevel : public eng::Layer, public LevelReplayHook {
 
 class GameOverDialogTest : public DialogFixture<GameOverDialog> {
   protected:
-
     /// Makes the dialog and puts it into the match the way the match does (z 40, tag 40).
     void show(bool time_up = false) {
         dialog = GameOverDialog::create(time_up);
@@ -272,21 +272,34 @@ TEST_F(GameOverDialogTest, NewMatchStartsAFreshMatchOfTheSameMode) {
     EXPECT_EQ(next->getChildByTag(GameScene::kGameOverTag), nullptr);
 }
 
-TEST_F(GameOverDialogTest, MenuStopsTheMusicAndLeavesForTheMainMenu) {
-    ASSERT_NO_FATAL_FAILURE(start_match());
-    show();
-    audio().clear();
-    ASSERT_EQ(buttons().size(), 2u);
-    buttons()[1]->activate();
-    ASSERT_FALSE(audio().events().empty());
-    EXPECT_EQ(audio().events().front().call, "stopMusic");
-    harness->runTicks(60);
-    eng::Scene* running = harness->director()->getRunningScene();
-    ASSERT_NE(running, nullptr);
-    bool menu = false;
-    for (const auto& child : running->getChildren())
-        menu |= dynamic_cast<MainMenuScene*>(child.get()) != nullptr;
-    EXPECT_TRUE(menu);
+TEST_F(GameOverDialogTest, MenuStopsTheMusicAndLeavesForTheMainMenuOrTheStageSelect) {
+    for (int mode : {TIME_MODE, INFINITE_MODE, CHALLENGE_MODE}) {
+        SCOPED_TRACE(mode);
+        data->set_game_mode(mode);
+        ASSERT_NO_FATAL_FAILURE(start_match());
+        show();
+        audio().clear();
+        ASSERT_EQ(buttons().size(), 2u);
+        buttons()[1]->activate();
+        ASSERT_FALSE(audio().events().empty());
+        EXPECT_EQ(audio().events().front().call, "stopMusic");
+        harness->runTicks(1);
+        auto* fade = dynamic_cast<eng::TransitionScene*>(harness->director()->getRunningScene());
+        ASSERT_NE(fade, nullptr);
+        EXPECT_FLOAT_EQ(fade->getDurationSeconds(), 0.6f);
+        harness->runTicks(60);
+        eng::Scene* running = harness->director()->getRunningScene();
+        ASSERT_NE(running, nullptr);
+        bool menu = false;
+        bool stages = false;
+        for (const auto& child : running->getChildren()) {
+            menu |= dynamic_cast<MainMenuScene*>(child.get()) != nullptr;
+            stages |= dynamic_cast<StageScene*>(child.get()) != nullptr;
+        }
+        EXPECT_EQ(menu, mode != CHALLENGE_MODE);
+        EXPECT_EQ(stages, mode == CHALLENGE_MODE);
+        dialog = nullptr;
+    }
 }
 
 TEST_F(GameOverDialogTest, ReplayAsksTheChallengeLayerForTheSameLevel) {
