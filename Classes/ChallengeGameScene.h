@@ -52,7 +52,7 @@ class ChallengeGameScene : public GameScene,
     /// The base scene's init, then the given goals, level and time limit (seconds).
     virtual bool init(Goals goals, int level, int time);
     /// The level being played.
-    [[nodiscard]] int get_lv() override { return level_; }
+    [[nodiscard]] int get_lv() const override { return level_; }
     virtual void set_lv(int level) { level_ = level; }
 
     /// Before the base scene's entry: the countdown shows the level's time, the score layer builds

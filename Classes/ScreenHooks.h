@@ -21,7 +21,7 @@ class MatchLayerHook {
 class ChallengeLevelHook : public virtual MatchLayerHook {
   public:
     /// The challenge level number.
-    [[nodiscard]] virtual int get_lv() = 0;
+    [[nodiscard]] virtual int get_lv() const = 0;
 };
 
 /// The score layer of a match: shows the record holder of the day.

@@ -1,5 +1,7 @@
 #include "app/GameDump.h"
 
+#include "ChallengeGameScene.h"
+#include "ChallengeWorldLayer.h"
 #include "GameDataManager.h"
 #include "GameScene.h"
 #include "Level.h"
@@ -29,9 +31,18 @@ void gameFields(const eng::Node& node, json& j) {
         j["snakeScale"] = s->scale;
     } else if (const auto* w = dynamic_cast<const WorldLayer*>(&node)) {
         j["snakesCreated"] = w->snakes_created;
+        if (const auto* c = dynamic_cast<const ChallengeWorldLayer*>(w)) {
+            j["fruitsPresent"] = c->fruits_present;
+            j["progress"] = c->progress;
+        }
     } else if (const auto* g = dynamic_cast<const GameScene*>(&node)) {
         j["timeLeft"] = g->time_left;
         j["canRevive"] = g->can_revive;
+        if (const auto* c = dynamic_cast<const ChallengeGameScene*>(g)) {
+            j["level"] = c->get_lv();
+            j["levelTime"] = c->level_time;
+            j["goals"] = c->goals;
+        }
     } else if (const auto* stage = dynamic_cast<const StageScene*>(&node)) {
         j["currentPage"] = stage->get_current_page();
         j["tapAllowed"] = stage->tap_allowed;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "LevelDataManager.h"
+
 namespace app {
 
 bool parseWindowSize(const std::string& text, int& width, int& height) {
@@ -52,9 +54,11 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
     auto* mode = cli.add_option("--mode", o.mode, "Start straight into a match of this mode")
                      ->type_name("time|infinite|challenge")
                      ->check(CLI::IsMember({"time", "infinite", "challenge"}).description(""));
-    auto* level = cli.add_option("--level", o.level, "Challenge level to start (needs --mode challenge)")
+    auto* level = cli.add_option("--level", o.level,
+                                 "Challenge level to start, 1..200 (needs --mode challenge; default: the "
+                                 "newest unlocked level)")
                       ->type_name("N")
-                      ->check(CLI::PositiveNumber.description(""))
+                      ->check(CLI::Range(1, LevelDataManager::kLastLevel).description(""))
                       ->needs(mode);
     cli.add_option("--input", o.inputFile, "Play a script of touches and keys by tick (see README.md)")
         ->type_name("FILE");

@@ -17,7 +17,7 @@ struct Options {
     std::optional<uint64_t> ticks;  ///< --ticks N: stop after N ticks
     std::optional<uint64_t> seed;   ///< --seed S
     std::string mode;               ///< --mode time|infinite|challenge
-    std::optional<int> level;       ///< --level N (challenge)
+    std::optional<int> level;       ///< --level N (challenge, 1..200)
     std::string inputFile;          ///< --input FILE
     std::string recordFile;         ///< --record FILE
     std::string screenshotFile;     ///< --screenshot FILE

@@ -1,13 +1,15 @@
 #include "app/Startup.h"
 
-#include <iostream>
+#include <algorithm>
 
 #include "AppShell.h"
 #include "AudioManager.h"
+#include "ChallengeGameScene.h"
 #include "DesktopControls.h"
 #include "GameDataManager.h"
 #include "GameScene.h"
 #include "GlobalSchedule.h"
+#include "LevelDataManager.h"
 #include "NativeBridge.h"
 #include "app/DemoScene.h"
 #include "app/DesktopHost.h"
@@ -43,15 +45,6 @@ class DemoStartup : public Startup {
 // The game as the phone runs it, with the desktop host in place of the phone's activity.
 class GameStartup : public Startup {
   public:
-    bool accepts(const Options& o) override {
-        if (o.mode == "challenge") {
-            std::cerr
-                << "quorla: challenge mode is not in the game yet; try --mode time or --mode infinite\n";
-            return false;
-        }
-        return true;
-    }
-
     void start(const Options& o) override {
         host_ = std::make_unique<DesktopHost>(eng::FileUtils::getWritablePath());
         NativeBridge::reset();
@@ -64,7 +57,10 @@ class GameStartup : public Startup {
             (void)shell_.applicationDidFinishLaunching();
             return;
         }
-        startMatch(o.mode == "infinite" ? INFINITE_MODE : TIME_MODE);
+        const int mode = o.mode == "challenge"  ? CHALLENGE_MODE
+                         : o.mode == "infinite" ? INFINITE_MODE
+                                                : TIME_MODE;
+        startMatch(mode, o.level.value_or(0));
     }
 
     void beforeTick() override { NativeBridge::deliverPending(); }
@@ -99,8 +95,9 @@ class GameStartup : public Startup {
 
   private:
     // What the launch and the loading screen do, without the loading screen: the director's set-up,
-    // the start-up load, the mode into the store, then the match.
-    void startMatch(int mode) {
+    // the start-up load, the mode into the store, then the match. A challenge match plays `level`, or
+    // with 0 the newest unlocked level.
+    void startMatch(int mode, int level) {
         eng::Director* director = eng::Director::getInstance();
         director->setDesignResolutionSize(eng::Director::kDesignWidth, eng::Director::kDesignHeight);
         director->setAnimationInterval(1.0 / 60.0);
@@ -109,7 +106,10 @@ class GameStartup : public Startup {
         data->LoadingData();
         AudioManager::getInstance()->loadingAudios();
         data->set_game_mode(mode);
-        eng::RefPtr<eng::Scene> scene = GameScene::scene();
+        if (mode == CHALLENGE_MODE && level == 0)
+            level = std::clamp(data->get_max_level(), 1, LevelDataManager::kLastLevel);
+        eng::RefPtr<eng::Scene> scene =
+            mode == CHALLENGE_MODE ? ChallengeGameScene::scene(level) : GameScene::scene();
         if (!scene) {
             eng::log("quorla: the match cannot be made; ending");
             director->end();

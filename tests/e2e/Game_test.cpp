@@ -13,8 +13,8 @@ using nlohmann::json;
 
 namespace {
 
-using e2e::loadJson;
 using e2e::findByTag;
+using e2e::loadJson;
 
 const json* childByTag(const json& node, int tag) {
     if (auto it = node.find("children"); it != node.end()) {
@@ -91,6 +91,57 @@ TEST(Game, ModeFlagStartsAMatchOfThatMode) {
         EXPECT_TRUE(tree["game"]["living"].get<bool>()) << flag;
         EXPECT_NE(childByTag(tree["scene"], 1014), nullptr) << flag;
     }
+}
+
+// --mode challenge --level 3 starts level 3 (two kills to make, 92 s): the challenge layer and its
+// arena with the six fruits, the countdown running, and on the score layer the goal list, one label
+// per goal tagged 60 + slot ("progress/goal"), with its icon at 70 + slot.
+TEST(Game, ChallengeModeStartsTheLevelAsked) {
+    std::string dir = e2e::freshFolder();
+    e2e::Run r = e2e::quorla({"--headless", "--mode", "challenge", "--level", "3", "--ticks", "130", "--seed",
+                              "1", "--dump-tree", dir + "t.json"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    json tree = loadJson(dir + "t.json");
+    EXPECT_EQ(tree["game"]["mode"], 2);
+    const json* match = childByTag(tree["scene"], 1014);
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->value("class", ""), "ChallengeGameScene");
+    EXPECT_EQ(match->value("level", 0), 3);
+    EXPECT_EQ(match->value("levelTime", 0), 92);
+    EXPECT_EQ((*match)["goals"], json({0, 0, 0, 0, 0, 0, 0, 2}));
+
+    // Two seconds off the clock.
+    const json* clock = childByTag(*match, 50);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->value("class", ""), "LabelBMFont");
+    EXPECT_EQ(clock->value("text", ""), "1:30");
+    EXPECT_EQ(match->value("timeLeft", 0), 90);
+
+    const json* arena = childByTag(*match, 10);
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(arena->value("class", ""), "ChallengeWorldLayer");
+    for (const json& n : (*arena)["fruitsPresent"]) EXPECT_GE(n.get<int>(), 9);
+
+    const json* hud = childByTag(*match, 30);
+    ASSERT_NE(hud, nullptr);
+    const json* kills = childByTag(*hud, 67);
+    ASSERT_NE(kills, nullptr);
+    EXPECT_EQ(kills->value("class", ""), "LabelBMFont");
+    EXPECT_EQ(kills->value("text", ""), "0/2");
+    EXPECT_NE(childByTag(*hud, 77), nullptr) << "the kills goal's icon";
+    EXPECT_NE(childByTag(*hud, 5), nullptr) << "the goal list's title";
+    for (int slot = 0; slot < 7; ++slot) EXPECT_EQ(childByTag(*hud, 60 + slot), nullptr) << slot;
+
+    // Without --level the newest unlocked level starts: level 1 in a fresh data folder.
+    std::string fresh = e2e::freshFolder();
+    e2e::Run first =
+        e2e::quorla({"--headless", "--mode", "challenge", "--ticks", "5", "--dump-tree", fresh + "t.json"});
+    ASSERT_EQ(first.status, 0) << first.output;
+    json t = loadJson(fresh + "t.json");
+    const json* level = childByTag(t["scene"], 1014);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->value("level", 0), 1);
+    EXPECT_EQ((*level)["goals"], json({0, 0, 0, 0, 0, 0, 300, 0}));
 }
 
 // Without --mode the game starts as on the phone: the loading screen, then the first screen after

@@ -10,9 +10,9 @@ using nlohmann::json;
 
 namespace {
 
-using e2e::loadJson;
 using e2e::childrenOf;
 using e2e::findByTag;
+using e2e::loadJson;
 
 // World position of the node with a tag, summing the positions on the way down (the demo's
 // containers are unscaled and unrotated; the test checks that, rather than assuming it).
@@ -182,7 +182,9 @@ TEST(Program, BadFlagsExitWithStatusTwoAndStartNothing) {
         {{"--headless", "--fullscreen"}, "--fullscreen"},
         {{"--demo", "--mode", "time"}, "--demo"},
         {{"--demo", "--mouse-steer"}, "--demo"},
-        {{"--mode", "challenge"}, "challenge mode is not in the game yet"},
+        {{"--mode", "challenge", "--level", "0"}, "--level"},
+        {{"--mode", "challenge", "--level", "201"}, "--level"},
+        {{"--mode", "challenge", "--level", "3x"}, "--level"},
         {{"--bogus"}, "--bogus"},
         {{"--input", dir + "missing.txt"}, "missing.txt"},
         {{"--input", dir + "ok.txt", "--record", dir + "ok.txt"}, "same file"},

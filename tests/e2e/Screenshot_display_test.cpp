@@ -61,16 +61,20 @@ TEST(Screenshot, HeadlessPicturesHaveTheFrameSizeAndShowTheScene) {
     }
 }
 
-// The game's match drawn headless at the two landscape shapes: arena, snake, controls and HUD.
+// The game's match drawn headless at the two landscape shapes: arena, snake, controls and HUD, in
+// time mode and in a challenge level.
 TEST(Screenshot, MatchPicturesShowTheArena) {
     std::string dir = e2e::freshFolder();
-    for (const char* name : {"1136x640", "2436x1125"}) {
-        std::string png = dir + name + ".png";
-        e2e::Run r = e2e::quorla({"--headless", "--mode", "time", "--ticks", "120", "--seed", "5", "--window",
-                                  name, "--screenshot", png});
-        ASSERT_EQ(r.status, 0) << r.output;
-        const Picture p = look(png);
-        expectAScene(p, name[0] == '1' ? 1136 : 2436, name[0] == '1' ? 640 : 1125, name);
+    for (const char* mode : {"time", "challenge"}) {
+        for (const char* name : {"1136x640", "2436x1125"}) {
+            std::string png = dir + mode + name + ".png";
+            e2e::Run r = e2e::quorla({"--headless", "--mode", mode, "--ticks", "120", "--seed", "5",
+                                      "--window", name, "--screenshot", png});
+            ASSERT_EQ(r.status, 0) << r.output;
+            const Picture p = look(png);
+            expectAScene(p, name[0] == '1' ? 1136 : 2436, name[0] == '1' ? 640 : 1125,
+                         std::string(mode) + name);
+        }
     }
 }
 

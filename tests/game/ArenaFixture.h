@@ -14,22 +14,27 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 
-/// An arena without rivals or scattered food unless a test switches them on.
-class QuietArena : public WorldLayer {
+/// An arena (a WorldLayer or one derived from it) without rivals or scattered food unless a test
+/// switches them on.
+template <class Arena>
+class Quiet : public Arena {
   public:
-    static eng::RefPtr<QuietArena> create() { return eng::makeInit<QuietArena>(); }
+    static eng::RefPtr<Quiet> create() { return eng::makeInit<Quiet>(); }
     void add_snakes() override {
-        if (rivals) WorldLayer::add_snakes();
+        if (rivals) Arena::add_snakes();
     }
     void add_foods() override {
-        if (scatter) WorldLayer::add_foods();
+        if (scatter) Arena::add_foods();
     }
-    using WorldLayer::steer_rivals;
+    using Arena::steer_rivals;
     bool rivals = false;   ///< add_snakes tops up the rivals
     bool scatter = false;  ///< add_foods scatters food
 };
+using QuietArena = Quiet<WorldLayer>;
 
-class ArenaFixture : public GameFixture {
+/// The fixture over a quiet arena of class `Arena`; ArenaFixture is that of the plain arena.
+template <class Arena>
+class ArenaFixtureOf : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
@@ -37,7 +42,7 @@ class ArenaFixture : public GameFixture {
         data->LoadingData();
         vs = eng::Director::getInstance()->getVisibleSize();
         h = data->get_snake_node_height();
-        arena = QuietArena::create();
+        arena = Arena::create();
         ASSERT_TRUE(arena);
     }
     void TearDown() override {
@@ -54,7 +59,7 @@ class ArenaFixture : public GameFixture {
     }
     /// The food group of a kind, or null.
     [[nodiscard]] FoodType* group(int kind) const {
-        return arena->food_layer->getChildByTag<FoodType>(kind + FoodType::kTagOffset);
+        return arena->food_layer->template getChildByTag<FoodType>(kind + FoodType::kTagOffset);
     }
     /// Every food of the arena, in group order then child order.
     [[nodiscard]] std::vector<Food*> all_food() const {
@@ -96,8 +101,10 @@ class ArenaFixture : public GameFixture {
     static double turn_between(double from, double to) { return std::remainder(to - from, 360.0); }
 
     GameDataManager* data = nullptr;
-    eng::RefPtr<QuietArena> arena;
+    eng::RefPtr<Arena> arena;
     eng::RefPtr<eng::Scene> scene;
     eng::Size vs;
     float h = 0.f;
 };
+
+using ArenaFixture = ArenaFixtureOf<QuietArena>;

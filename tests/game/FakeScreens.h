@@ -15,7 +15,7 @@ class MatchLayer : public eng::Layer, public MatchLayerHook {};
 
 class ChallengeLayer : public eng::Layer, public ChallengeLevelHook {
   public:
-    int get_lv() override { return level; }
+    int get_lv() const override { return level; }
     int level = 0;
 };
 

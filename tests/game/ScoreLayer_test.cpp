@@ -37,7 +37,7 @@ eng::CalendarDay fakeLocalDay(int64_t t) {
 /// A challenge match layer stand-in with the level's goals.
 class FakeChallenge : public eng::Layer, public ChallengeLevelHook, public TargetGoalsHook {
   public:
-    int get_lv() override { return 1; }
+    int get_lv() const override { return 1; }
     std::array<int, 8> target_goals() const override { return goals; }
     std::array<int, 8> goals{};
 };
