@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ChallengeGameScene.h"
 #include "DialogFixture.h"
 #include "GameScene.h"
 #include "MainMenuScene.h"
@@ -416,3 +417,51 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogLayoutCase{eng::Language::Chinese, CHALLENGE_MODE, 1136, 640},
                       DialogLayoutCase{eng::Language::English, INFINITE_MODE, 2436, 1125},
                       DialogLayoutCase{eng::Language::Chinese, INFINITE_MODE, 2436, 1125}));
+
+// A lost challenge level, for real: the player's snake dies in a challenge match, the dialog's replay
+// button starts the same level with the same goals and time limit, and after a second loss its menu
+// button goes back to the stage select.
+TEST_F(GameOverDialogTest, ALostChallengeLevelIsReplayedWithItsGoalsOrLeftForTheStageSelect) {
+    data->set_game_mode(CHALLENGE_MODE);
+    const ChallengeGameScene::Goals goals{0, 0, 14, 0, 14, 0, 0, 0};
+    scene = ChallengeGameScene::scene(goals, 9, 77);
+    ASSERT_TRUE(scene);
+    harness->runScene(scene.get());
+    auto lose = [&]() -> GameOverDialog* {
+        auto* level =
+            harness->director()->getRunningScene()->getChildByTag<ChallengeGameScene>(GameScene::kSceneTag);
+        if (!level) return nullptr;
+        auto* world = level->getChildByTag<WorldLayer>(GameScene::kArenaTag);
+        if (!world) return nullptr;
+        world->s_dead(Snake::kPlayerTag);
+        return level->getChildByTag<GameOverDialog>(GameScene::kGameOverTag);
+    };
+    auto menu_items = [](GameOverDialog* d) {
+        std::vector<MyMenuItemImage*> out;
+        if (auto* menu = d->getChildByTag<eng::Menu>(GameOverDialog::kMenuTag))
+            for (const auto& child : menu->getChildren())
+                if (auto* item = dynamic_cast<MyMenuItemImage*>(child.get())) out.push_back(item);
+        return out;
+    };
+
+    GameOverDialog* over = lose();
+    ASSERT_NE(over, nullptr);
+    ASSERT_EQ(menu_items(over).size(), 2u);
+    menu_items(over)[0]->activate();  // replay
+    harness->runTicks(60);
+    auto* again =
+        harness->director()->getRunningScene()->getChildByTag<ChallengeGameScene>(GameScene::kSceneTag);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->get_lv(), 9);
+    EXPECT_EQ(again->goals, goals);
+    EXPECT_EQ(again->level_time, 77);
+
+    over = lose();
+    ASSERT_NE(over, nullptr);
+    menu_items(over)[1]->activate();  // the stage select
+    harness->runTicks(60);
+    bool stages = false;
+    for (const auto& child : harness->director()->getRunningScene()->getChildren())
+        stages |= dynamic_cast<StageScene*>(child.get()) != nullptr;
+    EXPECT_TRUE(stages);
+}
