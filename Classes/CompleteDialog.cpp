@@ -59,6 +59,15 @@ std::string format_int(const char* format, int n) {
     return text;
 }
 
+// Narrows a label anchored on its left so that it ends at `right` at the latest.
+void fit_before(eng::Node* label, float right) {
+    if (!label) return;
+    const float width = label->getContentSize().width;
+    const float room = right - label->getPositionX();
+    if (width <= 0.f || room <= 0.f || width * label->getScaleX() <= room) return;
+    label->setScaleX(room / width);
+}
+
 void fade_to(eng::Scene* next) {
     if (!next) return;
     eng::Director::getInstance()->replaceScene(
@@ -144,14 +153,30 @@ bool CompleteDialog::init(int) {
     const float g = (first ? first->getContentSize().width * ls : 0.f) * (zh ? 1.f : 0.25f);
     const float gap = 0.05f * g;
     if (first) first->setPositionX(lx - gap);
-    label(format_int(" %d", result.length), "fzcy_god_num_blue.fnt", {0.f, 0.5f}, {lx + gap, y1}, kLengthTag);
-    label(caption("击杀数", "YOUR KILLS:"), kWordFont, {1.f, 0.5f}, {kx - gap, y1}, kKillsCaptionTag);
-    label(format_int(" %d", result.kills), "fzcy_god_num_blue.fnt", {0.f, 0.5f}, {kx + gap, y1}, kKillsTag);
+    eng::LabelBMFont* length_value = label(format_int(" %d", result.length), "fzcy_god_num_blue.fnt",
+                                           {0.f, 0.5f}, {lx + gap, y1}, kLengthTag);
+    eng::LabelBMFont* kills_caption =
+        label(caption("击杀数", "YOUR KILLS:"), kWordFont, {1.f, 0.5f}, {kx - gap, y1}, kKillsCaptionTag);
+    eng::LabelBMFont* kills_value = label(format_int(" %d", result.kills), "fzcy_god_num_blue.fnt",
+                                          {0.f, 0.5f}, {kx + gap, y1}, kKillsTag);
     label(caption("最大长度", "BEST LENGTH:"), kWordFont, {1.f, 0.5f}, {lx - gap, y2}, kBestLengthCaptionTag);
-    label(format_int(" %d", best_length), "fzcy_god_num_red.fnt", {0.f, 0.5f}, {lx + gap, y2},
-          kBestLengthTag);
-    label(caption("最多击杀", "BEST KILLS:"), kWordFont, {1.f, 0.5f}, {kx - gap, y2}, kBestKillsCaptionTag);
-    label(format_int(" %d", best_kills), "fzcy_god_num_red.fnt", {0.f, 0.5f}, {kx + gap, y2}, kBestKillsTag);
+    eng::LabelBMFont* best_length_value = label(format_int(" %d", best_length), "fzcy_god_num_red.fnt",
+                                                {0.f, 0.5f}, {lx + gap, y2}, kBestLengthTag);
+    eng::LabelBMFont* best_kills_caption = label(caption("最多击杀", "BEST KILLS:"), kWordFont, {1.f, 0.5f},
+                                                 {kx - gap, y2}, kBestKillsCaptionTag);
+    eng::LabelBMFont* best_kills_value = label(format_int(" %d", best_kills), "fzcy_god_num_red.fnt",
+                                               {0.f, 0.5f}, {kx + gap, y2}, kBestKillsTag);
+    // The lengths of the late levels run to six digits: a number too long for its place narrows to
+    // end before what follows it on its row.
+    const float margin = 0.02f * pw;
+    auto left_of = [&](const eng::Node* n, float otherwise) {
+        return n ? n->getBoundingBox().getMinX() - margin : otherwise;
+    };
+    const float inner_right = P.x + 0.5f * pw - 2.f * margin;
+    fit_before(length_value, left_of(kills_caption, inner_right));
+    fit_before(best_length_value, left_of(best_kills_caption, inner_right));
+    fit_before(kills_value, inner_right);
+    fit_before(best_kills_value, inner_right);
 
     eng::RefPtr<eng::Menu> menu = eng::Menu::create();
     menu->setPosition(0.f, 0.f);

@@ -156,9 +156,9 @@ TEST_F(CompleteDialogTest, CaptionsImagesAndGapsFollowTheLanguageOnEveryScreen) 
         restartHarness(c.w, c.h);
         load(c.language);
         start_level(kFarLength, 3);
-        player()->length = 4321;
+        player()->length = 114321;  // past the longest goal of all, level 191's 114300
         player()->kills = 12;
-        level_scene()->goals[6] = 4000;
+        level_scene()->goals[6] = 114300;
         ASSERT_NO_FATAL_FAILURE(win());
         const eng::Size v = harness->director()->getVisibleSize();
         const eng::Vec2 o = harness->director()->getVisibleOrigin();
@@ -198,10 +198,13 @@ TEST_F(CompleteDialogTest, CaptionsImagesAndGapsFollowTheLanguageOnEveryScreen) 
         EXPECT_EQ(text(CompleteDialog::kBestLengthCaptionTag), zh ? "最大长度:" : "BEST LENGTH:");
         // The best kills' caption shares tag 8 with the best length's value, added before it.
         std::vector<std::string> eights;
+        eng::LabelBMFont* best_kills_caption = nullptr;
         for (const auto& child : dialog()->getChildren())
-            if (auto* l = dynamic_cast<eng::LabelBMFont*>(child.get()); l && l->getTag() == 8)
+            if (auto* l = dynamic_cast<eng::LabelBMFont*>(child.get()); l && l->getTag() == 8) {
                 eights.push_back(l->getString());
-        EXPECT_EQ(eights, (std::vector<std::string>{" 4321", zh ? "最多击杀:" : "BEST KILLS:"}));
+                best_kills_caption = l;
+            }
+        EXPECT_EQ(eights, (std::vector<std::string>{" 114321", zh ? "最多击杀:" : "BEST KILLS:"}));
 
         // Each caption ends a gap before its value; the gap is 0.1 of the first caption's width in
         // Chinese and a quarter of that for the longer English words.
@@ -216,7 +219,10 @@ TEST_F(CompleteDialogTest, CaptionsImagesAndGapsFollowTheLanguageOnEveryScreen) 
             EXPECT_TRUE(p.containsPoint({box(cap).getMinX(), box(cap).getMidY()}));
             EXPECT_TRUE(p.containsPoint({box(val).getMaxX(), box(val).getMidY()}));
         }
+        // A six-digit length, as the late levels ask for, stays clear of the kills on both rows.
         EXPECT_LT(box(label(4)).getMaxX(), box(label(5)).getMinX()) << "the length stays clear of the kills";
+        ASSERT_NE(best_kills_caption, nullptr);
+        EXPECT_LT(box(label(8)).getMaxX(), box(best_kills_caption).getMinX());
         EXPECT_GT(label(3)->getPositionY(), label(7)->getPositionY());
     }
 }
