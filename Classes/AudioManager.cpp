@@ -50,3 +50,15 @@ void AudioManager::resumeBgMusic() {
 void AudioManager::stopBgMusic() {
     eng::Audio::get().stopMusic();
 }
+
+void AudioManager::apply_music_switch() {
+    if (!GameDataManager::getInstance()->get_isMusicOn()) {
+        if (isPlayingBgMusic()) pauseBgMusic();
+        return;
+    }
+    if (!isPlayingBgMusic()) resumeBgMusic();
+}
+
+void AudioManager::apply_sound_switch() {
+    if (!GameDataManager::getInstance()->get_isSoundOn()) eng::Audio::get().stopAllEffects();
+}

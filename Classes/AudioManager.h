@@ -22,6 +22,12 @@ class AudioManager {
     void resumeBgMusic();
     /// Stops the music (it stays loaded).
     void stopBgMusic();
+    /// The music switch was just flipped: off pauses the music that plays, on resumes it where
+    /// resumeBgMusic would (a match with the player alive). Elsewhere the switch waits for the next
+    /// match to start the music.
+    void apply_music_switch();
+    /// The sound switch was just flipped: off silences the effects still sounding.
+    void apply_sound_switch();
 
   private:
     AudioManager() = default;

@@ -9,6 +9,8 @@
 #include "MyMenuItemImage.h"
 #include "NativeBridge.h"
 #include "QuitScene.h"
+#include "SettingLayer.h"
+#include "SkinScene.h"
 #include "StageScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -152,6 +154,11 @@ void MainMenuScene::onEnter() {
 }
 
 void MainMenuScene::keyBackClicked() {
+    // With the settings panel open the back key closes the panel; the quit screen waits for the next.
+    if (auto* panel = getChildByTag<SettingLayer>(kSettingsPanelTag)) {
+        panel->close();
+        return;
+    }
     if (!begin_leaving()) return;
     eng::Director::getInstance()->pushScene(
         eng::TransitionFade::create(kFadeSeconds, QuitScene::scene().get()).get());
@@ -174,12 +181,17 @@ void MainMenuScene::challenge_mode() {
 }
 
 void MainMenuScene::set() {
-    // The settings panel is a later screen; the buttons stay enabled, since nothing would close it.
-    eng::log("main menu: the settings panel is not in the game yet");
+    if (leaving_ || getChildByTag(kSettingsPanelTag)) return;
+    eng::RefPtr<SettingLayer> panel = SettingLayer::create();
+    if (!panel) return;  // logged; the buttons stay as they are
+    addChild(panel.get(), kSettingsPanelZ, kSettingsPanelTag);
+    disable_or_not(true);
 }
 
 void MainMenuScene::theme() {
-    eng::log("main menu: the skin screen is not in the game yet");
+    if (!begin_leaving()) return;
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(kFadeSeconds, SkinScene::scene().get()).get());
 }
 
 void MainMenuScene::rank() {

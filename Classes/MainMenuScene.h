@@ -27,6 +27,7 @@ class MainMenuScene : public eng::Layer {
     static constexpr int kInfiniteTag = 8;
     static constexpr int kTimeTag = 9;
     static constexpr int kSettingsPanelTag = 20;
+    static constexpr int kSettingsPanelZ = 5;
     /// Fades to and from the other screens, and the shorter one to the help screen, in seconds.
     static constexpr float kFadeSeconds = 0.6f;
     static constexpr float kHelpFadeSeconds = 0.2f;
@@ -44,7 +45,8 @@ class MainMenuScene : public eng::Layer {
     /// Hides the banner; unless skip_interstitial, schedules the run's one menu interstitial after
     /// 1 s while the store still allows it, and spends the allowance.
     void onEnter() override;
-    /// The device back key: the quit screen, pushed over the menu through a 0.6 s fade.
+    /// The device back key: closes the settings panel when it is open, else the quit screen, pushed
+    /// over the menu through a 0.6 s fade.
     void keyBackClicked() override;
 
     /// The menu's interstitial (subject to the pacing after rewarded videos).
@@ -54,9 +56,9 @@ class MainMenuScene : public eng::Layer {
     void infinite_mode();
     void time_mode();
     void challenge_mode();
-    /// The settings panel over the menu (its buttons disabled meanwhile).
+    /// The settings panel over the menu (z 5, tag 20), its own buttons disabled until it closes.
     void set();
-    /// The skin screen.
+    /// The skin screen, through a 0.6 s fade.
     void theme();
     /// The leaderboard of the mode chosen last (time mode after start-up).
     void rank();

@@ -41,8 +41,8 @@ class NativeBridge {
     static void logEvent_SkinGet(int) {}
     static void logEvent_Buy1() {}
     static void logEvent_Buy2() {}
-    static void logEvent_Rate() {}
-    static void logEvent_RateCancel() {}
+    static void logEvent_Rate(int) {}
+    static void logEvent_RateCancel(int) {}
     static void logEvent_RateSuccess() {}
     static void logEvent_RateChallengeRecord(int) {}
     static void logEvent_GameModeChoose(int) {}

@@ -5,6 +5,7 @@
 #include "GameDataManager.h"
 #include "GameScene.h"
 #include "Level.h"
+#include "SkinSample.h"
 #include "Snake.h"
 #include "StageScene.h"
 #include "WorldLayer.h"
@@ -49,6 +50,11 @@ void gameFields(const eng::Node& node, json& j) {
         j["canMove"] = stage->can_move;
     } else if (const auto* level = dynamic_cast<const Level*>(&node)) {
         j["levelType"] = level->get_type();
+    } else if (const auto* c = dynamic_cast<const SkinSample*>(&node)) {
+        j["skin"] = c->skin;
+        j["listPosition"] = c->position;
+        j["owned"] = c->owned;
+        j["chosen"] = c->chosen;
     }
 }
 
@@ -66,6 +72,7 @@ void registerGameDump(const DesktopHost* host) {
         j["coins"] = g->get_coin_num();
         j["living"] = g->get_is_living();
         j["deadTime"] = g->get_dead_time();
+        j["battleSkin"] = g->get_the_one_in_battle();
         return j;
     });
     if (host) addDumpSection("host", [host] { return host->describe(); });

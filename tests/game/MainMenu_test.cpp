@@ -393,21 +393,9 @@ TEST_F(MainMenuTest, HelpOpenedBeforeTheFirstMatchLeadsIntoAMatchOfTheCurrentMod
     EXPECT_TRUE(data()->isHelpEnter()) << "the match reads and clears it when it ends";
 }
 
-TEST_F(MainMenuTest, ButtonsOfLaterScreensStayOnTheMenuAndTheLeaderboardFollowsTheMode) {
+TEST_F(MainMenuTest, TheLeaderboardFollowsTheMode) {
     show_menu(true);
     eng::Scene* menuScene = director()->getRunningScene();
-    for (int tag : {MainMenuScene::kSettingsTag, MainMenuScene::kSkinsTag}) {
-        SCOPED_TRACE(tag);
-        eng::LogCapture log;
-        press(tag);
-        EXPECT_EQ(log.count("not in the game yet"), 1);
-        harness->runTicks(kTicksPerSecond);
-        EXPECT_EQ(director()->getRunningScene(), menuScene);
-        EXPECT_EQ(running<MainMenuScene>()->getChildByTag(MainMenuScene::kSettingsPanelTag), nullptr);
-    }
-    EXPECT_EQ(host.count("postMessage"), 0);
-    EXPECT_EQ(data()->get_game_mode(), TIME_MODE);
-
     press(MainMenuScene::kLeaderboardTag);
     data()->set_game_mode(INFINITE_MODE);
     press(MainMenuScene::kLeaderboardTag);

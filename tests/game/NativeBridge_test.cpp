@@ -72,8 +72,8 @@ TEST_F(NativeBridgeTest, EmptyOperationsAndAMissingHostDoNothing) {
     NativeBridge::logEvent_SkinGet(3);
     NativeBridge::logEvent_Buy1();
     NativeBridge::logEvent_Buy2();
-    NativeBridge::logEvent_Rate();
-    NativeBridge::logEvent_RateCancel();
+    NativeBridge::logEvent_Rate(3);
+    NativeBridge::logEvent_RateCancel(3);
     NativeBridge::logEvent_RateSuccess();
     NativeBridge::logEvent_RateChallengeRecord(5);
     NativeBridge::logEvent_GameModeChoose(0);

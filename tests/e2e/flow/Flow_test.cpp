@@ -4,7 +4,8 @@
 // everything saved; and challenge mode, through help and the stage select into a level. The input
 // scripts of this folder drive it. Each stop is a run of the same script that ends at the stop's tick
 // and dumps the scene graph; the stop checks the screen it shows and that the script's next tap lands
-// on the button the player would press.
+// on the button the player would press. A run of its own opens the settings panel from the main menu,
+// types a name, switches the music off and closes the panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -291,6 +292,90 @@ TEST_F(Flow, QuitFromTheMenuEndsTheProgramWithEverythingSaved) {
     SCOPED_TRACE("second run, tick 700: " + joined(screenOf(t2)));
     EXPECT_TRUE(has(screenOf(t2), "GameScene"));
     EXPECT_FALSE(has(screenOf(t2), "HelpScene"));
+}
+
+TEST_F(Flow, TheSettingsPanelKeepsATypedNameAndTheMusicSwitchForTheNextRun) {
+    const std::string settings = e2e::readFile(kFlowDir + "settings.txt");
+    ASSERT_FALSE(settings.empty());
+    taps = tapsOf(settings);
+    // The main menu, its settings button where the script presses it.
+    {
+        json t = stopAt(settings, 290);
+        SCOPED_TRACE("tick 290: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
+        expectTapHits(t, 300, buttonShowing("mms_set.png"), "the settings button");
+    }
+    // The panel over the menu: the menu's buttons off, the name field where the script taps it.
+    {
+        json t = stopAt(settings, 320);
+        const json* panel = findClass(t["scene"], "SettingLayer");
+        ASSERT_NE(panel, nullptr) << "the settings button opened the panel";
+        EXPECT_EQ(panel->value("tag", -1), 20);
+        EXPECT_EQ(findAll(t, buttonShowing("time_mode_en.png")).at(0).node->value("enabled", true), false);
+        std::vector<Placed> fields =
+            findAll(t, [](const json& n) { return n.value("class", "") == "EditBox"; });
+        ASSERT_EQ(fields.size(), 1u);
+        EXPECT_TRUE(fields[0].contains(taps[330].x, taps[330].y)) << "the tap at 330 misses the name field";
+        EXPECT_EQ((*fields[0].node)["placeholder"], "You") << "the hint is the name made up for the player";
+        EXPECT_EQ((*fields[0].node)["text"], "");
+    }
+    // The name typed and done with: the control character and the broken byte left out.
+    {
+        json t = stopAt(settings, 390);
+        const json* field = findClass(t["scene"], "EditBox");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ((*field)["text"], "Mia 小龙");
+        EXPECT_EQ((*field)["editing"], false);
+        expectTapHits(t, 400, buttonShowing("set_music_on.png"), "the music switch");
+    }
+    // The music switch shows off; the close button is where the script presses it.
+    {
+        json t = stopAt(settings, 410);
+        EXPECT_EQ(findAll(t, buttonShowing("set_music_on.png")).size(), 0u);
+        EXPECT_EQ(findAll(t, buttonShowing("set_music_off.png")).size(), 1u);
+        expectTapHits(t, 420, buttonShowing("set_close.png"), "the close button");
+    }
+    // Closed: the menu alone, its buttons on again; the run ends at its tick limit with all saved.
+    const std::string data = e2e::freshFolder();
+    const std::string script = dir + "settings.txt";
+    e2e::writeFile(script, settings);
+    std::vector<std::string> args = common(data, script, 480);
+    args.insert(args.end(), {"--dump-tree", dir + "closed.json"});
+    e2e::Run r = e2e::runProgram(QUORLA_BIN, args);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("music off"), std::string::npos) << r.output;
+    {
+        json t = loadJson(dir + "closed.json");
+        SCOPED_TRACE("tick 480: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
+        EXPECT_EQ(findClass(t["scene"], "SettingLayer"), nullptr);
+        EXPECT_EQ(t["sceneStack"], 1);
+        std::vector<Placed> buttons =
+            findAll(t, [](const json& n) { return n.value("class", "") == "MyMenuItemImage"; });
+        EXPECT_EQ(buttons.size(), 7u);
+        for (const Placed& b : buttons) EXPECT_EQ(b.node->value("enabled", false), true);
+    }
+    {
+        std::unique_ptr<eng::SettingsStore> store = eng::SettingsStore::open(data);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->getString("setted_name", ""), "Mia 小龙");
+        EXPECT_TRUE(store->getBool("name_setted", false));
+        EXPECT_FALSE(store->getBool("music_state", true));
+        // The rest is as it was (never written, or written as it stood).
+        EXPECT_TRUE(store->getBool("sound_state", true));
+        EXPECT_TRUE(store->getBool("user_left_hand", true));
+    }
+    // The next run on that folder: the new name above the player's snake.
+    std::vector<std::string> match = {
+        "--headless", "--window", "1136x640",   "--lang",      "en",
+        "--seed",     "1",        "--data-dir", data,          "--mode",
+        "time",       "--ticks",  "30",         "--dump-tree", dir + "match.json"};
+    e2e::Run second = e2e::runProgram(QUORLA_BIN, match);
+    ASSERT_EQ(second.status, 0) << second.output;
+    json t = loadJson(dir + "match.json");
+    std::vector<Placed> snakes = findAll(t, [](const json& n) { return n.value("player", false); });
+    ASSERT_EQ(snakes.size(), 1u);
+    EXPECT_EQ((*snakes[0].node)["name"], "Mia 小龙");
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// The player-name field of the settings panel: a layer around one edit box, which it listens to.
+// The field starts empty with the current name as its hint; whatever the player types becomes the
+// name at once, so the name above the snake in the next match is the one last typed.
+//
+// Odd text is taken care of by the box and by this layer together: the box drops control characters,
+// refuses typed text that is not valid UTF-8 (the name stays as it was) and keeps at most 17
+// characters (code points), so a name is never cut inside a character. A text with nothing to show
+// (empty, or only spaces) never becomes the name: while the field holds one the name is the one the
+// editing began with, and when the editing ends the field goes back to showing that name as its
+// hint. A name too wide for the room it has on the plate is drawn smaller, down to 0.7 of its size;
+// one wider still is cut at the room's end, showing its start, or its end while it is being typed.
+//
+// Children: the edit box (tag 1, z 1), its lower-left corner at the layer's origin. The layer is as
+// high as the box and as wide as the text's room, to which it clips what it holds.
+#include <string>
+
+#include "engine/core/Layer.h"
+#include "engine/ui/EditBox.h"
+
+class NameLayer : public eng::Layer, public eng::EditBoxDelegate {
+  public:
+    static constexpr int kEditBoxTag = 1;
+    /// Most characters a name may have.
+    static constexpr int kMaxNameLength = 17;
+    /// The smallest a name too wide for its room is drawn, as a share of its size.
+    static constexpr float kMinTextScale = 0.7f;
+
+    NameLayer() = default;
+    static eng::RefPtr<NameLayer> create();
+    /// Builds the edit box, sized from the visible width, with the player's name as its hint (the
+    /// name is made up and stored on first use).
+    bool init() override;
+
+    /// Width, in the layer's units from its origin, that the text may take before it is drawn
+    /// smaller, and where it is cut (0: any width, nothing cut).
+    void set_text_room(float width);
+    [[nodiscard]] float get_text_room() const { return text_room_; }
+
+    /// The edit box, or null.
+    [[nodiscard]] eng::EditBox* edit_box() const;
+    /// True when the text would show nothing: empty, or only blanks (spaces of any width, tabs,
+    /// zero-width spaces).
+    [[nodiscard]] static bool is_blank(const std::string& utf8);
+
+    /// Logs "click"; notes the name the editing starts from; a cut name shows its end.
+    void editBoxEditingDidBegin(eng::EditBox* box) override;
+    /// Logs the text; the text becomes the player's name (not flushed), unless it is blank, in which
+    /// case the name stays the one the editing began with.
+    void editBoxTextChanged(eng::EditBox* box, const std::string& text) override;
+    /// Logs "leave click"; a blank field shows the kept name as its hint again; the name is flushed;
+    /// a cut name shows its start.
+    void editBoxEditingDidEnd(eng::EditBox* box) override;
+    /// Logs "returned".
+    void editBoxReturn(eng::EditBox* box) override;
+
+    [[nodiscard]] const char* getDescription() const override { return "NameLayer"; }
+
+  private:
+    /// Draws the text and the hint to fit the room (smaller, or shifted to show their end while typed).
+    void fit_text();
+
+    /// The name the current editing began with: the name while the field is blank.
+    std::string kept_name_;
+    float text_room_ = 0.f;
+};

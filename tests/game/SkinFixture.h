@@ -1,0 +1,98 @@
+#pragma once
+// Shared set-up of the skin screen tests: the store loaded in a language, the skin screen on the
+// stage, and ways to reach its parts and to press them with a finger as a player would.
+#include <gtest/gtest.h>
+
+#include "GameDataManager.h"
+#include "GameFixture.h"
+#include "SkinDialog.h"
+#include "SkinLayer.h"
+#include "SkinSample.h"
+#include "SkinScene.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/ui/TableView.h"
+
+class SkinFixture : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        load(eng::Language::English);
+    }
+    void TearDown() override {
+        scene = nullptr;
+        GameFixture::TearDown();
+    }
+
+    /// Loads the store as at start-up, in a language.
+    void load(eng::Language language) {
+        eng::Services::forceLanguage(&language);
+        data = GameDataManager::getInstance();
+        data->LoadingData();
+    }
+
+    /// Puts a new skin screen on the stage (one tick).
+    void show_screen() {
+        scene = SkinScene::scene();
+        harness->runScene(scene.get());
+        ASSERT_NE(screen(), nullptr);
+        ASSERT_NE(list(), nullptr);
+    }
+
+    /// Ends the run of the app and starts another from the same data folder: the store is read back
+    /// from what was saved.
+    void restart_app(eng::Language language = eng::Language::English) {
+        scene = nullptr;
+        restartHarness(1136, 640);
+        eng::SettingsStore::destroyInstance();
+        load(language);
+    }
+
+    [[nodiscard]] SkinScene* screen() const {
+        eng::Scene* running = harness->director()->getRunningScene();
+        return running ? running->getChildByTag<SkinScene>(SkinScene::kSceneTag) : nullptr;
+    }
+    [[nodiscard]] SkinLayer* list() const {
+        return screen() ? screen()->getChildByTag<SkinLayer>(SkinScene::kListTag) : nullptr;
+    }
+    [[nodiscard]] eng::TableView* table() const { return list() ? list()->table() : nullptr; }
+    /// The cell of a skin, when its row is built.
+    [[nodiscard]] SkinSample* cell(int skin) const { return list() ? list()->find_cell(skin) : nullptr; }
+    [[nodiscard]] SkinDialog* purchase() const {
+        return screen() ? screen()->getChildByTag<SkinDialog>(SkinScene::kSkinDialogTag) : nullptr;
+    }
+    /// An item of the skin screen's menu (back, coin bar, plus).
+    [[nodiscard]] eng::MenuItem* screen_item(int tag) const {
+        auto* menu = screen() ? screen()->getChildByTag<eng::Menu>(SkinScene::kMenuTag) : nullptr;
+        return menu ? menu->getChildByTag<eng::MenuItem>(tag) : nullptr;
+    }
+    /// An item of the purchase dialog's menu (close, buy).
+    [[nodiscard]] eng::MenuItem* purchase_item(int tag) const {
+        auto* menu = purchase() ? purchase()->getChildByTag<eng::Menu>(SkinDialog::kMenuTag) : nullptr;
+        return menu ? menu->getChildByTag<eng::MenuItem>(tag) : nullptr;
+    }
+
+    /// The centre of a node's content in world coordinates, where a finger goes to press it.
+    static eng::Vec2 centre_of(const eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        return node->convertToWorldSpace(eng::Vec2(0.5f * s.width, 0.5f * s.height));
+    }
+    /// A finger taps the node's centre, then a tick runs.
+    void tap(const eng::Node* node) {
+        ASSERT_NE(node, nullptr);
+        harness->tap(centre_of(node));
+        harness->runTicks(1);
+    }
+    /// Taps a skin's cell (its row must be built).
+    void tap_cell(int skin) {
+        SkinSample* c = cell(skin);
+        ASSERT_NE(c, nullptr) << "the row of skin " << skin << " is not built";
+        tap(c);
+    }
+
+    GameDataManager* data = nullptr;
+    eng::RefPtr<eng::Scene> scene;
+};
