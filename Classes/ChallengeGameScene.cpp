@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ChallengeWorldLayer.h"
+#include "CompleteDialog.h"
 #include "GameDataManager.h"
 #include "NativeBridge.h"
 #include "Snake.h"
@@ -172,7 +173,5 @@ void ChallengeGameScene::rate_challenge_record(int unlocked_level) {
 }
 
 eng::RefPtr<eng::Node> ChallengeGameScene::create_complete_dialog() {
-    // SEAM: the level-complete dialog. It is made here, as CompleteDialog::create(get_lv()), once
-    // that dialog is in the game; until then a completed level shows no dialog.
-    return nullptr;
+    return CompleteDialog::create(get_lv());
 }

@@ -13,6 +13,7 @@
 #include "NativeBridge.h"
 #include "ReviveDialog.h"
 #include "Snake.h"
+#include "StageScene.h"
 #include "WorldLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -295,11 +296,10 @@ void GameOverDialog::retry() {
 
 void GameOverDialog::mainmenu() {
     AudioManager::getInstance()->stopBgMusic();
-    // A challenge level goes back to the stage select; until that screen is in the game, the main
-    // menu stands in for it.
-    if (GameDataManager::getInstance()->get_game_mode() == CHALLENGE_MODE)
-        eng::log("game over: no stage select yet, back to the main menu");
-    eng::RefPtr<eng::Scene> next = MainMenuScene::scene(false);
+    // A challenge level goes back to the stage select, the other modes to the main menu.
+    eng::RefPtr<eng::Scene> next = GameDataManager::getInstance()->get_game_mode() == CHALLENGE_MODE
+                                       ? StageScene::scene()
+                                       : MainMenuScene::scene(false);
     fade_to(next.get());
 }
 

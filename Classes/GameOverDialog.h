@@ -57,8 +57,8 @@ class GameOverDialog : public eng::LayerColor {
     void resume();
     /// Replay button (challenge mode): the same level again; nothing outside a challenge match.
     void retry();
-    /// Menu button: stops the music and leaves for the main menu. Challenge mode is to go back to the
-    /// stage select; until that screen exists it goes to the main menu as well.
+    /// Menu button: stops the music and leaves for the main menu, or in challenge mode for the stage
+    /// select.
     void mainmenu();
 
     /// The dialog claims no touch itself; only its buttons react.

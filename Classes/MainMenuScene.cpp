@@ -11,6 +11,7 @@
 #include "QuitScene.h"
 #include "SettingLayer.h"
 #include "SkinScene.h"
+#include "StageScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -176,8 +177,7 @@ void MainMenuScene::time_mode() {
 }
 
 void MainMenuScene::challenge_mode() {
-    // The stage select is a later screen; until it exists the button stays where it is and says so.
-    eng::log("main menu: challenge mode leads to the stage select, which is not in the game yet");
+    choose_mode(CHALLENGE_MODE, "challenge_mode");
 }
 
 void MainMenuScene::set() {
@@ -216,11 +216,9 @@ void MainMenuScene::disable_or_not(bool flag) {
 }
 
 eng::RefPtr<eng::Scene> MainMenuScene::mode_scene(int mode) {
-    if (mode == CHALLENGE_MODE) {
-        eng::log("main menu: the stage select is not in the game yet");
-        return nullptr;
-    }
-    return GameScene::scene();  // logs when it cannot be made
+    // Both log when their screen cannot be made.
+    if (mode == CHALLENGE_MODE) return StageScene::scene();
+    return GameScene::scene();
 }
 
 void MainMenuScene::choose_mode(int mode, const char* buttonName) {

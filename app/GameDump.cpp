@@ -4,8 +4,10 @@
 #include "ChallengeWorldLayer.h"
 #include "GameDataManager.h"
 #include "GameScene.h"
+#include "Level.h"
 #include "SkinSample.h"
 #include "Snake.h"
+#include "StageScene.h"
 #include "WorldLayer.h"
 #include "app/DesktopHost.h"
 #include "app/TreeDump.h"
@@ -42,6 +44,12 @@ void gameFields(const eng::Node& node, json& j) {
             j["levelTime"] = c->level_time;
             j["goals"] = c->goals;
         }
+    } else if (const auto* stage = dynamic_cast<const StageScene*>(&node)) {
+        j["currentPage"] = stage->get_current_page();
+        j["tapAllowed"] = stage->tap_allowed;
+        j["canMove"] = stage->can_move;
+    } else if (const auto* level = dynamic_cast<const Level*>(&node)) {
+        j["levelType"] = level->get_type();
     } else if (const auto* c = dynamic_cast<const SkinSample*>(&node)) {
         j["skin"] = c->skin;
         j["listPosition"] = c->position;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "E2eSupport.h"
 #include "engine/render/Image.h"
@@ -75,6 +76,32 @@ TEST(Screenshot, MatchPicturesShowTheArena) {
             expectAScene(p, name[0] == '1' ? 1136 : 2436, name[0] == '1' ? 640 : 1125,
                          std::string(mode) + name);
         }
+    }
+}
+
+// The stage select drawn headless at the two landscape shapes, reached the way a player reaches it:
+// the main menu's challenge button, then (on a fresh data folder) help's close button.
+TEST(Screenshot, StageSelectPicturesShowTheLevels) {
+    std::string dir = e2e::freshFolder();
+    struct Shape {
+        const char* name;
+        int w, h;
+        float originY, height;  // the visible area's bottom and height in design units
+    };
+    for (Shape s :
+         {Shape{"1136x640", 1136, 640, 0.f, 640.f}, Shape{"2436x1125", 2436, 1125, 57.65f, 524.7f}}) {
+        const std::string script = dir + s.name + ".txt";
+        std::ostringstream taps;
+        taps << "600 tap 835.33 " << s.originY + 0.52760417f * s.height << "\n"
+             << "720 tap 1065.33 " << s.originY + 0.89433818f * s.height << "\n";
+        e2e::writeFile(script, taps.str());
+        const std::string png = dir + "stages" + s.name + ".png";
+        const std::string tree = dir + "stages" + s.name + ".json";
+        e2e::Run r = e2e::quorla({"--headless", "--ticks", "800", "--seed", "5", "--window", s.name,
+                                  "--input", script, "--screenshot", png, "--dump-tree", tree});
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(e2e::readFile(tree).find("\"StageScene\""), std::string::npos) << "the stage select is up";
+        expectAScene(look(png), s.w, s.h, std::string("stage select ") + s.name);
     }
 }
 

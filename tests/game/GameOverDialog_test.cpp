@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "ChallengeGameScene.h"
 #include "DialogFixture.h"
 #include "GameScene.h"
 #include "MainMenuScene.h"
 #include "MyMenuItemImage.h"
 #include "ReviveDialog.h"
 #include "Snake.h"
+#include "StageScene.h"
 #include "WorldLayer.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LabelBMFont.h"
@@ -56,7 +58,6 @@ class FakeLevel : public eng::Layer, public LevelReplayHook {
 
 class GameOverDialogTest : public DialogFixture<GameOverDialog> {
   protected:
-
     /// Makes the dialog and puts it into the match the way the match does (z 40, tag 40).
     void show(bool time_up = false) {
         dialog = GameOverDialog::create(time_up);
@@ -272,21 +273,34 @@ TEST_F(GameOverDialogTest, NewMatchStartsAFreshMatchOfTheSameMode) {
     EXPECT_EQ(next->getChildByTag(GameScene::kGameOverTag), nullptr);
 }
 
-TEST_F(GameOverDialogTest, MenuStopsTheMusicAndLeavesForTheMainMenu) {
-    ASSERT_NO_FATAL_FAILURE(start_match());
-    show();
-    audio().clear();
-    ASSERT_EQ(buttons().size(), 2u);
-    buttons()[1]->activate();
-    ASSERT_FALSE(audio().events().empty());
-    EXPECT_EQ(audio().events().front().call, "stopMusic");
-    harness->runTicks(60);
-    eng::Scene* running = harness->director()->getRunningScene();
-    ASSERT_NE(running, nullptr);
-    bool menu = false;
-    for (const auto& child : running->getChildren())
-        menu |= dynamic_cast<MainMenuScene*>(child.get()) != nullptr;
-    EXPECT_TRUE(menu);
+TEST_F(GameOverDialogTest, MenuStopsTheMusicAndLeavesForTheMainMenuOrTheStageSelect) {
+    for (int mode : {TIME_MODE, INFINITE_MODE, CHALLENGE_MODE}) {
+        SCOPED_TRACE(mode);
+        data->set_game_mode(mode);
+        ASSERT_NO_FATAL_FAILURE(start_match());
+        show();
+        audio().clear();
+        ASSERT_EQ(buttons().size(), 2u);
+        buttons()[1]->activate();
+        ASSERT_FALSE(audio().events().empty());
+        EXPECT_EQ(audio().events().front().call, "stopMusic");
+        harness->runTicks(1);
+        auto* fade = dynamic_cast<eng::TransitionScene*>(harness->director()->getRunningScene());
+        ASSERT_NE(fade, nullptr);
+        EXPECT_FLOAT_EQ(fade->getDurationSeconds(), 0.6f);
+        harness->runTicks(60);
+        eng::Scene* running = harness->director()->getRunningScene();
+        ASSERT_NE(running, nullptr);
+        bool menu = false;
+        bool stages = false;
+        for (const auto& child : running->getChildren()) {
+            menu |= dynamic_cast<MainMenuScene*>(child.get()) != nullptr;
+            stages |= dynamic_cast<StageScene*>(child.get()) != nullptr;
+        }
+        EXPECT_EQ(menu, mode != CHALLENGE_MODE);
+        EXPECT_EQ(stages, mode == CHALLENGE_MODE);
+        dialog = nullptr;
+    }
 }
 
 TEST_F(GameOverDialogTest, ReplayAsksTheChallengeLayerForTheSameLevel) {
@@ -403,3 +417,51 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogLayoutCase{eng::Language::Chinese, CHALLENGE_MODE, 1136, 640},
                       DialogLayoutCase{eng::Language::English, INFINITE_MODE, 2436, 1125},
                       DialogLayoutCase{eng::Language::Chinese, INFINITE_MODE, 2436, 1125}));
+
+// A lost challenge level, for real: the player's snake dies in a challenge match, the dialog's replay
+// button starts the same level with the same goals and time limit, and after a second loss its menu
+// button goes back to the stage select.
+TEST_F(GameOverDialogTest, ALostChallengeLevelIsReplayedWithItsGoalsOrLeftForTheStageSelect) {
+    data->set_game_mode(CHALLENGE_MODE);
+    const ChallengeGameScene::Goals goals{0, 0, 14, 0, 14, 0, 0, 0};
+    scene = ChallengeGameScene::scene(goals, 9, 77);
+    ASSERT_TRUE(scene);
+    harness->runScene(scene.get());
+    auto lose = [&]() -> GameOverDialog* {
+        auto* level =
+            harness->director()->getRunningScene()->getChildByTag<ChallengeGameScene>(GameScene::kSceneTag);
+        if (!level) return nullptr;
+        auto* world = level->getChildByTag<WorldLayer>(GameScene::kArenaTag);
+        if (!world) return nullptr;
+        world->s_dead(Snake::kPlayerTag);
+        return level->getChildByTag<GameOverDialog>(GameScene::kGameOverTag);
+    };
+    auto menu_items = [](GameOverDialog* d) {
+        std::vector<MyMenuItemImage*> out;
+        if (auto* menu = d->getChildByTag<eng::Menu>(GameOverDialog::kMenuTag))
+            for (const auto& child : menu->getChildren())
+                if (auto* item = dynamic_cast<MyMenuItemImage*>(child.get())) out.push_back(item);
+        return out;
+    };
+
+    GameOverDialog* over = lose();
+    ASSERT_NE(over, nullptr);
+    ASSERT_EQ(menu_items(over).size(), 2u);
+    menu_items(over)[0]->activate();  // replay
+    harness->runTicks(60);
+    auto* again =
+        harness->director()->getRunningScene()->getChildByTag<ChallengeGameScene>(GameScene::kSceneTag);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->get_lv(), 9);
+    EXPECT_EQ(again->goals, goals);
+    EXPECT_EQ(again->level_time, 77);
+
+    over = lose();
+    ASSERT_NE(over, nullptr);
+    menu_items(over)[1]->activate();  // the stage select
+    harness->runTicks(60);
+    bool stages = false;
+    for (const auto& child : harness->director()->getRunningScene()->getChildren())
+        stages |= dynamic_cast<StageScene*>(child.get()) != nullptr;
+    EXPECT_TRUE(stages);
+}

@@ -12,6 +12,7 @@
 #include "MainMenuScene.h"
 #include "MyMenuItemImage.h"
 #include "QuitScene.h"
+#include "StageScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
@@ -24,6 +25,8 @@ constexpr int kTicksPerSecond = 60;
 const RecordingHost::Call kTimeModeEvent{"postMessage", {"normal", "{page:\"mainmenu\", btn:\"time_mode\"}"}};
 const RecordingHost::Call kInfiniteModeEvent{"postMessage",
                                              {"normal", "{page:\"mainmenu\", btn:\"infinite_mode\"}"}};
+const RecordingHost::Call kChallengeModeEvent{"postMessage",
+                                              {"normal", "{page:\"mainmenu\", btn:\"challenge_mode\"}"}};
 
 // The centre of a node's content, in world coordinates (where a finger goes to press it).
 eng::Vec2 centreOf(const eng::Node* node) {
@@ -295,7 +298,8 @@ TEST_F(MainMenuTest, TheFirstModeChoiceGoesThroughHelpAndTheNextStraightIntoTheM
         RecordingHost::Call event;
     };
     const Case cases[] = {{MainMenuScene::kTimeTag, TIME_MODE, kTimeModeEvent},
-                          {MainMenuScene::kInfiniteTag, INFINITE_MODE, kInfiniteModeEvent}};
+                          {MainMenuScene::kInfiniteTag, INFINITE_MODE, kInfiniteModeEvent},
+                          {MainMenuScene::kChallengeTag, CHALLENGE_MODE, kChallengeModeEvent}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event.args[1]);
         restartHarness(1136, 640);
@@ -319,9 +323,14 @@ TEST_F(MainMenuTest, TheFirstModeChoiceGoesThroughHelpAndTheNextStraightIntoTheM
         EXPECT_TRUE(data()->get_first_time()) << "until help is left";
         EXPECT_EQ(director()->getSceneStackSize(), 1u);
 
+        // Challenge mode starts on the stage select, the others in a match.
+        auto mode_screen = [&]() -> eng::Node* {
+            if (c.mode == CHALLENGE_MODE) return running<StageScene>();
+            return match();
+        };
         press_close();
         settle();
-        ASSERT_NE(match(), nullptr) << "help leads on into the chosen mode";
+        ASSERT_NE(mode_screen(), nullptr) << "help leads on into the chosen mode";
         EXPECT_FALSE(data()->get_first_time());
         EXPECT_FALSE(eng::SettingsStore::getInstance()->getBool("first_time_or_not", true));
         EXPECT_EQ(director()->getSceneStackSize(), 1u);
@@ -330,7 +339,7 @@ TEST_F(MainMenuTest, TheFirstModeChoiceGoesThroughHelpAndTheNextStraightIntoTheM
         show_menu(false);
         press(c.tag);
         settle();
-        EXPECT_NE(match(), nullptr);
+        EXPECT_NE(mode_screen(), nullptr);
         EXPECT_EQ(running<HelpScene>(), nullptr);
         EXPECT_EQ(host.count("postMessage"), 2);
     }
@@ -384,21 +393,9 @@ TEST_F(MainMenuTest, HelpOpenedBeforeTheFirstMatchLeadsIntoAMatchOfTheCurrentMod
     EXPECT_TRUE(data()->isHelpEnter()) << "the match reads and clears it when it ends";
 }
 
-TEST_F(MainMenuTest, ButtonsOfLaterScreensStayOnTheMenuAndTheLeaderboardFollowsTheMode) {
+TEST_F(MainMenuTest, TheLeaderboardFollowsTheMode) {
     show_menu(true);
     eng::Scene* menuScene = director()->getRunningScene();
-    for (int tag : {MainMenuScene::kChallengeTag}) {
-        SCOPED_TRACE(tag);
-        eng::LogCapture log;
-        press(tag);
-        EXPECT_EQ(log.count("not in the game yet"), 1);
-        harness->runTicks(kTicksPerSecond);
-        EXPECT_EQ(director()->getRunningScene(), menuScene);
-        EXPECT_EQ(running<MainMenuScene>()->getChildByTag(MainMenuScene::kSettingsPanelTag), nullptr);
-    }
-    EXPECT_EQ(host.count("postMessage"), 0);
-    EXPECT_EQ(data()->get_game_mode(), TIME_MODE);
-
     press(MainMenuScene::kLeaderboardTag);
     data()->set_game_mode(INFINITE_MODE);
     press(MainMenuScene::kLeaderboardTag);

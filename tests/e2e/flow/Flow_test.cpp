@@ -1,10 +1,11 @@
 // The program played headless from its start, the way a player meets it on a fresh install: the
 // loading screen, the main menu, the time-mode button, the help screen, a match, its game-over
 // dialog, the menu button, the main menu again; then the quit screen, whose yes ends the program with
-// everything saved. The input scripts of this folder drive it. Each stop is a run of the same script
-// that ends at the stop's tick and dumps the scene graph; the stop checks the screen it shows and that
-// the script's next tap lands on the button the player would press. A run of its own opens the
-// settings panel from the main menu, types a name, switches the music off and closes the panel.
+// everything saved; and challenge mode, through help and the stage select into a level. The input
+// scripts of this folder drive it. Each stop is a run of the same script that ends at the stop's tick
+// and dumps the scene graph; the stop checks the screen it shows and that the script's next tap lands
+// on the button the player would press. A run of its own opens the settings panel from the main menu,
+// types a name, switches the music off and closes the panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +24,8 @@ using nlohmann::json;
 
 namespace {
 
-using e2e::loadJson;
 using e2e::childrenOf;
+using e2e::loadJson;
 
 const std::string kFlowDir = std::string(QUORLA_E2E_DIR) + "/";
 
@@ -378,3 +379,94 @@ TEST_F(Flow, TheSettingsPanelKeepsATypedNameAndTheMusicSwitchForTheNextRun) {
 }
 
 }  // namespace
+
+// Challenge mode from the main menu: the stage select on its first page, the page turned by a swipe
+// and back by the left arrow, and level 1 started by a tap on its button and played with the keys.
+TEST_F(Flow, TheChallengeButtonLeadsThroughTheStageSelectIntoALevel) {
+    const std::string script = e2e::readFile(kFlowDir + "challenge_level.txt");
+    ASSERT_FALSE(script.empty());
+    taps = tapsOf(script);
+    {
+        json t = stopAt(script, 590);
+        ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
+        expectTapHits(t, 600, buttonShowing("challenge_mode_en.png"), "the challenge-mode button");
+    }
+    {
+        json t = stopAt(script, 700);
+        SCOPED_TRACE("tick 700: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "HelpScene")) << "a first run sees help first";
+        EXPECT_EQ(t["game"]["mode"], 2);
+    }
+    // The stage select on its first page: level 1 is the newest, the rest of the page locked.
+    {
+        json t = stopAt(script, 780);
+        SCOPED_TRACE("tick 780: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "StageScene"));
+        const json* stage = findClass(t["scene"], "StageScene");
+        ASSERT_NE(stage, nullptr);
+        EXPECT_EQ(stage->value("currentPage", -1), 0);
+        EXPECT_EQ(stage->value("tapAllowed", false), true);
+        std::vector<Placed> levels =
+            findAll(t, [](const json& n) { return n.value("class", "") == "Level"; });
+        EXPECT_EQ(levels.size(), 200u) << "every level has its button";
+        std::vector<Placed> first = findAll(t, [](const json& n) { return n.value("tag", -1) == 101; });
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].node->value("levelType", -1), 2);
+        EXPECT_EQ(findAll(t, [](const json& n) { return n.value("levelType", -1) == 0; }).size(), 199u);
+    }
+    // The swipe turned the page; the left arrow is back, where the script presses it.
+    {
+        json t = stopAt(script, 830);
+        SCOPED_TRACE("tick 830: " + joined(screenOf(t)));
+        const json* stage = findClass(t["scene"], "StageScene");
+        ASSERT_NE(stage, nullptr);
+        EXPECT_EQ(stage->value("currentPage", -1), 1);
+        EXPECT_EQ(stage->value("canMove", false), true);
+        expectTapHits(
+            t, 840,
+            [](const json& n) {
+                return n.value("class", "") == "MyMenuItemImage" && n.value("tag", -1) == 6;
+            },
+            "the left arrow");
+    }
+    // Back on the first page, with level 1's button under the script's tap.
+    {
+        json t = stopAt(script, 870);
+        SCOPED_TRACE("tick 870: " + joined(screenOf(t)));
+        const json* stage = findClass(t["scene"], "StageScene");
+        ASSERT_NE(stage, nullptr);
+        EXPECT_EQ(stage->value("currentPage", -1), 0);
+        expectTapHits(
+            t, 880, [](const json& n) { return n.value("tag", -1) == 101; }, "level 1's button");
+    }
+    // Level 1: the challenge match layer with its clock running down from 1:32 and its one goal, a
+    // length of 300, on the score layer; the player alive and steered about.
+    {
+        json t = stopAt(script, 1100);
+        SCOPED_TRACE("tick 1100: " + joined(screenOf(t)));
+        ASSERT_TRUE(has(screenOf(t), "ChallengeGameScene"));
+        EXPECT_FALSE(has(screenOf(t), "StageScene"));
+        const json* match = findClass(t["scene"], "ChallengeGameScene");
+        ASSERT_NE(match, nullptr);
+        EXPECT_EQ(match->value("tag", -1), 1014);
+        EXPECT_LT(match->value("timeLeft", 0), 92);
+        EXPECT_GT(match->value("timeLeft", 0), 85);
+        EXPECT_NE(findClass(*match, "ChallengeWorldLayer"), nullptr);
+        auto child = [](const json& parent, int tag) -> const json* {
+            for (const json& c : childrenOf(parent))
+                if (c.value("tag", -1) == tag) return &c;
+            return nullptr;
+        };
+        const json* score = child(*match, 30);
+        ASSERT_NE(score, nullptr);
+        EXPECT_EQ(score->value("class", ""), "ScoreLayer");
+        const json* goal = child(*score, 66);
+        ASSERT_NE(goal, nullptr) << "the length's goal label";
+        const std::string text = goal->value("text", "");
+        EXPECT_EQ(text.substr(text.find('/')), "/300") << text;
+        EXPECT_EQ(t["game"]["living"], true);
+        const json* snake = e2e::findByTag(*match, 200);
+        ASSERT_NE(snake, nullptr);
+        EXPECT_EQ(snake->value("player", false), true);
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The stage select on the stage for the tests of it and of the level-complete dialog: the store
+// loaded in challenge mode with an unlock mark, StageScene::scene() running, quick ways to its pages
+// and buttons, and fingers that tap and drag in world coordinates.
+#include <string>
+
+#include "ChallengeGameScene.h"
+#include "GameDataManager.h"
+#include "GameFixture.h"
+#include "Level.h"
+#include "LevelLayer.h"
+#include "StageScene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/ScrollView.h"
+
+class StageFixture : public GameFixture {
+  protected:
+    static constexpr int kTicksPerSecond = 60;
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        load(eng::Language::English);
+    }
+    void TearDown() override {
+        scene = nullptr;
+        GameFixture::TearDown();
+    }
+
+    /// Loads the store in a language and chooses challenge mode.
+    void load(eng::Language language) {
+        eng::Services::forceLanguage(&language);
+        data = GameDataManager::getInstance();
+        data->LoadingData();
+        data->set_game_mode(CHALLENGE_MODE);
+    }
+
+    /// Runs a new stage select (the tick that puts it on the stage runs too).
+    void show_stages() {
+        scene = StageScene::scene();
+        ASSERT_TRUE(scene);
+        harness->runScene(scene.get());
+        ASSERT_NE(stage(), nullptr);
+    }
+
+    /// The running scene's first child of class T, or null (also while a fade runs).
+    template <class T>
+    T* running() const {
+        eng::Scene* s = harness->director()->getRunningScene();
+        if (!s) return nullptr;
+        for (const auto& child : s->getChildren()) {
+            if (auto* hit = dynamic_cast<T*>(child.get())) return hit;
+        }
+        return nullptr;
+    }
+    StageScene* stage() const { return running<StageScene>(); }
+    /// The running challenge match layer (tag 1014), or null.
+    ChallengeGameScene* level_scene() const {
+        eng::Scene* s = harness->director()->getRunningScene();
+        return s ? s->getChildByTag<ChallengeGameScene>(ChallengeGameScene::kSceneTag) : nullptr;
+    }
+
+    eng::ScrollView* pages() const { return stage()->getChildByTag<eng::ScrollView>(StageScene::kPagesTag); }
+    eng::Menu* stage_menu() const { return stage()->getChildByTag<eng::Menu>(StageScene::kMenuTag); }
+    LevelLayer* page(int k) const {
+        return pages()->getContainer()->getChildByTag<LevelLayer>(StageScene::kPageTagBase + k);
+    }
+    /// Button j (0 to 17, row by row) of page k, or null.
+    Level* button(int k, int j) const {
+        auto* menu = page(k)->getChildByTag<eng::Menu>(LevelLayer::kMenuTag);
+        if (!menu || j >= static_cast<int>(menu->getChildren().size())) return nullptr;
+        return dynamic_cast<Level*>(menu->getChildren()[static_cast<size_t>(j)].get());
+    }
+    /// The button of a level on the page that holds it.
+    Level* level_button(int level) const {
+        return button((level - 1) / LevelLayer::kLevelsPerPage, (level - 1) % LevelLayer::kLevelsPerPage);
+    }
+
+    /// The centre of a node's content, in world coordinates (where a finger goes to press it).
+    static eng::Vec2 centre_of(const eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        return node->convertToWorldSpace(eng::Vec2(0.5f * s.width, 0.5f * s.height));
+    }
+    /// A finger down at `from`, moved by (dx, 0) in `steps` moves, and up there.
+    void drag(eng::Vec2 from, float dx, int steps = 4) {
+        harness->touchBegan(0, from);
+        for (int i = 1; i <= steps; ++i) harness->touchMoved(0, from + eng::Vec2(dx * i / steps, 0.f));
+        harness->touchEnded(0, from + eng::Vec2(dx, 0.f));
+    }
+    /// Runs ticks until no fade runs, then one more.
+    void settle() {
+        harness->runTicks(1);
+        ASSERT_TRUE(
+            harness->runUntil([&] { return !harness->director()->isTransitioning(); }, 2 * kTicksPerSecond));
+        harness->runTicks(1);
+    }
+
+    GameDataManager* data = nullptr;
+    eng::RefPtr<eng::Scene> scene;
+};
