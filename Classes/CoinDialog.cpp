@@ -67,14 +67,9 @@ bool CoinDialog::init() {
 
     eng::RefPtr<eng::Menu> menu = eng::Menu::create();
     auto button = [&](const std::string& file, void (CoinDialog::*action)(), float x, int tag) {
-        eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::create(file, file, this, action);
-        if (!item) {
-            eng::log("coin dialog: button image %s is missing; the button is left out", file.c_str());
-            return;
-        }
-        item->setButtonScale(a);
-        item->setPosition(P.x + x * bw, P.y + kButtonY * bh);
-        menu->addChild(item.get(), 0, tag);
+        if (eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::createButton(
+                "coin dialog", file, this, action, {P.x + x * bw, P.y + kButtonY * bh}, a, tag))
+            menu->addChild(item.get(), 0, tag);
     };
     button(zh ? "coin_dialog_close_btn.png" : "coin_dialog_close_btn_en.png", &CoinDialog::no_thanks,
            kButtonX, kDeclineTag);

@@ -56,21 +56,6 @@ eng::RefPtr<eng::Sprite> image(const std::string& file) {
     return sprite;
 }
 
-// A button showing the same image at rest and pressed, or null (logged) when the image is missing.
-eng::RefPtr<MyMenuItemImage> button(const std::string& file, MainMenuScene* menu,
-                                    void (MainMenuScene::*action)(), int tag, eng::Vec2 position,
-                                    float scale) {
-    eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::create(file, file, menu, action);
-    if (!item) {
-        eng::log("main menu: button image %s is missing; the button is left out", file.c_str());
-        return nullptr;
-    }
-    item->setTag(tag);
-    item->setPosition(position);
-    item->setButtonScale(scale);
-    return item;
-}
-
 }  // namespace
 
 eng::RefPtr<eng::Scene> MainMenuScene::scene(bool skip) {
@@ -104,10 +89,13 @@ bool MainMenuScene::init() {
         addChild(title.get(), 0, kTitleTag);
     }
 
+    auto button = [this](const std::string& file, void (MainMenuScene::*action)(), int tag, eng::Vec2 at,
+                         float scale) {
+        return MyMenuItemImage::createButton("main menu", file, this, action, at, scale, tag);
+    };
     const std::string infiniteFile = localized("infinite_mode.png", "infinite_mode_en.png");
-    eng::RefPtr<MyMenuItemImage> infinite =
-        button(infiniteFile, this, &MainMenuScene::infinite_mode, kInfiniteTag,
-               eng::Vec2(kModeX * v.width, kInfiniteY * v.height), 1.f);
+    eng::RefPtr<MyMenuItemImage> infinite = button(infiniteFile, &MainMenuScene::infinite_mode, kInfiniteTag,
+                                                   eng::Vec2(kModeX * v.width, kInfiniteY * v.height), 1.f);
     // Every button is sized from the infinite-mode image, so the screen keeps its proportions.
     const float infiniteWidth = infinite ? infinite->getContentSize().width : 0.f;
     const float a = infiniteWidth > 0.f ? (kBlockWidth * v.width - e) / infiniteWidth : 1.f;
@@ -115,21 +103,20 @@ bool MainMenuScene::init() {
     if (infinite) infinite->setButtonScale(modeScale);
 
     eng::RefPtr<MyMenuItemImage> challenge =
-        button(localized("challenge_mode.png", "challenge_mode_en.png"), this, &MainMenuScene::challenge_mode,
+        button(localized("challenge_mode.png", "challenge_mode_en.png"), &MainMenuScene::challenge_mode,
                kChallengeTag, eng::Vec2(kModeX * v.width, kChallengeY * v.height), modeScale);
     eng::RefPtr<MyMenuItemImage> time =
-        button(localized("time_mode.png", "time_mode_en.png"), this, &MainMenuScene::time_mode, kTimeTag,
+        button(localized("time_mode.png", "time_mode_en.png"), &MainMenuScene::time_mode, kTimeTag,
                eng::Vec2(kModeX * v.width, kTimeY * v.height), modeScale);
     const float smallY = kSmallY * v.height + e;
-    eng::RefPtr<MyMenuItemImage> settings = button("mms_set.png", this, &MainMenuScene::set, kSettingsTag,
-                                                   eng::Vec2(kSettingsX * v.width, smallY), a);
-    eng::RefPtr<MyMenuItemImage> skins = button("mms_theme.png", this, &MainMenuScene::theme, kSkinsTag,
-                                                eng::Vec2(kSkinsX * v.width, smallY), a);
-    eng::RefPtr<MyMenuItemImage> leaderboard =
-        button("mms_rank.png", this, &MainMenuScene::rank, kLeaderboardTag,
-               eng::Vec2(kLeaderboardX * v.width, smallY), a);
+    eng::RefPtr<MyMenuItemImage> settings =
+        button("mms_set.png", &MainMenuScene::set, kSettingsTag, eng::Vec2(kSettingsX * v.width, smallY), a);
+    eng::RefPtr<MyMenuItemImage> skins =
+        button("mms_theme.png", &MainMenuScene::theme, kSkinsTag, eng::Vec2(kSkinsX * v.width, smallY), a);
+    eng::RefPtr<MyMenuItemImage> leaderboard = button("mms_rank.png", &MainMenuScene::rank, kLeaderboardTag,
+                                                      eng::Vec2(kLeaderboardX * v.width, smallY), a);
     eng::RefPtr<MyMenuItemImage> helpButton =
-        button("mms_help.png", this, &MainMenuScene::help, kHelpTag, eng::Vec2(kHelpX * v.width, smallY), a);
+        button("mms_help.png", &MainMenuScene::help, kHelpTag, eng::Vec2(kHelpX * v.width, smallY), a);
 
     eng::RefPtr<eng::Menu> menu = eng::Menu::create();
     for (MyMenuItemImage* item : {infinite.get(), challenge.get(), time.get(), settings.get(), skins.get(),

@@ -2,6 +2,7 @@
 
 #include "AudioManager.h"
 #include "engine/core/Action.h"
+#include "engine/core/Log.h"
 
 namespace {
 constexpr const char* kClickSound = "button.mp3";
@@ -26,6 +27,20 @@ eng::RefPtr<MyMenuItemImage> MyMenuItemImage::create(const std::string& normal, 
 
 eng::RefPtr<MyMenuItemImage> MyMenuItemImage::create() {
     return eng::makeInit<MyMenuItemImage>();
+}
+
+eng::RefPtr<MyMenuItemImage> MyMenuItemImage::createButton(const char* screen, const std::string& file,
+                                                           Callback callback, eng::Vec2 position, float scale,
+                                                           int tag) {
+    eng::RefPtr<MyMenuItemImage> item = create(file, file, std::string(), std::move(callback));
+    if (!item) {
+        eng::log("%s: button image %s is missing; the button is left out", screen, file.c_str());
+        return nullptr;
+    }
+    item->setTag(tag);
+    item->setPosition(position);
+    item->setButtonScale(scale);
+    return item;
 }
 
 void MyMenuItemImage::setButtonScale(float sx, float sy) {

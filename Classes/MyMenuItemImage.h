@@ -37,6 +37,20 @@ class MyMenuItemImage : public eng::MenuItemImage {
     /// A button with no images yet (content size zero).
     static eng::RefPtr<MyMenuItemImage> create();
 
+    /// The usual button of a screen: one image at rest and pressed, calling target->action, at
+    /// `position` and resting at `scale`, with a tag. Null when the image cannot load, logged as
+    /// "<screen>: button image <file> is missing; the button is left out".
+    template <class T, class M>
+    static eng::RefPtr<MyMenuItemImage> createButton(const char* screen, const std::string& file, T* target,
+                                                     M action, eng::Vec2 position, float scale,
+                                                     int tag = INVALID_TAG) {
+        return createButton(screen, file, bind(target, action), position, scale, tag);
+    }
+    /// The same with a callback.
+    static eng::RefPtr<MyMenuItemImage> createButton(const char* screen, const std::string& file,
+                                                     Callback callback, eng::Vec2 position, float scale,
+                                                     int tag = INVALID_TAG);
+
     /// Sets the scale and the scale the button rests at (both axes, or one).
     void setButtonScale(float s) { setButtonScale(s, s); }
     void setButtonScale(float sx, float sy);

@@ -27,13 +27,9 @@ bool RateDialog::init() {
     const eng::Size c = bg->getContentSize();
     eng::RefPtr<eng::Menu> menu = eng::Menu::create();
     auto button = [&](const std::string& file, void (RateDialog::*action)(), eng::Vec2 at, int tag) {
-        eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::create(file, file, this, action);
-        if (!item) {
-            eng::log("rate dialog: button image %s is missing; the button is left out", file.c_str());
-            return;
-        }
-        item->setPosition(at);
-        menu->addChild(item.get(), 0, tag);
+        if (eng::RefPtr<MyMenuItemImage> item =
+                MyMenuItemImage::createButton("rate dialog", file, this, action, at, 1.f, tag))
+            menu->addChild(item.get(), 0, tag);
     };
     button(rateFile, &RateDialog::rateCallback, {0.5f * c.width, 0.15f * c.height}, kRateTag);
     button("set_close.png", &RateDialog::closeCallback, {0.95f * c.width, 0.95f * c.height}, kCloseTag);

@@ -93,14 +93,9 @@ bool SkinDialog::init(int skin, int position) {
 
     eng::RefPtr<eng::Menu> menu = eng::Menu::create();
     auto button = [&](const char* file, void (SkinDialog::*action)(), eng::Vec2 p, int tag) {
-        eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::create(file, file, this, action);
-        if (!item) {
-            eng::log("purchase dialog: button image %s is missing; the button is left out", file);
-            return;
-        }
-        item->setButtonScale(kButtonScale * dScale);
-        item->setPosition(p);
-        menu->addChild(item.get(), 0, tag);
+        if (eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::createButton(
+                "purchase dialog", file, this, action, p, kButtonScale * dScale, tag))
+            menu->addChild(item.get(), 0, tag);
     };
     button("set_close.png", &SkinDialog::close, at(0.47578693f, 0.45609756f), kCloseTag);
     button("skin_buy_btn.png", &SkinDialog::buy, at(0.f, -0.21493284f), kBuyTag);

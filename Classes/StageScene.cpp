@@ -43,19 +43,6 @@ constexpr float kPageShift = 0.048643867f;
 // A page change waits this long after its animation before touches work again.
 constexpr float kSettleSeconds = 0.1f;
 
-eng::RefPtr<MyMenuItemImage> button(const char* file, StageScene* stage, void (StageScene::*action)(),
-                                    int tag, eng::Vec2 position, float scale) {
-    eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::create(file, file, stage, action);
-    if (!item) {
-        eng::log("stage select: button image %s is missing; the button is left out", file);
-        return nullptr;
-    }
-    item->setTag(tag);
-    item->setPosition(position);
-    item->setButtonScale(scale);
-    return item;
-}
-
 }  // namespace
 
 eng::RefPtr<eng::Scene> StageScene::scene() {
@@ -90,9 +77,12 @@ bool StageScene::init() {
         eng::log("stage select: image mms_bg.png is missing; it is left out");
     }
 
+    auto button = [this](const char* file, void (StageScene::*action)(), int tag, eng::Vec2 at, float scale) {
+        return MyMenuItemImage::createButton("stage select", file, this, action, at, scale, tag);
+    };
     eng::RefPtr<eng::Menu> menu = eng::Menu::create();
     menu->setPosition(o);
-    eng::RefPtr<MyMenuItemImage> back = button("skin_back.png", this, &StageScene::CloseCallBack, kBackTag,
+    eng::RefPtr<MyMenuItemImage> back = button("skin_back.png", &StageScene::CloseCallBack, kBackTag,
                                                {kBackX * v.width, kBackY * v.height}, 1.f);
     const float backHeight = back ? back->getContentSize().height : 0.f;
     const float f = backHeight > 0.f ? kBackHeight * v.height / backHeight : 1.f;
@@ -102,17 +92,16 @@ bool StageScene::init() {
     }
     for (int i = 1; i <= kPageCount; ++i) {
         if (eng::RefPtr<MyMenuItemImage> dot =
-                button(kEmptyDot, this, &StageScene::pageClickedCallback, kDotTagBase + i,
+                button(kEmptyDot, &StageScene::pageClickedCallback, kDotTagBase + i,
                        {v.width * (kFirstDotX + kDotStep * i), kDotY * v.height}, f))
             menu->addChild(dot.get(), 2, kDotTagBase + i);
     }
     const float inset = GameDataManager::isIphoneX() ? kLongScreenArrowInset * v.width : 0.f;
-    if (eng::RefPtr<MyMenuItemImage> left =
-            button("ss_left.png", this, &StageScene::left_call_back, kLeftArrowTag,
-                   {kLeftArrowX * v.width + inset, kArrowY * v.height}, f))
+    if (eng::RefPtr<MyMenuItemImage> left = button("ss_left.png", &StageScene::left_call_back, kLeftArrowTag,
+                                                   {kLeftArrowX * v.width + inset, kArrowY * v.height}, f))
         menu->addChild(left.get(), 2, kLeftArrowTag);
     if (eng::RefPtr<MyMenuItemImage> right =
-            button("ss_right.png", this, &StageScene::right_call_back, kRightArrowTag,
+            button("ss_right.png", &StageScene::right_call_back, kRightArrowTag,
                    {kRightArrowX * v.width - inset, kArrowY * v.height}, f))
         menu->addChild(right.get(), 2, kRightArrowTag);
     addChild(menu.get(), 30, kMenuTag);

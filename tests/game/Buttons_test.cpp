@@ -144,6 +144,31 @@ TEST_F(ButtonsTest, AMissingImageGivesNoButton) {
     EXPECT_GE(log.count("no_such_button.png"), 1);
 }
 
+TEST_F(ButtonsTest, AScreensButtonRestsWhereAndAsLargeAsAskedOrIsLeftOutWithALogLine) {
+    int activations = 0;
+    eng::RefPtr<MyMenuItemImage> button = MyMenuItemImage::createButton(
+        "test screen", "gs_menu.png", [&activations](eng::Ref*) { ++activations; }, kAt, 0.8f, 7);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->getTag(), 7);
+    EXPECT_EQ(button->getPosition(), kAt);
+    EXPECT_FLOAT_EQ(button->getBaseScaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(button->getBaseScaleY(), 0.8f);
+    EXPECT_FLOAT_EQ(button->getScale(), 0.8f);
+    for (eng::Node* look : {button->getNormalImage(), button->getSelectedImage()}) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(look);
+        ASSERT_TRUE(sprite && sprite->getTexture());
+        EXPECT_EQ(sprite->getTexture()->getName(), "gs_menu.png") << "one image at rest and pressed";
+    }
+    menu->addChild(button.get());
+    harness->tap(kAt);
+    EXPECT_EQ(activations, 1);
+    EXPECT_FLOAT_EQ(button->getScale(), 0.8f) << "back at rest after the press";
+
+    eng::LogCapture log;
+    EXPECT_FALSE(MyMenuItemImage::createButton("test screen", "no_such_button.png", nullptr, kAt, 1.f));
+    EXPECT_EQ(log.count("test screen: button image no_such_button.png is missing; the button is left out"), 1);
+}
+
 TEST_F(ButtonsTest, MenuActionPulsesBetweenTheScaleAndTenPercentMore) {
     int activations = 0;
     MyMenuItemImage* button = add_button("gs_menu.png", &activations);
