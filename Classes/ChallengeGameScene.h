@@ -8,9 +8,9 @@
 //
 // The game mode must already be challenge mode (set_game_mode) when the layer is built. Children are
 // those of GameScene; the level-complete dialog comes with z-order and tag 70.
-#include "GameOverDialog.h"
 #include "GameScene.h"
 #include "LevelDataManager.h"
+#include "ResultDialog.h"
 #include "ScoreLayer.h"
 #include "ScreenHooks.h"
 
