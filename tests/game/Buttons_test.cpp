@@ -166,7 +166,8 @@ TEST_F(ButtonsTest, AScreensButtonRestsWhereAndAsLargeAsAskedOrIsLeftOutWithALog
 
     eng::LogCapture log;
     EXPECT_FALSE(MyMenuItemImage::createButton("test screen", "no_such_button.png", nullptr, kAt, 1.f));
-    EXPECT_EQ(log.count("test screen: button image no_such_button.png is missing; the button is left out"), 1);
+    EXPECT_EQ(log.count("test screen: button image no_such_button.png is missing; the button is left out"),
+              1);
 }
 
 TEST_F(ButtonsTest, MenuActionPulsesBetweenTheScaleAndTenPercentMore) {
