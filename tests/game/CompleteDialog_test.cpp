@@ -11,6 +11,7 @@
 
 #include "ChallengeWorldLayer.h"
 #include "MyMenuItemImage.h"
+#include "NodeProbes.h"
 #include "Snake.h"
 #include "StageFixture.h"
 #include "engine/core/Log.h"
@@ -70,37 +71,19 @@ class CompleteDialogTest : public StageFixture {
     }
 
     /// The dialog's label with a tag (the first label of that tag).
-    eng::LabelBMFont* label(int tag) const {
-        for (const auto& child : dialog()->getChildren())
-            if (auto* l = dynamic_cast<eng::LabelBMFont*>(child.get()); l && l->getTag() == tag) return l;
-        return nullptr;
-    }
+    eng::LabelBMFont* label(int tag) const { return childOf<eng::LabelBMFont>(dialog(), tag); }
     std::string text(int tag) const {
         eng::LabelBMFont* l = label(tag);
         return l ? l->getString() : "<missing " + std::to_string(tag) + ">";
     }
     /// Buttons in menu order: retry, menu, next.
     std::vector<MyMenuItemImage*> buttons() const {
-        std::vector<MyMenuItemImage*> out;
-        if (auto* menu = dialog()->getChildByTag<eng::Menu>(CompleteDialog::kMenuTag))
-            for (const auto& child : menu->getChildren())
-                if (auto* item = dynamic_cast<MyMenuItemImage*>(child.get())) out.push_back(item);
-        return out;
+        return childrenOf<MyMenuItemImage>(dialog()->getChildByTag<eng::Menu>(CompleteDialog::kMenuTag));
     }
     void press(size_t button) {
         std::vector<MyMenuItemImage*> all = buttons();
         ASSERT_LT(button, all.size());
-        harness->tap(centre_of(all[button]));
-    }
-    static std::string image_of(const eng::Node* node) {
-        auto* sprite = dynamic_cast<const eng::Sprite*>(node);
-        return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
-    }
-    /// A world-space box of a node's content.
-    static eng::Rect box(const eng::Node* n) {
-        const eng::Vec2 a = n->convertToWorldSpace({0.f, 0.f});
-        const eng::Vec2 b = n->convertToWorldSpace({n->getContentSize().width, n->getContentSize().height});
-        return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+        harness->tap(centreOf(all[button]));
     }
 };
 
@@ -165,31 +148,31 @@ TEST_F(CompleteDialogTest, CaptionsImagesAndGapsFollowTheLanguageOnEveryScreen) 
 
         // Slid onto the screen: the shade covers it and the panel stands in its middle.
         EXPECT_NEAR(dialog()->getPositionX(), o.x, 0.01f);
-        const eng::Rect shade = box(dialog());
+        const eng::Rect shade = worldBox(dialog());
         EXPECT_TRUE(shade.containsPoint(o) && shade.containsPoint(o + eng::Vec2(v.width, v.height)));
         auto* panel = dialog()->getChildByTag<eng::Sprite>(CompleteDialog::kBackgroundTag);
         ASSERT_NE(panel, nullptr);
-        const eng::Rect p = box(panel);
+        const eng::Rect p = worldBox(panel);
         EXPECT_NEAR(p.getMidX(), o.x + 0.5f * v.width, 0.01f);
         EXPECT_GE(p.getMinY(), o.y);
         EXPECT_LE(p.getMaxY(), o.y + v.height) << "the panel fits the height of a long screen";
 
         const std::string en = zh ? "" : "_en";
-        EXPECT_EQ(image_of(dialog()->getChildByTag(CompleteDialog::kTitleTag)), "gs_cd_title" + en + ".png");
+        EXPECT_EQ(imageOf(dialog()->getChildByTag(CompleteDialog::kTitleTag)), "gs_cd_title" + en + ".png");
         std::vector<MyMenuItemImage*> all = buttons();
         ASSERT_EQ(all.size(), 3u);
-        EXPECT_EQ(image_of(all[0]->getNormalImage()), "gs_cd_retry" + en + ".png");
-        EXPECT_EQ(image_of(all[1]->getNormalImage()), "gs_cd_menu" + en + ".png");
-        EXPECT_EQ(image_of(all[2]->getNormalImage()), "gs_cd_next" + en + ".png");
+        EXPECT_EQ(imageOf(all[0]->getNormalImage()), "gs_cd_retry" + en + ".png");
+        EXPECT_EQ(imageOf(all[1]->getNormalImage()), "gs_cd_menu" + en + ".png");
+        EXPECT_EQ(imageOf(all[2]->getNormalImage()), "gs_cd_next" + en + ".png");
         EXPECT_EQ(all[2]->getTag(), CompleteDialog::kNextTag);
         for (size_t i = 0; i < all.size(); ++i) {
             EXPECT_TRUE(all[i]->isVisible());
-            const eng::Rect b = box(all[i]);
+            const eng::Rect b = worldBox(all[i]);
             EXPECT_TRUE(p.containsPoint({b.getMinX(), b.getMinY()}) &&
                         p.containsPoint({b.getMaxX(), b.getMaxY()}));
             EXPECT_LT(b.getMaxY(), p.getMidY()) << "buttons in the lower half";
             if (i > 0) {
-                EXPECT_FALSE(b.intersectsRect(box(all[i - 1]))) << "buttons " << i - 1 << " and " << i;
+                EXPECT_FALSE(b.intersectsRect(worldBox(all[i - 1]))) << "buttons " << i - 1 << " and " << i;
             }
         }
 
@@ -215,14 +198,15 @@ TEST_F(CompleteDialogTest, CaptionsImagesAndGapsFollowTheLanguageOnEveryScreen) 
             eng::LabelBMFont* val = label(value);
             EXPECT_NEAR(val->getPositionX() - cap->getPositionX(), 0.1f * g, 0.01f) << caption;
             EXPECT_NEAR(val->getPositionY(), cap->getPositionY(), 0.01f);
-            EXPECT_LT(box(cap).getMaxX(), box(val).getMinX() + 0.01f);
-            EXPECT_TRUE(p.containsPoint({box(cap).getMinX(), box(cap).getMidY()}));
-            EXPECT_TRUE(p.containsPoint({box(val).getMaxX(), box(val).getMidY()}));
+            EXPECT_LT(worldBox(cap).getMaxX(), worldBox(val).getMinX() + 0.01f);
+            EXPECT_TRUE(p.containsPoint({worldBox(cap).getMinX(), worldBox(cap).getMidY()}));
+            EXPECT_TRUE(p.containsPoint({worldBox(val).getMaxX(), worldBox(val).getMidY()}));
         }
         // A six-digit length, as the late levels ask for, stays clear of the kills on both rows.
-        EXPECT_LT(box(label(4)).getMaxX(), box(label(5)).getMinX()) << "the length stays clear of the kills";
+        EXPECT_LT(worldBox(label(4)).getMaxX(), worldBox(label(5)).getMinX())
+            << "the length stays clear of the kills";
         ASSERT_NE(best_kills_caption, nullptr);
-        EXPECT_LT(box(label(8)).getMaxX(), box(best_kills_caption).getMinX());
+        EXPECT_LT(worldBox(label(8)).getMaxX(), worldBox(best_kills_caption).getMinX());
         EXPECT_GT(label(3)->getPositionY(), label(7)->getPositionY());
     }
 }
@@ -354,7 +338,7 @@ TEST_F(CompleteDialogTest, AfterTheLastLevelThereIsNoNextButton) {
 // which now offers the level after.
 TEST_F(CompleteDialogTest, FromTheStageSelectThroughWonLevelsAndBack) {
     show_stages();
-    harness->tap(centre_of(level_button(1)));
+    harness->tap(centreOf(level_button(1)));
     harness->runTicks(1);
     ASSERT_NE(level_scene(), nullptr);
     EXPECT_EQ(level_scene()->get_lv(), 1);

@@ -14,6 +14,7 @@
 #include "GameScene.h"
 #include "MainMenuScene.h"
 #include "MyMenuItemImage.h"
+#include "NodeProbes.h"
 #include "ReviveDialog.h"
 #include "Snake.h"
 #include "StageScene.h"
@@ -33,12 +34,6 @@ std::string shown(float percent) {
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The image file a sprite shows.
-std::string image_of(const eng::Node* node) {
-    auto* sprite = dynamic_cast<const eng::Sprite*>(node);
-    return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
 }
 
 /// A challenge match layer stand-in that builds a marked scene when asked for a replay.
@@ -67,22 +62,16 @@ class GameOverDialogTest : public DialogFixture<GameOverDialog> {
 
     /// The text of the first label with the tag (a tag may be shared with other kinds of child).
     std::string text(int tag) const {
-        for (const auto& child : dialog->getChildren())
-            if (auto* label = dynamic_cast<eng::LabelBMFont*>(child.get()); label && child->getTag() == tag)
-                return label->getString();
-        return "<missing " + std::to_string(tag) + ">";
+        eng::LabelBMFont* label = childOf<eng::LabelBMFont>(dialog.get(), tag);
+        return label ? label->getString() : "<missing " + std::to_string(tag) + ">";
     }
     /// The dialog's buttons, in menu order.
     std::vector<MyMenuItemImage*> buttons() const {
-        std::vector<MyMenuItemImage*> out;
-        if (auto* menu = dialog->getChildByTag<eng::Menu>(GameOverDialog::kMenuTag))
-            for (const auto& child : menu->getChildren())
-                if (auto* item = dynamic_cast<MyMenuItemImage*>(child.get())) out.push_back(item);
-        return out;
+        return childrenOf<MyMenuItemImage>(dialog->getChildByTag<eng::Menu>(GameOverDialog::kMenuTag));
     }
     std::vector<std::string> button_images() const {
         std::vector<std::string> out;
-        for (MyMenuItemImage* item : buttons()) out.push_back(image_of(item->getNormalImage()));
+        for (MyMenuItemImage* item : buttons()) out.push_back(imageOf(item->getNormalImage()));
         return out;
     }
 };
@@ -204,7 +193,7 @@ TEST_F(GameOverDialogTest, TheTitleSaysWhetherTheClockRanOut) {
     for (const Case& c : cases) {
         load(c.language, TIME_MODE);
         show(c.timeUp);
-        const std::string image = image_of(dialog->getChildByTag(GameOverDialog::kTitleTag));
+        const std::string image = imageOf(dialog->getChildByTag(GameOverDialog::kTitleTag));
         EXPECT_TRUE(ends_with(image, c.image)) << image << " for " << c.image;
     }
 }
@@ -437,11 +426,7 @@ TEST_F(GameOverDialogTest, ALostChallengeLevelIsReplayedWithItsGoalsOrLeftForThe
         return level->getChildByTag<GameOverDialog>(GameScene::kGameOverTag);
     };
     auto menu_items = [](GameOverDialog* d) {
-        std::vector<MyMenuItemImage*> out;
-        if (auto* menu = d->getChildByTag<eng::Menu>(GameOverDialog::kMenuTag))
-            for (const auto& child : menu->getChildren())
-                if (auto* item = dynamic_cast<MyMenuItemImage*>(child.get())) out.push_back(item);
-        return out;
+        return childrenOf<MyMenuItemImage>(d->getChildByTag<eng::Menu>(GameOverDialog::kMenuTag));
     };
 
     GameOverDialog* over = lose();

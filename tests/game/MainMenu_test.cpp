@@ -11,6 +11,7 @@
 #include "HelpScene.h"
 #include "MainMenuScene.h"
 #include "MyMenuItemImage.h"
+#include "NodeProbes.h"
 #include "QuitScene.h"
 #include "StageScene.h"
 #include "engine/core/Log.h"
@@ -27,32 +28,6 @@ const RecordingHost::Call kInfiniteModeEvent{"postMessage",
                                              {"normal", "{page:\"mainmenu\", btn:\"infinite_mode\"}"}};
 const RecordingHost::Call kChallengeModeEvent{"postMessage",
                                               {"normal", "{page:\"mainmenu\", btn:\"challenge_mode\"}"}};
-
-// The centre of a node's content, in world coordinates (where a finger goes to press it).
-eng::Vec2 centreOf(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    return node->convertToWorldSpace(eng::Vec2(0.5f * s.width, 0.5f * s.height));
-}
-
-// The node's content rectangle in world coordinates (unrotated nodes).
-eng::Rect worldBox(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2(0.f, 0.f));
-    const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
-    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
-
-bool inside(const eng::Rect& inner, const eng::Rect& outer, float slack = 0.01f) {
-    return inner.origin.x >= outer.origin.x - slack && inner.origin.y >= outer.origin.y - slack &&
-           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width + slack &&
-           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height + slack;
-}
-
-// The file an item's normal image (a sprite) was loaded from.
-std::string imageOf(const MyMenuItemImage* item) {
-    auto* sprite = dynamic_cast<eng::Sprite*>(item->getNormalImage());
-    return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
-}
 
 class MainMenuTest : public GameFixture {
   protected:

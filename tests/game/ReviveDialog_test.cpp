@@ -13,6 +13,7 @@
 #include "GameOverDialog.h"
 #include "GameScene.h"
 #include "MyMenuItemImage.h"
+#include "NodeProbes.h"
 #include "ScoreLayer.h"
 #include "Snake.h"
 #include "SnakeNode.h"
@@ -27,11 +28,6 @@ namespace {
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string image_of(const eng::Node* node) {
-    auto* sprite = dynamic_cast<const eng::Sprite*>(node);
-    return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
 }
 
 // The player's snake dies as in a crash: the match hears of it first, then the body dissolves.
@@ -102,9 +98,9 @@ TEST_F(ReviveDialogTest, TheOfferShowsTheLengthOrTheChallengeTitle) {
         eng::Node* caption = dialog->getChildByTag(ReviveDialog::kLengthCaptionTag);
         EXPECT_EQ(caption != nullptr, c.caption);
         if (caption) {
-            EXPECT_TRUE(ends_with(image_of(caption), c.language == eng::Language::Chinese
-                                                         ? "revive_length.png"
-                                                         : "revive_length_en.png"));
+            EXPECT_TRUE(ends_with(imageOf(caption), c.language == eng::Language::Chinese
+                                                        ? "revive_length.png"
+                                                        : "revive_length_en.png"));
         }
         EXPECT_TRUE(shown(button(ReviveDialog::kWatchTag)));
         EXPECT_TRUE(shown(button(ReviveDialog::kCloseTag)));
@@ -112,7 +108,7 @@ TEST_F(ReviveDialogTest, TheOfferShowsTheLengthOrTheChallengeTitle) {
         EXPECT_FALSE(shown(dialog->getChildByTag(ReviveDialog::kMessageTag)));
         auto* watch = dynamic_cast<MyMenuItemImage*>(button(ReviveDialog::kWatchTag));
         ASSERT_NE(watch, nullptr);
-        EXPECT_TRUE(ends_with(image_of(watch->getNormalImage()), c.watch));
+        EXPECT_TRUE(ends_with(imageOf(watch->getNormalImage()), c.watch));
         EXPECT_EQ(dialog->get_node_count(), 30);
         EXPECT_EQ(dialog->get_length(), 456);
         EXPECT_EQ(dialog->get_kills(), 2);

@@ -4,7 +4,6 @@
 // shown above the snake, and leaving the panel by its close button or the back key.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "MainMenuScene.h"
 #include "MyMenuItemImage.h"
 #include "NameLayer.h"
+#include "NodeProbes.h"
 #include "QuitScene.h"
 #include "SettingLayer.h"
 #include "Snake.h"
@@ -30,33 +30,6 @@
 #include "engine/ui/TextInput.h"
 
 namespace {
-
-// The centre of a node's content, in world coordinates (where a finger goes to press it).
-eng::Vec2 centreOf(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    return node->convertToWorldSpace(eng::Vec2(0.5f * s.width, 0.5f * s.height));
-}
-
-// The node's content rectangle in world coordinates (unrotated nodes).
-eng::Rect worldBox(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2(0.f, 0.f));
-    const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
-    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
-
-bool inside(const eng::Rect& inner, const eng::Rect& outer, float slack = 0.01f) {
-    return inner.origin.x >= outer.origin.x - slack && inner.origin.y >= outer.origin.y - slack &&
-           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width + slack &&
-           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height + slack;
-}
-
-// The file a sprite, or a menu item's normal image, was loaded from.
-std::string imageOf(const eng::Node* node) {
-    if (auto* item = dynamic_cast<const eng::MenuItemSprite*>(node)) node = item->getNormalImage();
-    auto* sprite = dynamic_cast<const eng::Sprite*>(node);
-    return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
-}
 
 // The number of characters (code points) of valid UTF-8, or -1 when it is not valid.
 int characters(const std::string& utf8) {

@@ -191,10 +191,10 @@ TEST_F(SkinCatalogueTest, FourteenRowsOfFiveEndWithPositions66To70) {
     for (int skin = 66; skin <= 70; ++skin) {
         SkinSample* c = cell(skin);
         ASSERT_NE(c, nullptr);
-        const eng::Vec2 at = centre_of(c);
+        const eng::Vec2 at = centreOf(c);
         EXPECT_TRUE(at.x > view.getMinX() && at.x < view.getMaxX()) << skin;
         if (skin > 66) {
-            EXPECT_GT(at.x, centre_of(cell(skin - 1)).x);
+            EXPECT_GT(at.x, centreOf(cell(skin - 1)).x);
         }
     }
 }

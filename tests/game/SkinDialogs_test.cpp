@@ -52,13 +52,13 @@ TEST_F(SkinDialogsTest, ADialogBlocksEarlierMenusButItsOwnButtonsWork) {
     layer->addChild(dialog.get(), 10);
     harness->runTicks(1);
 
-    harness->tap(centre_of(underneath));
+    harness->tap(centreOf(underneath));
     harness->tap({200.f, 100.f});
     EXPECT_EQ(below, 0) << "the dialog claims the touch before the menu under it";
     EXPECT_EQ(own, 1);
 
     dialog->removeFromParent();
-    harness->tap(centre_of(underneath));
+    harness->tap(centreOf(underneath));
     EXPECT_EQ(below, 1) << "once it is gone, touches pass again";
 }
 

@@ -5,6 +5,7 @@
 
 #include "GameDataManager.h"
 #include "GameFixture.h"
+#include "NodeProbes.h"
 #include "SkinDialog.h"
 #include "SkinLayer.h"
 #include "SkinSample.h"
@@ -75,15 +76,10 @@ class SkinFixture : public GameFixture {
         return menu ? menu->getChildByTag<eng::MenuItem>(tag) : nullptr;
     }
 
-    /// The centre of a node's content in world coordinates, where a finger goes to press it.
-    static eng::Vec2 centre_of(const eng::Node* node) {
-        const eng::Size s = node->getContentSize();
-        return node->convertToWorldSpace(eng::Vec2(0.5f * s.width, 0.5f * s.height));
-    }
     /// A finger taps the node's centre, then a tick runs.
     void tap(const eng::Node* node) {
         ASSERT_NE(node, nullptr);
-        harness->tap(centre_of(node));
+        harness->tap(centreOf(node));
         harness->runTicks(1);
     }
     /// Taps a skin's cell (its row must be built).

@@ -91,7 +91,7 @@ TEST_F(SkinSceneTest, TappingOwnedSkinsChoosesOneAtATimeAndTappingTheChosenOneCl
 
 TEST_F(SkinSceneTest, ADragOverTheListScrollsAndChoosesNothingNowOrAtTheNextTap) {
     show_screen();
-    const eng::Vec2 from = centre_of(cell(2));
+    const eng::Vec2 from = centreOf(cell(2));
     const eng::Vec2 before = table()->getContentOffset();
     harness->touchBegan(0, from);
     for (int i = 1; i <= 10; ++i) harness->touchMoved(0, from + eng::Vec2(0.f, 10.f * static_cast<float>(i)));
@@ -100,7 +100,7 @@ TEST_F(SkinSceneTest, ADragOverTheListScrollsAndChoosesNothingNowOrAtTheNextTap)
     EXPECT_NE(table()->getContentOffset().y, before.y);
     EXPECT_EQ(data->get_the_one_in_battle(), 0);
     // A tap on the row between two cells belongs to no cell, whatever the drag left behind.
-    const eng::Vec2 gap = (centre_of(cell(2)) + centre_of(cell(3))) * 0.5f;
+    const eng::Vec2 gap = (centreOf(cell(2)) + centreOf(cell(3))) * 0.5f;
     harness->tap(gap);
     harness->runTicks(1);
     EXPECT_EQ(data->get_the_one_in_battle(), 0);
@@ -115,11 +115,11 @@ TEST_F(SkinSceneTest, APartOfACellScrolledOutOfTheListDoesNotTakeTouches) {
     SkinSample* c = cell(2);
     ASSERT_NE(c, nullptr);
     const float top = table()->getViewRect().getMaxY();
-    const eng::Vec2 hidden(centre_of(c).x, top + 10.f);
+    const eng::Vec2 hidden(centreOf(c).x, top + 10.f);
     ASSERT_LT(hidden.y, c->convertToWorldSpace(eng::Vec2(0.f, c->getContentSize().height)).y);
     harness->tap(hidden);
     EXPECT_EQ(list()->touched_skin, 0);
-    harness->tap(centre_of(c) + eng::Vec2(0.f, -100.f));
+    harness->tap(centreOf(c) + eng::Vec2(0.f, -100.f));
     harness->runTicks(1);
     EXPECT_EQ(data->get_the_one_in_battle(), 2) << "the part in view still does";
 }
@@ -257,7 +257,7 @@ TEST_F(SkinSceneTest, ThePurchaseDialogTakesEveryTouchAndTheBackKey) {
     EXPECT_EQ(host.count("showRewardedVideoAd"), 0);
     EXPECT_EQ(data->get_get_coin_times(), 0);
     // The list does not scroll, and a cell under the dialog opens nothing else.
-    const eng::Vec2 from = centre_of(cell(7));
+    const eng::Vec2 from = centreOf(cell(7));
     harness->touchBegan(0, from);
     for (int i = 1; i <= 10; ++i) harness->touchMoved(0, from + eng::Vec2(0.f, 12.f * static_cast<float>(i)));
     harness->touchEnded(0, from + eng::Vec2(0.f, 120.f));

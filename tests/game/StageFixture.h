@@ -9,6 +9,7 @@
 #include "GameFixture.h"
 #include "Level.h"
 #include "LevelLayer.h"
+#include "NodeProbes.h"
 #include "StageScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -78,11 +79,6 @@ class StageFixture : public GameFixture {
         return button((level - 1) / LevelLayer::kLevelsPerPage, (level - 1) % LevelLayer::kLevelsPerPage);
     }
 
-    /// The centre of a node's content, in world coordinates (where a finger goes to press it).
-    static eng::Vec2 centre_of(const eng::Node* node) {
-        const eng::Size s = node->getContentSize();
-        return node->convertToWorldSpace(eng::Vec2(0.5f * s.width, 0.5f * s.height));
-    }
     /// A finger down at `from`, moved by (dx, 0) in `steps` moves, and up there.
     void drag(eng::Vec2 from, float dx, int steps = 4) {
         harness->touchBegan(0, from);

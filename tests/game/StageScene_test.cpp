@@ -22,11 +22,7 @@ class StageSceneTest : public StageFixture {
     float offset() const { return pages()->getContentOffset().x; }
 
     /// The file a dot or arrow shows at rest.
-    std::string image_of(int tag) const {
-        auto* item = stage_menu()->getChildByTag<MyMenuItemImage>(tag);
-        auto* sprite = item ? dynamic_cast<eng::Sprite*>(item->getNormalImage()) : nullptr;
-        return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
-    }
+    std::string image_of(int tag) const { return imageOf(stage_menu()->getChildByTag<MyMenuItemImage>(tag)); }
     bool shown(int tag) const { return stage_menu()->getChildByTag(tag)->isVisible(); }
     /// The page's dot is full and every other dot empty.
     void expect_dot_of(int page) const {
@@ -34,7 +30,7 @@ class StageSceneTest : public StageFixture {
             EXPECT_EQ(image_of(StageScene::kDotTagBase + i), i == page + 1 ? "ss_full.png" : "ss_empty.png")
                 << "dot " << i;
     }
-    void press(int tag) { harness->tap(centre_of(stage_menu()->getChildByTag(tag))); }
+    void press(int tag) { harness->tap(centreOf(stage_menu()->getChildByTag(tag))); }
 };
 
 // The frame a button shows, from its one sprite.
@@ -128,31 +124,25 @@ TEST_F(StageSceneTest, ButtonsArrowsAndDotsSitOnTheScreenOfEveryShape) {
         const eng::Size v = harness->director()->getVisibleSize();
         const eng::Vec2 o = harness->director()->getVisibleOrigin();
         const eng::Rect screen(o.x, o.y, v.width, v.height);
-        auto on_screen = [&](const eng::Node* n) {
-            const eng::Size size = n->getContentSize();
-            const eng::Vec2 a = n->convertToWorldSpace({0.f, 0.f});
-            const eng::Vec2 b = n->convertToWorldSpace({size.width, size.height});
-            return a.x >= screen.getMinX() - 0.01f && b.x <= screen.getMaxX() + 0.01f &&
-                   a.y >= screen.getMinY() - 0.01f && b.y <= screen.getMaxY() + 0.01f;
-        };
+        auto on_screen = [&](const eng::Node* n) { return inside(worldBox(n), screen); };
 
         // The back button sets the scale of the dots and arrows.
         auto* back = stage_menu()->getChildByTag<MyMenuItemImage>(StageScene::kBackTag);
         ASSERT_NE(back, nullptr);
         const float f = 0.13458333f * v.height / back->getContentSize().height;
         EXPECT_NEAR(back->getScaleX(), f, 1e-4f);
-        EXPECT_NEAR(centre_of(back).x, o.x + 0.90434272f * v.width, 0.01f);
-        EXPECT_NEAR(centre_of(back).y, o.y + 0.89583333f * v.height, 0.01f);
+        EXPECT_NEAR(centreOf(back).x, o.x + 0.90434272f * v.width, 0.01f);
+        EXPECT_NEAR(centreOf(back).y, o.y + 0.89583333f * v.height, 0.01f);
         const float inset = c.longScreen ? 0.025f * v.width : 0.f;
         auto* left = stage_menu()->getChildByTag(StageScene::kLeftArrowTag);
         auto* right = stage_menu()->getChildByTag(StageScene::kRightArrowTag);
-        EXPECT_NEAR(centre_of(left).x, o.x + 0.034771127f * v.width + inset, 0.01f);
-        EXPECT_NEAR(centre_of(right).x, o.x + 0.96522887f * v.width - inset, 0.01f);
-        EXPECT_NEAR(centre_of(right).y, o.y + 0.5125f * v.height, 0.01f);
+        EXPECT_NEAR(centreOf(left).x, o.x + 0.034771127f * v.width + inset, 0.01f);
+        EXPECT_NEAR(centreOf(right).x, o.x + 0.96522887f * v.width - inset, 0.01f);
+        EXPECT_NEAR(centreOf(right).y, o.y + 0.5125f * v.height, 0.01f);
         for (int i = 1; i <= 12; ++i) {
             auto* dot = stage_menu()->getChildByTag(StageScene::kDotTagBase + i);
-            EXPECT_NEAR(centre_of(dot).x, o.x + v.width * (0.10991197f + 0.06f * i), 0.01f);
-            EXPECT_NEAR(centre_of(dot).y, o.y + 0.12f * v.height, 0.01f);
+            EXPECT_NEAR(centreOf(dot).x, o.x + v.width * (0.10991197f + 0.06f * i), 0.01f);
+            EXPECT_NEAR(centreOf(dot).y, o.y + 0.12f * v.height, 0.01f);
             EXPECT_NEAR(dot->getScaleX(), f, 1e-4f);
         }
         EXPECT_TRUE(on_screen(back));
@@ -170,22 +160,22 @@ TEST_F(StageSceneTest, ButtonsArrowsAndDotsSitOnTheScreenOfEveryShape) {
             Level* b = button(5, j);
             SCOPED_TRACE(j);
             EXPECT_TRUE(on_screen(b));
-            const eng::Vec2 p = centre_of(b);
-            EXPECT_GT(p.x - 0.5f * bw, centre_of(left).x) << "right of the left arrow";
-            EXPECT_LT(p.x + 0.5f * bw, centre_of(right).x) << "left of the right arrow";
-            EXPECT_GT(p.y - 0.5f * bh, centre_of(stage_menu()->getChildByTag(41)).y);
-            EXPECT_LT(p.y + 0.5f * bh, centre_of(back).y);
+            const eng::Vec2 p = centreOf(b);
+            EXPECT_GT(p.x - 0.5f * bw, centreOf(left).x) << "right of the left arrow";
+            EXPECT_LT(p.x + 0.5f * bw, centreOf(right).x) << "left of the right arrow";
+            EXPECT_GT(p.y - 0.5f * bh, centreOf(stage_menu()->getChildByTag(41)).y);
+            EXPECT_LT(p.y + 0.5f * bh, centreOf(back).y);
             if (j % 6 != 0) {
-                EXPECT_GT(p.x - centre_of(button(5, j - 1)).x, 0.95f * bw);
+                EXPECT_GT(p.x - centreOf(button(5, j - 1)).x, 0.95f * bw);
             }
             if (j >= 6) {
-                EXPECT_GT(centre_of(button(5, j - 6)).y - p.y, 1.2f * bh);
+                EXPECT_GT(centreOf(button(5, j - 6)).y - p.y, 1.2f * bh);
             }
         }
         // On a 1136 x 640 screen the grid stands where the layout puts it; other shapes shift it.
         if (c.w == 1136) {
-            EXPECT_NEAR(centre_of(first).x, 0.11338028f * v.width + 0.5f * bw, 0.01f);
-            EXPECT_NEAR(centre_of(first).y,
+            EXPECT_NEAR(centreOf(first).x, 0.11338028f * v.width + 0.5f * bw, 0.01f);
+            EXPECT_NEAR(centreOf(first).y,
                         2 * 0.2171875f * v.height + 0.168625f * v.height + 0.5f * bh + 0.0171875f * v.height,
                         0.01f);
         }
@@ -212,7 +202,7 @@ TEST_F(StageSceneTest, SwipesTurnOnePageOrSnapBackAndNeverStartALevel) {
         show_stages();
         ASSERT_EQ(stage()->get_current_page(), c.page);
         // Whole numbers, so that the distance moved is exactly dx.
-        const eng::Vec2 p = centre_of(button(c.page, c.page == 11 ? 1 : 8));
+        const eng::Vec2 p = centreOf(button(c.page, c.page == 11 ? 1 : 8));
         const eng::Vec2 from(std::round(p.x), std::round(p.y));
 
         // The pages follow the finger.
@@ -249,7 +239,7 @@ TEST_F(StageSceneTest, OnlyATapOnAnUnlockedButtonStartsItsLevel) {
         data->set_max_level(5);
         show_stages();
         eng::LogCapture log;
-        drag(centre_of(level_button(c.level)), c.wobble, 1);
+        drag(centreOf(level_button(c.level)), c.wobble, 1);
         harness->runTicks(1);  // a new scene takes over at the start of the next tick
         if (c.started == 0) {
             EXPECT_EQ(level_scene(), nullptr);
@@ -274,12 +264,12 @@ TEST_F(StageSceneTest, APressCountsOnlyWhileTheScreenAllowsATap) {
     Level* now = level_button(5);
     // A finger that went down and has not lifted yet has cleared the allowance; a press of the
     // button in the meantime (a second finger through the menu) starts nothing.
-    harness->touchBegan(1, centre_of(button(0, 17)));
+    harness->touchBegan(1, centreOf(button(0, 17)));
     ASSERT_FALSE(stage()->tap_allowed);
     now->activate();
     harness->runTicks(1);
     EXPECT_EQ(level_scene(), nullptr);
-    harness->touchEnded(1, centre_of(button(0, 17)));
+    harness->touchEnded(1, centreOf(button(0, 17)));
     EXPECT_TRUE(stage()->tap_allowed);
     now->activate();
     harness->runTicks(1);
@@ -377,12 +367,12 @@ TEST_F(StageSceneTest, ThePageShownIsKeptAcrossVisitsUntilTheAppStartsAgain) {
     EXPECT_TRUE(shown(StageScene::kRightArrowTag));
 
     // Starting a level keeps the page too.
-    drag(centre_of(button(4, 0)), -70.f);
+    drag(centreOf(button(4, 0)), -70.f);
     EXPECT_EQ(stage()->get_current_page(), 5);
     harness->runTicks(16);
     data->set_max_level(95);
     show_stages();
-    harness->tap(centre_of(level_button(95)));
+    harness->tap(centreOf(level_button(95)));
     harness->runTicks(1);
     ASSERT_NE(level_scene(), nullptr);
     EXPECT_EQ(data->get_current_page(), 5);
