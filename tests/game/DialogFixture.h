@@ -2,31 +2,27 @@
 // Shared set-up of the tests of the dialogs at the end of a life: the store loaded in a language and
 // mode, a real match on demand, and the dialog under test held until teardown.
 #include "GameDataManager.h"
-#include "GameFixture.h"
 #include "GameScene.h"
+#include "ScreenFixture.h"
 #include "Snake.h"
 #include "WorldLayer.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
 
 template <class Dialog>
-class DialogFixture : public GameFixture {
+class DialogFixture : public ScreenFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        load(eng::Language::English, TIME_MODE);
+        ScreenFixture::SetUp();
+        data->set_game_mode(TIME_MODE);
     }
     void TearDown() override {
         dialog = nullptr;
-        scene = nullptr;
-        GameFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
+    /// Loads the store in a language and chooses a mode.
     void load(eng::Language language, int mode) {
-        eng::Services::forceLanguage(&language);
-        data = GameDataManager::getInstance();
-        data->LoadingData();
+        ScreenFixture::load(language);
         data->set_game_mode(mode);
     }
 
@@ -43,8 +39,6 @@ class DialogFixture : public GameFixture {
     }
     Snake* player() const { return arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag); }
 
-    GameDataManager* data = nullptr;
-    eng::RefPtr<eng::Scene> scene;
     GameScene* match = nullptr;
     WorldLayer* arena = nullptr;
     eng::RefPtr<Dialog> dialog;

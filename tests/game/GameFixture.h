@@ -17,8 +17,10 @@
 #include "NativeBridge.h"
 #include "RecordingHost.h"
 #include "engine/core/Audio.h"
+#include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/platform/headless/HeadlessHarness.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -62,6 +64,17 @@ class GameFixture : public ::testing::Test {
         resetGame();
         harness.reset();
         harness = std::make_unique<eng::HeadlessHarness>(frameWidthPx, frameHeightPx);
+    }
+
+    /// The running scene's first child of class T, or null (also while a transition runs).
+    template <class T>
+    T* running() const {
+        eng::Scene* scene = harness->director()->getRunningScene();
+        if (!scene) return nullptr;
+        for (const auto& child : scene->getChildren()) {
+            if (auto* hit = dynamic_cast<T*>(child.get())) return hit;
+        }
+        return nullptr;
     }
 
     /// A second connection to the store file: it sees exactly what has been flushed.

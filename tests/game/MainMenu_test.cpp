@@ -46,17 +46,6 @@ class MainMenuTest : public GameFixture {
         return scene.get();
     }
 
-    /// The running scene's first child of class T, or null (also while a transition runs).
-    template <class T>
-    T* running() const {
-        eng::Scene* scene = director()->getRunningScene();
-        if (!scene) return nullptr;
-        for (const auto& child : scene->getChildren()) {
-            if (auto* hit = dynamic_cast<T*>(child.get())) return hit;
-        }
-        return nullptr;
-    }
-
     /// Runs ticks until no transition runs (a fade of 0.6 s takes 36), then one more.
     void settle() {
         harness->runTicks(1);

@@ -61,14 +61,7 @@ class SettingsTest : public GameFixture {
     eng::Director* director() const { return harness->director(); }
 
     /// The running main menu, or null.
-    MainMenuScene* menu() const {
-        eng::Scene* scene = director()->getRunningScene();
-        if (!scene) return nullptr;
-        for (const auto& child : scene->getChildren()) {
-            if (auto* hit = dynamic_cast<MainMenuScene*>(child.get())) return hit;
-        }
-        return nullptr;
-    }
+    MainMenuScene* menu() const { return running<MainMenuScene>(); }
     MyMenuItemImage* menu_button(int tag) const {
         auto* buttons = menu() ? menu()->getChildByTag<eng::Menu>(MainMenuScene::kMenuTag) : nullptr;
         return buttons ? buttons->getChildByTag<MyMenuItemImage>(tag) : nullptr;

@@ -4,37 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "GameDataManager.h"
-#include "GameFixture.h"
 #include "NodeProbes.h"
+#include "ScreenFixture.h"
 #include "SkinDialog.h"
 #include "SkinLayer.h"
 #include "SkinSample.h"
 #include "SkinScene.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/TableView.h"
 
-class SkinFixture : public GameFixture {
+class SkinFixture : public ScreenFixture {
   protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        load(eng::Language::English);
-    }
-    void TearDown() override {
-        scene = nullptr;
-        GameFixture::TearDown();
-    }
-
-    /// Loads the store as at start-up, in a language.
-    void load(eng::Language language) {
-        eng::Services::forceLanguage(&language);
-        data = GameDataManager::getInstance();
-        data->LoadingData();
-    }
-
     /// Puts a new skin screen on the stage (one tick).
     void show_screen() {
         scene = SkinScene::scene();
@@ -88,7 +70,4 @@ class SkinFixture : public GameFixture {
         ASSERT_NE(c, nullptr) << "the row of skin " << skin << " is not built";
         tap(c);
     }
-
-    GameDataManager* data = nullptr;
-    eng::RefPtr<eng::Scene> scene;
 };

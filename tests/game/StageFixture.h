@@ -6,35 +6,28 @@
 
 #include "ChallengeGameScene.h"
 #include "GameDataManager.h"
-#include "GameFixture.h"
 #include "Level.h"
 #include "LevelLayer.h"
 #include "NodeProbes.h"
+#include "ScreenFixture.h"
 #include "StageScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
 
-class StageFixture : public GameFixture {
+class StageFixture : public ScreenFixture {
   protected:
     static constexpr int kTicksPerSecond = 60;
 
     void SetUp() override {
-        GameFixture::SetUp();
-        load(eng::Language::English);
-    }
-    void TearDown() override {
-        scene = nullptr;
-        GameFixture::TearDown();
+        ScreenFixture::SetUp();
+        data->set_game_mode(CHALLENGE_MODE);
     }
 
     /// Loads the store in a language and chooses challenge mode.
     void load(eng::Language language) {
-        eng::Services::forceLanguage(&language);
-        data = GameDataManager::getInstance();
-        data->LoadingData();
+        ScreenFixture::load(language);
         data->set_game_mode(CHALLENGE_MODE);
     }
 
@@ -46,16 +39,6 @@ class StageFixture : public GameFixture {
         ASSERT_NE(stage(), nullptr);
     }
 
-    /// The running scene's first child of class T, or null (also while a fade runs).
-    template <class T>
-    T* running() const {
-        eng::Scene* s = harness->director()->getRunningScene();
-        if (!s) return nullptr;
-        for (const auto& child : s->getChildren()) {
-            if (auto* hit = dynamic_cast<T*>(child.get())) return hit;
-        }
-        return nullptr;
-    }
     StageScene* stage() const { return running<StageScene>(); }
     /// The running challenge match layer (tag 1014), or null.
     ChallengeGameScene* level_scene() const {
@@ -92,7 +75,4 @@ class StageFixture : public GameFixture {
             harness->runUntil([&] { return !harness->director()->isTransitioning(); }, 2 * kTicksPerSecond));
         harness->runTicks(1);
     }
-
-    GameDataManager* data = nullptr;
-    eng::RefPtr<eng::Scene> scene;
 };
