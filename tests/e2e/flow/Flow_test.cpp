@@ -12,11 +12,11 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "E2eSupport.h"
+#include "Playthrough.h"
 #include "TreeJson.h"
 #include "engine/store/SettingsStore.h"
 
@@ -24,8 +24,14 @@ using nlohmann::json;
 
 namespace {
 
+using e2e::buttonShowing;
 using e2e::childrenOf;
+using e2e::findAll;
 using e2e::loadJson;
+using e2e::ofClass;
+using e2e::Placed;
+using e2e::Tap;
+using e2e::withTag;
 
 const std::string kFlowDir = std::string(QUORLA_E2E_DIR) + "/";
 
@@ -46,98 +52,12 @@ std::string joined(const std::vector<std::string>& list) {
     return "[" + s + "]";
 }
 
-// A node of the dump with its rectangle on the screen (design units), from positions, anchors,
-// sizes and scales on the way down. The game's screens do not rotate their buttons.
-struct Placed {
-    const json* node = nullptr;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    [[nodiscard]] bool contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
-
-struct Frame {
-    float sx = 1, sy = 1, tx = 0, ty = 0;  // world = (sx * x + tx, sy * y + ty)
-};
-
-void place(const json& node, Frame parent, const std::function<bool(const json&)>& pick,
-           std::vector<Placed>& out) {
-    const float px = node["position"][0], py = node["position"][1];
-    const float ax = node["anchor"][0], ay = node["anchor"][1];
-    const float w = node["size"][0], h = node["size"][1];
-    float kx = 1, ky = 1;
-    if (node.contains("scale")) {
-        kx = node["scale"][0];
-        ky = node["scale"][1];
-    }
-    Frame f;
-    f.sx = parent.sx * kx;
-    f.sy = parent.sy * ky;
-    f.tx = parent.sx * (px - kx * ax * w) + parent.tx;
-    f.ty = parent.sy * (py - ky * ay * h) + parent.ty;
-    if (pick(node)) {
-        Placed p{&node, f.tx, f.ty, f.sx * w + f.tx, f.sy * h + f.ty};
-        if (p.x0 > p.x1) std::swap(p.x0, p.x1);
-        if (p.y0 > p.y1) std::swap(p.y0, p.y1);
-        out.push_back(p);
-    }
-    for (const json& c : childrenOf(node)) place(c, f, pick, out);
-}
-
-std::vector<Placed> findAll(const json& tree, const std::function<bool(const json&)>& pick) {
-    std::vector<Placed> out;
-    place(tree["scene"], Frame{}, pick, out);
-    return out;
-}
-
-// A menu item whose own image (a child sprite) shows a texture.
-std::function<bool(const json&)> buttonShowing(const std::string& texture) {
-    return [texture](const json& n) {
-        if (n.value("class", "").find("MenuItem") == std::string::npos) return false;
-        for (const json& c : childrenOf(n))
-            if (c.value("texture", "") == texture) return true;
-        return false;
-    };
-}
-
 // The first node of a class anywhere in the running scene.
 const json* findClass(const json& node, const std::string& cls) {
     if (node.value("class", "") == cls) return &node;
     for (const json& c : childrenOf(node))
         if (const json* hit = findClass(c, cls)) return hit;
     return nullptr;
-}
-
-// The taps of a script by tick.
-struct Tap {
-    float x = 0, y = 0;
-};
-std::map<int, Tap> tapsOf(const std::string& script) {
-    std::map<int, Tap> taps;
-    std::istringstream lines(script);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        int tick = 0;
-        std::string event;
-        Tap t;
-        if (words >> tick >> event && event == "tap" && words >> t.x >> t.y) taps[tick] = t;
-    }
-    return taps;
-}
-
-std::vector<std::string> common(const std::string& data, const std::string& script, int ticks) {
-    return {"--headless",
-            "--window",
-            "1136x640",
-            "--lang",
-            "en",
-            "--seed",
-            "1",
-            "--data-dir",
-            data,
-            "--ticks",
-            std::to_string(ticks),
-            "--input",
-            script};
 }
 
 class Flow : public ::testing::Test {
@@ -148,7 +68,7 @@ class Flow : public ::testing::Test {
         thenQuit = e2e::readFile(kFlowDir + "then_quit.txt");
         ASSERT_FALSE(firstMatch.empty());
         ASSERT_FALSE(thenQuit.empty());
-        taps = tapsOf(firstMatch + thenQuit);
+        taps = e2e::tapsOf(firstMatch + thenQuit);
     }
 
     // Plays `script` on a fresh data folder up to `tick` and returns the dumped tree.
@@ -157,9 +77,7 @@ class Flow : public ::testing::Test {
         const std::string path = dir + "script.txt";
         e2e::writeFile(path, script);
         const std::string dump = dir + "stop-" + std::to_string(tick) + ".json";
-        std::vector<std::string> args = common(data, path, tick);
-        args.insert(args.end(), {"--dump-tree", dump});
-        e2e::Run r = e2e::runProgram(QUORLA_BIN, args);
+        e2e::Run r = e2e::playScript(data, path, tick, dump);
         EXPECT_EQ(r.status, 0) << r.output;
         return loadJson(dump);
     }
@@ -195,8 +113,7 @@ TEST_F(Flow, AFirstRunGoesFromLoadingThroughHelpAndAMatchBackToTheMainMenu) {
         ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
         EXPECT_EQ(t["sceneStack"], 1);
         expectTapHits(t, 600, buttonShowing("time_mode_en.png"), "the time-mode button");
-        EXPECT_EQ(findAll(t, [](const json& n) { return n.value("tag", -1) == 9002; }).size(), 0u)
-            << "no interstitial straight after loading";
+        EXPECT_EQ(findAll(t, withTag(9002)).size(), 0u) << "no interstitial straight after loading";
     }
     // A fresh data folder: help first, and its close button where the script presses it.
     {
@@ -229,7 +146,7 @@ TEST_F(Flow, AFirstRunGoesFromLoadingThroughHelpAndAMatchBackToTheMainMenu) {
         EXPECT_EQ(t["game"]["living"], false);
         EXPECT_EQ(t["game"]["deadTime"], 1) << "one ended match";
         expectTapHits(t, 1560, buttonShowing("gs_menu_en.png"), "the dialog's menu button");
-        EXPECT_EQ(findAll(t, [](const json& n) { return n.value("tag", -1) == 9002; }).size(), 0u)
+        EXPECT_EQ(findAll(t, withTag(9002)).size(), 0u)
             << "the ended match's interstitial has closed before the menu button is pressed";
     }
     // The main menu again; the first return brings the run's one menu interstitial, then it closes.
@@ -237,15 +154,14 @@ TEST_F(Flow, AFirstRunGoesFromLoadingThroughHelpAndAMatchBackToTheMainMenu) {
         json t = stopAt(firstMatch, 1700);
         SCOPED_TRACE("tick 1700: " + joined(screenOf(t)));
         ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
-        EXPECT_EQ(findAll(t, [](const json& n) { return n.value("tag", -1) == 9002; }).size(), 1u)
-            << "the menu interstitial is up";
+        EXPECT_EQ(findAll(t, withTag(9002)).size(), 1u) << "the menu interstitial is up";
     }
     {
         json t = stopAt(firstMatch, 1850);
         SCOPED_TRACE("tick 1850: " + joined(screenOf(t)));
         ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
         EXPECT_FALSE(has(screenOf(t), "GameScene"));
-        EXPECT_EQ(findAll(t, [](const json& n) { return n.value("tag", -1) == 9002; }).size(), 0u);
+        EXPECT_EQ(findAll(t, withTag(9002)).size(), 0u);
         EXPECT_NE(findAll(t, buttonShowing("time_mode_en.png")).size(), 0u);
     }
 }
@@ -265,9 +181,7 @@ TEST_F(Flow, QuitFromTheMenuEndsTheProgramWithEverythingSaved) {
     }
 
     // Yes: the program ends by itself, long before its tick limit, and cleanly.
-    std::vector<std::string> args = common(data, script, 5000);
-    args.insert(args.end(), {"--dump-tree", dir + "quit.json"});
-    e2e::Run r = e2e::runProgram(QUORLA_BIN, args);
+    e2e::Run r = e2e::playScript(data, script, 5000, dir + "quit.json");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("game  snake  exit _+_+_+"), std::string::npos) << r.output;
     json t = loadJson(dir + "quit.json");
@@ -284,9 +198,7 @@ TEST_F(Flow, QuitFromTheMenuEndsTheProgramWithEverythingSaved) {
     // ... and the next run on that folder goes from the time-mode button straight into a match.
     const std::string again = dir + "again.txt";
     e2e::writeFile(again, e2e::readFile(kFlowDir + "second_run.txt"));
-    std::vector<std::string> args2 = common(data, again, 700);
-    args2.insert(args2.end(), {"--dump-tree", dir + "again.json"});
-    e2e::Run second = e2e::runProgram(QUORLA_BIN, args2);
+    e2e::Run second = e2e::playScript(data, again, 700, dir + "again.json");
     ASSERT_EQ(second.status, 0) << second.output;
     json t2 = loadJson(dir + "again.json");
     SCOPED_TRACE("second run, tick 700: " + joined(screenOf(t2)));
@@ -297,7 +209,7 @@ TEST_F(Flow, QuitFromTheMenuEndsTheProgramWithEverythingSaved) {
 TEST_F(Flow, TheSettingsPanelKeepsATypedNameAndTheMusicSwitchForTheNextRun) {
     const std::string settings = e2e::readFile(kFlowDir + "settings.txt");
     ASSERT_FALSE(settings.empty());
-    taps = tapsOf(settings);
+    taps = e2e::tapsOf(settings);
     // The main menu, its settings button where the script presses it.
     {
         json t = stopAt(settings, 290);
@@ -312,8 +224,7 @@ TEST_F(Flow, TheSettingsPanelKeepsATypedNameAndTheMusicSwitchForTheNextRun) {
         ASSERT_NE(panel, nullptr) << "the settings button opened the panel";
         EXPECT_EQ(panel->value("tag", -1), 20);
         EXPECT_EQ(findAll(t, buttonShowing("time_mode_en.png")).at(0).node->value("enabled", true), false);
-        std::vector<Placed> fields =
-            findAll(t, [](const json& n) { return n.value("class", "") == "EditBox"; });
+        std::vector<Placed> fields = findAll(t, ofClass("EditBox"));
         ASSERT_EQ(fields.size(), 1u);
         EXPECT_TRUE(fields[0].contains(taps[330].x, taps[330].y)) << "the tap at 330 misses the name field";
         EXPECT_EQ((*fields[0].node)["placeholder"], "You") << "the hint is the name made up for the player";
@@ -339,9 +250,7 @@ TEST_F(Flow, TheSettingsPanelKeepsATypedNameAndTheMusicSwitchForTheNextRun) {
     const std::string data = e2e::freshFolder();
     const std::string script = dir + "settings.txt";
     e2e::writeFile(script, settings);
-    std::vector<std::string> args = common(data, script, 480);
-    args.insert(args.end(), {"--dump-tree", dir + "closed.json"});
-    e2e::Run r = e2e::runProgram(QUORLA_BIN, args);
+    e2e::Run r = e2e::playScript(data, script, 480, dir + "closed.json");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("music off"), std::string::npos) << r.output;
     {
@@ -350,8 +259,7 @@ TEST_F(Flow, TheSettingsPanelKeepsATypedNameAndTheMusicSwitchForTheNextRun) {
         ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
         EXPECT_EQ(findClass(t["scene"], "SettingLayer"), nullptr);
         EXPECT_EQ(t["sceneStack"], 1);
-        std::vector<Placed> buttons =
-            findAll(t, [](const json& n) { return n.value("class", "") == "MyMenuItemImage"; });
+        std::vector<Placed> buttons = findAll(t, ofClass("MyMenuItemImage"));
         EXPECT_EQ(buttons.size(), 7u);
         for (const Placed& b : buttons) EXPECT_EQ(b.node->value("enabled", false), true);
     }
@@ -385,7 +293,7 @@ TEST_F(Flow, TheSettingsPanelKeepsATypedNameAndTheMusicSwitchForTheNextRun) {
 TEST_F(Flow, TheChallengeButtonLeadsThroughTheStageSelectIntoALevel) {
     const std::string script = e2e::readFile(kFlowDir + "challenge_level.txt");
     ASSERT_FALSE(script.empty());
-    taps = tapsOf(script);
+    taps = e2e::tapsOf(script);
     {
         json t = stopAt(script, 590);
         ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
@@ -406,10 +314,9 @@ TEST_F(Flow, TheChallengeButtonLeadsThroughTheStageSelectIntoALevel) {
         ASSERT_NE(stage, nullptr);
         EXPECT_EQ(stage->value("currentPage", -1), 0);
         EXPECT_EQ(stage->value("tapAllowed", false), true);
-        std::vector<Placed> levels =
-            findAll(t, [](const json& n) { return n.value("class", "") == "Level"; });
+        std::vector<Placed> levels = findAll(t, ofClass("Level"));
         EXPECT_EQ(levels.size(), 200u) << "every level has its button";
-        std::vector<Placed> first = findAll(t, [](const json& n) { return n.value("tag", -1) == 101; });
+        std::vector<Placed> first = findAll(t, withTag(101));
         ASSERT_EQ(first.size(), 1u);
         EXPECT_EQ(first[0].node->value("levelType", -1), 2);
         EXPECT_EQ(findAll(t, [](const json& n) { return n.value("levelType", -1) == 0; }).size(), 199u);
@@ -436,8 +343,7 @@ TEST_F(Flow, TheChallengeButtonLeadsThroughTheStageSelectIntoALevel) {
         const json* stage = findClass(t["scene"], "StageScene");
         ASSERT_NE(stage, nullptr);
         EXPECT_EQ(stage->value("currentPage", -1), 0);
-        expectTapHits(
-            t, 880, [](const json& n) { return n.value("tag", -1) == 101; }, "level 1's button");
+        expectTapHits(t, 880, withTag(101), "level 1's button");
     }
     // Level 1: the challenge match layer with its clock running down from 1:32 and its one goal, a
     // length of 300, on the score layer; the player alive and steered about.

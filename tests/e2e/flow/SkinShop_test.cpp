@@ -5,11 +5,11 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "E2eSupport.h"
+#include "Playthrough.h"
 #include "TreeJson.h"
 #include "engine/store/SettingsStore.h"
 
@@ -19,31 +19,7 @@ namespace {
 
 const std::string kScript = std::string(QUORLA_E2E_DIR) + "/skins.txt";
 
-// A node of the dump with its rectangle on the screen, from positions, anchors, sizes and scales on
-// the way down (nothing on this screen is rotated but the preview segments, which are not looked at).
-struct Placed {
-    const json* node = nullptr;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    [[nodiscard]] bool contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
-
-void place(const json& node, float sx, float sy, float tx, float ty, std::vector<Placed>& out) {
-    const float px = node["position"][0], py = node["position"][1];
-    const float ax = node["anchor"][0], ay = node["anchor"][1];
-    const float w = node["size"][0], h = node["size"][1];
-    const float kx = node.contains("scale") ? node["scale"][0].get<float>() : 1.f;
-    const float ky = node.contains("scale") ? node["scale"][1].get<float>() : 1.f;
-    const float nsx = sx * kx, nsy = sy * ky;
-    const float ntx = sx * (px - kx * ax * w) + tx, nty = sy * (py - ky * ay * h) + ty;
-    out.push_back({&node, ntx, nty, ntx + nsx * w, nty + nsy * h});
-    for (const json& c : e2e::childrenOf(node)) place(c, nsx, nsy, ntx, nty, out);
-}
-
-std::vector<Placed> placed(const json& tree) {
-    std::vector<Placed> out;
-    place(tree["scene"], 1, 1, 0, 0, out);
-    return out;
-}
+using e2e::Placed;
 
 // The skin cell of a skin, placed.
 const Placed* cellOf(const std::vector<Placed>& nodes, int skin) {
@@ -63,35 +39,19 @@ const Placed* itemOf(const std::vector<Placed>& nodes, int parentTag, int tag) {
     return nullptr;
 }
 
-std::map<int, std::pair<float, float>> tapsOf(const std::string& script) {
-    std::map<int, std::pair<float, float>> taps;
-    std::istringstream lines(script);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        int tick = 0;
-        std::string event;
-        float x = 0, y = 0;
-        if (words >> tick >> event && event == "tap" && words >> x >> y) taps[tick] = {x, y};
-    }
-    return taps;
-}
-
 class SkinShop : public ::testing::Test {
   protected:
     void SetUp() override {
         script = e2e::readFile(kScript);
         ASSERT_FALSE(script.empty());
-        taps = tapsOf(script);
+        taps = e2e::tapsOf(script);
     }
 
     // Plays the script on a fresh data folder up to `tick`; returns the dumped tree.
     json stopAt(int tick) {
         data = e2e::freshFolder();
         const std::string dump = data + "tree.json";
-        e2e::Run r = e2e::runProgram(
-            QUORLA_BIN, {"--headless", "--window", "1136x640", "--lang", "en", "--seed", "1", "--data-dir",
-                         data, "--ticks", std::to_string(tick), "--input", kScript, "--dump-tree", dump});
+        e2e::Run r = e2e::playScript(data, kScript, tick, dump);
         EXPECT_EQ(r.status, 0) << r.output;
         return e2e::loadJson(dump);
     }
@@ -99,12 +59,12 @@ class SkinShop : public ::testing::Test {
     void expectTapOn(const Placed* target, int tick, const std::string& what) {
         ASSERT_NE(target, nullptr) << what << " is on the screen";
         ASSERT_TRUE(taps.count(tick)) << "the script has no tap at " << tick;
-        const auto [x, y] = taps[tick];
-        EXPECT_TRUE(target->contains(x, y)) << "the tap at " << tick << " misses " << what;
+        const e2e::Tap t = taps[tick];
+        EXPECT_TRUE(target->contains(t.x, t.y)) << "the tap at " << tick << " misses " << what;
     }
 
     std::string script, data;
-    std::map<int, std::pair<float, float>> taps;
+    std::map<int, e2e::Tap> taps;
 };
 
 TEST_F(SkinShop, FromTheMenuAFreeVideoPaysForASkinAndAnOwnedOneIsChosen) {
@@ -112,7 +72,7 @@ TEST_F(SkinShop, FromTheMenuAFreeVideoPaysForASkinAndAnOwnedOneIsChosen) {
         json t = stopAt(890);
         ASSERT_FALSE(e2e::childrenOf(t["scene"]).empty());
         EXPECT_EQ(e2e::childrenOf(t["scene"])[0].value("class", ""), "MainMenuScene");
-        expectTapOn(itemOf(placed(t), 2, 5), 900, "the main menu's skin button");
+        expectTapOn(itemOf(e2e::findAll(t), 2, 5), 900, "the main menu's skin button");
     }
     {
         json t = stopAt(990);
@@ -120,7 +80,7 @@ TEST_F(SkinShop, FromTheMenuAFreeVideoPaysForASkinAndAnOwnedOneIsChosen) {
         ASSERT_NE(screen, nullptr) << "the skin screen is the running scene's child 1131";
         EXPECT_EQ(screen->value("class", ""), "SkinScene");
         EXPECT_EQ(e2e::findByTag(*screen, 4)->value("text", ""), "0") << "no coins yet";
-        expectTapOn(itemOf(placed(t), 10, 13), 1000, "the plus button");
+        expectTapOn(itemOf(e2e::findAll(t), 10, 13), 1000, "the plus button");
     }
     {
         json t = stopAt(1250);
@@ -128,7 +88,7 @@ TEST_F(SkinShop, FromTheMenuAFreeVideoPaysForASkinAndAnOwnedOneIsChosen) {
         const json* screen = e2e::findByTag(t["scene"], 1131);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(e2e::findByTag(*screen, 4)->value("text", ""), "50") << "on the coin label";
-        const std::vector<Placed> nodes = placed(t);
+        const std::vector<Placed> nodes = e2e::findAll(t);
         const Placed* azure = cellOf(nodes, 4);
         ASSERT_NE(azure, nullptr);
         EXPECT_FALSE(azure->node->value("owned", true));
@@ -140,14 +100,14 @@ TEST_F(SkinShop, FromTheMenuAFreeVideoPaysForASkinAndAnOwnedOneIsChosen) {
         ASSERT_NE(dialog, nullptr) << "the purchase dialog is open";
         EXPECT_EQ(dialog->value("class", ""), "SkinDialog");
         EXPECT_EQ(e2e::findByTag(*dialog, 2)->value("text", ""), "Spend 50 coins on Azure skin?");
-        expectTapOn(itemOf(placed(t), 60, 22), 1300, "the buy button");
+        expectTapOn(itemOf(e2e::findAll(t), 60, 22), 1300, "the buy button");
     }
     {
         json t = stopAt(1400);
         EXPECT_EQ(t["game"]["coins"], 0);
         EXPECT_EQ(t["game"]["battleSkin"], 2);
         EXPECT_EQ(e2e::findByTag(t["scene"], 60), nullptr) << "the purchase dialog has closed";
-        const std::vector<Placed> nodes = placed(t);
+        const std::vector<Placed> nodes = e2e::findAll(t);
         const Placed* azure = cellOf(nodes, 4);
         const Placed* red = cellOf(nodes, 2);
         ASSERT_NE(azure, nullptr);
