@@ -91,8 +91,7 @@ void NameLayer::fit_text() {
     for (eng::Label* label : {box->getTextLabel(), box->getPlaceholderLabel()}) {
         if (!label) continue;
         const float width = label->getContentSize().width;
-        const bool too_wide = text_room_ > 0.f && room > 0.f && width > room;
-        const float scale = too_wide ? std::max(room / width, kMinTextScale) : 1.f;
+        const float scale = text_room_ > 0.f ? eng::Label::fitScale(width, room, kMinTextScale) : 1.f;
         label->setScale(scale);
         // Cut at the room's end: while the name is typed its end shows, where new characters go.
         const float over = width * scale - room;

@@ -38,6 +38,11 @@ constexpr float kTargetRight = 0.95774648f;    // right edge of the target list 
 constexpr float kTargetTop = 0.94609375f;      // first target row / H
 constexpr float kTargetStep = 0.085f;          // target row spacing / H
 
+// A name too wide for its row is drawn smaller, down to this share of its size, then cut.
+constexpr float kMinNameScale = 0.7f;
+// Least space between a name and the length on its right, in the name's font sizes.
+constexpr float kNameGap = 0.5f;
+
 const eng::Color4B kHolderNameColor{255, 72, 60, 255};
 const eng::Color4B kHolderScoreColor{232, 111, 43, 255};
 
@@ -72,6 +77,18 @@ eng::RefPtr<eng::Sprite> image(const std::string& file) {
 eng::Size displayed(const eng::Node* node) {
     const eng::Size& c = node->getContentSize();
     return {c.width * node->getScaleX(), c.height * node->getScaleY()};
+}
+
+// Shows text in a name label so that it ends before the length label of its row: a name too long
+// is drawn smaller and then cut (see Label::fitToWidth).
+void show_name(eng::Label* name, const eng::Label* length, const std::string& text) {
+    float room = 0.f;
+    if (length) {
+        const float lengthLeft =
+            length->getPositionX() - length->getAnchorPoint().x * displayed(length).width;
+        room = std::max(lengthLeft - kNameGap * name->getFontSize() - name->getPositionX(), 1.f);
+    }
+    name->fitToWidth(text, room, kMinNameScale);
 }
 
 eng::SettingsStore* store() {
@@ -176,10 +193,12 @@ void ScoreLayer::build_board(float l) {
     };
 
     const float holderY = B.y - kHolderRow * b.height;
-    text(get_best_player(), 0.88888889f * L, {0.f, 0.5f}, {B.x - kNameColumn * b.width, holderY},
-         kHolderNameTag, kHolderNameColor, 1.f);
+    text("", 0.88888889f * L, {0.f, 0.5f}, {B.x - kNameColumn * b.width, holderY}, kHolderNameTag,
+         kHolderNameColor, 1.f);
     text(format_int("%d", get_best_score()), 1.82857144f * L, {1.f, 0.5f},
          {B.x - kLengthColumn * b.width, holderY}, kHolderScoreTag, kHolderScoreColor, l);
+    if (auto* name = getChildByTag<eng::Label>(kHolderNameTag))
+        show_name(name, getChildByTag<eng::Label>(kHolderScoreTag), get_best_player());
 
     for (int i = 0; i < kRows; ++i) {
         const float y = B.y - (kRowFirst + kRowStep * static_cast<float>(i)) * b.height;
@@ -211,14 +230,14 @@ void ScoreLayer::check_record(int length) {
     const int mode = data->get_game_mode();
     if (length <= store()->getInt(mode_key("last_record_for_mode%d"), 0)) return;
     data->break_record(mode, length);
-    if (auto* name = getChildByTag<eng::Label>(kHolderNameTag))
-        name->setString(data->get_player_name());
+    auto* name = getChildByTag<eng::Label>(kHolderNameTag);
+    auto* score = getChildByTag<eng::Label>(kHolderScoreTag);
+    if (score) score->setString(format_int("%d", length));
+    if (name)
+        show_name(name, score, data->get_player_name());
     else
         eng::log("best player not foound");
-    if (auto* score = getChildByTag<eng::Label>(kHolderScoreTag))
-        score->setString(format_int("%d", length));
-    else
-        eng::log("best score not foound");
+    if (!score) eng::log("best score not foound");
 }
 
 void ScoreLayer::update_rank() {
@@ -253,11 +272,11 @@ void ScoreLayer::update_rank() {
         Snake* snake = snakes[static_cast<size_t>(k)];
         const bool player = snake->getTag() == Snake::kPlayerTag;
         const eng::Color4B color = player ? kPlayerRowColor : kRowColor;
-        name->setString(player ? data->get_player_name() : snake->name);
+        length->setString(format_int("%02d", snake->length));
+        show_name(name, length, player ? data->get_player_name() : snake->name);
         place->setTextColor(color);
         name->setTextColor(color);
         length->setTextColor(color);
-        length->setString(format_int("%02d", snake->length));
         if (player) check_record(snake->length);
     }
 }
@@ -273,8 +292,9 @@ int ScoreLayer::get_best_score() {
 }
 
 void ScoreLayer::show_record_holder(const std::string& name, const std::string& score) {
-    if (auto* label = getChildByTag<eng::Label>(kHolderNameTag)) label->setString(name);
-    if (auto* label = getChildByTag<eng::Label>(kHolderScoreTag)) label->setString(score);
+    auto* scoreLabel = getChildByTag<eng::Label>(kHolderScoreTag);
+    if (scoreLabel) scoreLabel->setString(score);
+    if (auto* label = getChildByTag<eng::Label>(kHolderNameTag)) show_name(label, scoreLabel, name);
 }
 
 void ScoreLayer::add_target() {

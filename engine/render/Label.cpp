@@ -36,6 +36,29 @@ void Label::setString(const std::string& text) {
     layout();
 }
 
+float Label::fitScale(float width, float room, float minScale) {
+    if (room <= 0.f || width <= room) return 1.f;
+    return std::max(room / width, minScale);
+}
+
+bool Label::fitToWidth(const std::string& text, float room, float minScale) {
+    setString(text);
+    const float scale = fitScale(getContentSize().width, room, minScale);
+    setScale(scale);
+    if (room <= 0.f || getContentSize().width * scale <= room) return false;
+    // Still too wide at the smallest scale: drop whole characters from the end until it fits.
+    std::u32string cps;
+    text::decodeUtf8(text, cps);
+    while (!cps.empty()) {
+        cps.pop_back();
+        std::string cut;
+        for (char32_t cp : cps) cut += text::encodeUtf8(cp);
+        setString(cut);
+        if (getContentSize().width * scale <= room) break;
+    }
+    return true;
+}
+
 void Label::setDimensions(const Size& dimensions) {
     dimensions_ = Size(std::max(0.f, dimensions.width), std::max(0.f, dimensions.height));
     layout();

@@ -33,6 +33,14 @@ class Label : public Node {
     /// characters the font lacks are dropped with one log line each per font and size.
     void setString(const std::string& text);
     [[nodiscard]] const std::string& getString() const { return text_; }
+    /// Scale at which a text `width` wide fits in `room`: 1 when it fits (or room is 0 or less),
+    /// otherwise room / width, but never below minScale.
+    [[nodiscard]] static float fitScale(float width, float room, float minScale);
+    /// Fits the text in `room` design units across (in the parent's units): the label is drawn
+    /// smaller, down to minScale (scale by fitScale), and a text still too wide is cut at a character
+    /// boundary, keeping its start, until it fits. A text that fits keeps scale 1 and is not touched.
+    /// Returns whether the text was cut.
+    bool fitToWidth(const std::string& text, float room, float minScale);
     /// Fill colour of the glyphs (with alpha); multiplied by the node colour and opacity.
     void setTextColor(const Color4B& color) { textColor_ = color; }
     [[nodiscard]] const Color4B& getTextColor() const { return textColor_; }

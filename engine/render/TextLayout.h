@@ -19,7 +19,7 @@ namespace text {
 /// Decodes UTF-8 into code points. Malformed bytes (bad lead or continuation bytes, overlong forms,
 /// surrogates, values past U+10FFFF, a cut-off sequence) are dropped; returns how many were dropped.
 size_t decodeUtf8(std::string_view utf8, std::u32string& out);
-/// Encodes one code point as UTF-8 (for log lines).
+/// Encodes one code point as UTF-8.
 [[nodiscard]] std::string encodeUtf8(char32_t cp);
 /// True for characters that a line may break before and after on their own (CJK ideographs, kana,
 /// hangul, full-width forms and CJK punctuation).

@@ -19,6 +19,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextLayout.h"
 
 using eng::SettingsStore;
 
@@ -255,6 +256,55 @@ TEST_F(ScoreLayerTest, ThePlayerTakesTheRecordWhenTheLengthPassesIt) {
     EXPECT_EQ(store().getInt("breaked_mode0_record_time", 0), static_cast<int>(now));
     // Infinite mode's record is untouched.
     EXPECT_FALSE(store().getBool("break_mode1_record", false));
+}
+
+// Names of up to 17 characters: one too wide for its row is drawn smaller, then cut between
+// characters, and never reaches the length on its right; a short one stays as it is.
+TEST_F(ScoreLayerTest, LongNamesShrinkAndAreCutBeforeTheLengthColumn) {
+    std::string ws(17, 'W');
+    std::string dragons;
+    for (int i = 0; i < 17; ++i) dragons += "\u9f99";
+    const std::string mixed = "Wa\u9f99\u00e9W\u9f99\u9f99WWWW\u9f99W\u00e9\u9f99WW";
+    for (const std::string& name : {ws, dragons, mixed}) {
+        SCOPED_TRACE(name);
+        data->set_name_setted(true);
+        data->set_setted_name(name);
+        store().setInt("last_record_for_mode0", 2333);
+        store().setString("last_record_holder_for_mode0", name);
+        build();
+        snake(Snake::kPlayerTag, 1500);
+        snake(204, 2000, name);
+        snake(208, 45, "Mia");
+        hud->update_rank();
+
+        auto fits = [&](int nameTag, int lengthTag, const std::string& full) {
+            SCOPED_TRACE(nameTag);
+            eng::Label* n = label(nameTag);
+            ASSERT_TRUE(n);
+            const std::string& shown = n->getString();
+            EXPECT_FALSE(shown.empty());
+            EXPECT_LT(shown.size(), full.size());             // cut ...
+            EXPECT_EQ(full.compare(0, shown.size(), shown), 0);  // ... keeping its start
+            std::u32string cps;
+            EXPECT_EQ(eng::text::decodeUtf8(shown, cps), 0u);  // ... between characters
+            EXPECT_GE(n->getScaleX(), 0.7f - 1e-4f);
+            EXPECT_LT(n->getScaleX(), 1.f);
+            EXPECT_LT(n->getBoundingBox().getMaxX(), label(lengthTag)->getBoundingBox().getMinX());
+        };
+        fits(ScoreLayer::kHolderNameTag, ScoreLayer::kHolderScoreTag, name);
+        fits(ScoreLayer::kRowNameTag, ScoreLayer::kRowLengthTag, name);          // the rival
+        fits(ScoreLayer::kRowNameTag + 1, ScoreLayer::kRowLengthTag + 1, name);  // the player
+
+        eng::Label* shortName = label(ScoreLayer::kRowNameTag + 2);
+        EXPECT_EQ(shortName->getString(), "Mia");
+        EXPECT_FLOAT_EQ(shortName->getScaleX(), 1.f);
+
+        // The player taking the record shows the long name fitted too.
+        store().setInt("last_record_for_mode0", 100);
+        hud->update_rank();
+        EXPECT_EQ(text(ScoreLayer::kHolderScoreTag), "1500");
+        fits(ScoreLayer::kHolderNameTag, ScoreLayer::kHolderScoreTag, name);
+    }
 }
 
 TEST_F(ScoreLayerTest, ScoreAtDeathShowsTheValuesAndChecksTheRecord) {
