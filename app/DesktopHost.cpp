@@ -31,6 +31,42 @@ constexpr int kModes = 3;
 // Height of the banner strip in design units (a phone banner is 50 points high).
 constexpr float kBannerHeight = 50.f;
 
+// What the overlays say, in each language of the game. The font draws both.
+struct OverlayTexts {
+    const char* boardTitle[kModes];  // the leaderboard's title, per mode
+    const char* noScores;
+    const char* closeHint;  // under the leaderboard
+    const char* interstitial;
+    const char* video;  // followed by the seconds left
+    const char* videoSkip;
+    const char* banner;
+};
+
+constexpr OverlayTexts kEnglish{
+    {"Leaderboard: time mode", "Leaderboard: infinite mode", "Leaderboard: challenge mode"},
+    "No scores yet",
+    "tap or Escape to close",
+    "interstitial — tap to close",
+    "Video… ",
+    "Escape skips the video (no reward)",
+    "banner",
+};
+
+constexpr OverlayTexts kChinese{
+    {"排行榜：限时模式", "排行榜：无尽模式", "排行榜：闯关模式"},
+    "暂无成绩",
+    "点击或按 Esc 关闭",
+    "广告 — 点击关闭",
+    "视频… ",
+    "按 Esc 跳过视频（无奖励）",
+    "横幅广告",
+};
+
+// The texts of the language the game shows now.
+const OverlayTexts& says() {
+    return eng::Services::language() == eng::Language::Chinese ? kChinese : kEnglish;
+}
+
 bool validMode(int mode) {
     return mode >= 0 && mode < kModes;
 }
@@ -170,7 +206,7 @@ void DesktopHost::setAppHooks(std::function<void()> background, std::function<vo
 }
 
 std::string DesktopHost::videoText(int secondsLeft) {
-    return "Video… " + std::to_string(secondsLeft);
+    return says().video + std::to_string(secondsLeft);
 }
 
 void DesktopHost::showRewardedVideoAd() {
@@ -192,7 +228,7 @@ void DesktopHost::showRewardedVideoAd() {
         o->caption = l.get();
         o->addChild(l.get(), 1);
     }
-    if (auto l = text("Escape skips the video (no reward)", 24.f, eng::Vec2(mid.x, 0.3f * area.size.height),
+    if (auto l = text(says().videoSkip, 24.f, eng::Vec2(mid.x, 0.3f * area.size.height),
                       {200, 200, 200, 255})) {
         o->addChild(l.get(), 1);
     }
@@ -213,7 +249,7 @@ void DesktopHost::showBannerAd(bool show) {
     const eng::Rect strip(area.origin.x, area.origin.y, area.size.width, kBannerHeight);
     auto o = HostOverlay::create(this, false, {30, 30, 40, 220}, strip);
     if (!o) return;
-    if (auto l = text("banner", 22.f, eng::Vec2(0.5f * strip.size.width, 0.5f * kBannerHeight),
+    if (auto l = text(says().banner, 22.f, eng::Vec2(0.5f * strip.size.width, 0.5f * kBannerHeight),
                       {230, 230, 230, 255})) {
         o->addChild(l.get(), 1);
     }
@@ -229,7 +265,7 @@ void DesktopHost::showInterstitialAd() {
     auto o = fullScreenCard(this, {0, 0, 0, 160}, {236, 236, 240, 255}, 0.7f, 0.6f);
     if (!o) return;
     const eng::Rect area = visibleArea();
-    if (auto l = text("interstitial — tap to close", 36.f,
+    if (auto l = text(says().interstitial, 36.f,
                       eng::Vec2(0.5f * area.size.width, 0.5f * area.size.height), {40, 40, 50, 255})) {
         o->addChild(l.get(), 1);
     }
@@ -282,14 +318,13 @@ eng::RefPtr<HostOverlay> DesktopHost::makeLeaderboard(int mode) const {
     if (!o) return nullptr;
     const eng::Rect area = visibleArea();
     const float w = area.size.width, h = area.size.height;
-    std::string title = std::string("Leaderboard: ") + kModeNames[mode] + " mode";
-    if (auto l = text(title, 34.f, eng::Vec2(0.5f * w, 0.86f * h), {255, 220, 120, 255}))
+    if (auto l = text(says().boardTitle[mode], 34.f, eng::Vec2(0.5f * w, 0.86f * h), {255, 220, 120, 255}))
         o->addChild(l.get(), 1);
     // Three columns, so that the numbers line up whatever the font: rank and score to the right,
     // the day to the left.
     const std::vector<Score>& b = boards_[static_cast<size_t>(mode)];
     if (b.empty()) {
-        if (auto l = text("No scores yet", 26.f, eng::Vec2(0.5f * w, 0.5f * h))) o->addChild(l.get(), 1);
+        if (auto l = text(says().noScores, 26.f, eng::Vec2(0.5f * w, 0.5f * h))) o->addChild(l.get(), 1);
     } else {
         std::string ranks, scores, days;
         for (size_t i = 0; i < b.size(); ++i) {
@@ -313,7 +348,7 @@ eng::RefPtr<HostOverlay> DesktopHost::makeLeaderboard(int mode) const {
             o->addChild(l.get(), 1);
         }
     }
-    if (auto l = text("tap or Escape to close", 20.f, eng::Vec2(0.5f * w, 0.11f * h), {180, 190, 210, 255})) {
+    if (auto l = text(says().closeHint, 20.f, eng::Vec2(0.5f * w, 0.11f * h), {180, 190, 210, 255})) {
         o->addChild(l.get(), 1);
     }
     return o;

@@ -102,7 +102,7 @@ class DesktopHost : public Host {
     /// The host's state for the tree dump: what is up, the boards.
     [[nodiscard]] nlohmann::ordered_json describe() const;
 
-    /// The text of the video overlay with n seconds left: "Video… 3".
+    /// The text of the video overlay with n seconds left in the language shown: "Video… 3", "视频… 3".
     [[nodiscard]] static std::string videoText(int secondsLeft);
 
   private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,8 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
+#include "engine/render/Label.h"
+#include "engine/render/TextLayout.h"
 #include "engine/store/SettingsStore.h"
 
 using app::DesktopHost;
@@ -70,6 +73,21 @@ std::vector<std::string> textsUnder(const json& node) {
         }
     }
     return out;
+}
+
+// The labels under a node, in child order.
+void labelsUnder(const eng::Node* node, std::vector<const eng::Label*>& out) {
+    if (const auto* l = dynamic_cast<const eng::Label*>(node)) out.push_back(l);
+    for (const auto& c : node->getChildren()) labelsUnder(c.get(), out);
+}
+
+// Characters of a text that the font must draw (blanks draw nothing).
+size_t inkedChars(const std::string& s) {
+    std::u32string chars;
+    eng::text::decodeUtf8(s, chars);
+    return static_cast<size_t>(std::count_if(chars.begin(), chars.end(), [](char32_t c) {
+        return c != U' ' && c != U'\n';
+    }));
 }
 
 std::string videoCaption() {
@@ -387,5 +405,71 @@ TEST_F(HostTest, AnalyticsAreOneJsonLinePerMessageInTheDataFolder) {
         const std::string t = j["time"].get<std::string>();
         EXPECT_EQ(t.size(), 20u) << t;  // 2026-01-02T03:04:05Z
         EXPECT_EQ(t.back(), 'Z') << t;
+    }
+}
+
+// Every overlay speaks the game's language, and its font draws every character of it (a glyph the
+// font lacks would leave a gap in the label, not an error).
+TEST_F(HostTest, OverlaysSpeakTheGamesLanguageAndTheFontDrawsEveryCharacter) {
+    struct Case {
+        eng::Language language;
+        std::vector<std::string> video, videoLater, interstitial, board, banner;
+    };
+    const Case cases[] = {
+        {eng::Language::English,
+         {"Video… 3", "Escape skips the video (no reward)"},
+         {"Video… 2", "Escape skips the video (no reward)"},
+         {"interstitial — tap to close"},
+         {"Leaderboard: challenge mode", "No scores yet", "tap or Escape to close"},
+         {"banner"}},
+        {eng::Language::Chinese,
+         {"视频… 3", "按 Esc 跳过视频（无奖励）"},
+         {"视频… 2", "按 Esc 跳过视频（无奖励）"},
+         {"广告 — 点击关闭"},
+         {"排行榜：闯关模式", "暂无成绩", "点击或按 Esc 关闭"},
+         {"横幅广告"}},
+    };
+    startProbeScene();
+    uint64_t tick = 5;
+    runTo(tick);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language == eng::Language::Chinese ? "Chinese" : "English");
+        eng::Services::forceLanguage(&c.language);
+        NativeBridge::showRewardVideo();
+        NativeBridge::showAdMobInterstitial();
+        NativeBridge::showLeaderboard(2);
+        NativeBridge::showAdMobBanner(true);
+        runTo(++tick);
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        const json tree = app::dumpDirector();
+        auto textsOf = [&](int tag) {
+            const json* o = findByTag(tree["scene"], tag);
+            return o ? textsUnder(*o) : std::vector<std::string>{"(no overlay)"};
+        };
+        EXPECT_EQ(textsOf(DesktopHost::kVideoTag), c.video);
+        EXPECT_EQ(textsOf(DesktopHost::kInterstitialTag), c.interstitial);
+        EXPECT_EQ(textsOf(DesktopHost::kLeaderboardTag), c.board);
+        EXPECT_EQ(textsOf(DesktopHost::kBannerTag), c.banner);
+        for (int tag : {DesktopHost::kVideoTag, DesktopHost::kInterstitialTag, DesktopHost::kLeaderboardTag,
+                        DesktopHost::kBannerTag}) {
+            eng::Node* overlay = scene->getChildByTag(tag);
+            ASSERT_NE(overlay, nullptr) << tag;
+            std::vector<const eng::Label*> labels;
+            labelsUnder(overlay, labels);
+            for (const eng::Label* l : labels) {
+                EXPECT_EQ(l->getGlyphCount(), inkedChars(l->getString())) << l->getString();
+            }
+        }
+        // The countdown keeps to the language as it ticks.
+        tick += 60;
+        runTo(tick);
+        const json later = app::dumpDirector();
+        const json* video = findByTag(later["scene"], DesktopHost::kVideoTag);
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(textsUnder(*video), c.videoLater);
+
+        NativeBridge::showAdMobBanner(false);
+        host_->shutdown();
+        runTo(++tick);
     }
 }
