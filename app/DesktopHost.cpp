@@ -228,8 +228,8 @@ void DesktopHost::showRewardedVideoAd() {
         o->caption = l.get();
         o->addChild(l.get(), 1);
     }
-    if (auto l = text(says().videoSkip, 24.f, eng::Vec2(mid.x, 0.3f * area.size.height),
-                      {200, 200, 200, 255})) {
+    if (auto l =
+            text(says().videoSkip, 24.f, eng::Vec2(mid.x, 0.3f * area.size.height), {200, 200, 200, 255})) {
         o->addChild(l.get(), 1);
     }
     videoTicksLeft_ = kVideoTicks;
@@ -265,8 +265,8 @@ void DesktopHost::showInterstitialAd() {
     auto o = fullScreenCard(this, {0, 0, 0, 160}, {236, 236, 240, 255}, 0.7f, 0.6f);
     if (!o) return;
     const eng::Rect area = visibleArea();
-    if (auto l = text(says().interstitial, 36.f,
-                      eng::Vec2(0.5f * area.size.width, 0.5f * area.size.height), {40, 40, 50, 255})) {
+    if (auto l = text(says().interstitial, 36.f, eng::Vec2(0.5f * area.size.width, 0.5f * area.size.height),
+                      {40, 40, 50, 255})) {
         o->addChild(l.get(), 1);
     }
     interstitialTicksLeft_ = kInterstitialTicks;

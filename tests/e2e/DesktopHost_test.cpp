@@ -85,9 +85,8 @@ void labelsUnder(const eng::Node* node, std::vector<const eng::Label*>& out) {
 size_t inkedChars(const std::string& s) {
     std::u32string chars;
     eng::text::decodeUtf8(s, chars);
-    return static_cast<size_t>(std::count_if(chars.begin(), chars.end(), [](char32_t c) {
-        return c != U' ' && c != U'\n';
-    }));
+    return static_cast<size_t>(
+        std::count_if(chars.begin(), chars.end(), [](char32_t c) { return c != U' ' && c != U'\n'; }));
 }
 
 std::string videoCaption() {
