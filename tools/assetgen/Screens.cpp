@@ -1,5 +1,6 @@
 #include "Screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -423,19 +424,27 @@ Image quitPanel(Lang lang) {
 
 Image scorePlate(Lang lang) {
     const int w = lang == Lang::Zh ? 72 : 132;
-    return make(w, 64, [&](cairo_t* cr) {
-        roundRectPath(cr, 2, 2, w - 4, 60, 14);
+    constexpr int h = 64;
+    // The box's border runs 2 px in from the edge, 2 px wide; the words keep a clear band inside it.
+    constexpr double kInset = 2, kBorder = 2, kClear = 3, kRowH = 22;
+    const double top = kInset + kBorder / 2 + kClear, bottom = h - kInset - kBorder / 2 - kClear;
+    // The game puts its two numbers beside the box, the length above the centre (0.264 of the height
+    // in Chinese, 0.295 in English) and the kills 0.355 below; each word follows its number as far as
+    // the box lets it.
+    const double lengthY = std::max(top + kRowH / 2, h / 2.0 - (lang == Lang::Zh ? 0.264 : 0.295) * h);
+    const double killsY = std::min(bottom - kRowH / 2, h / 2.0 + 0.355 * h);
+    return make(w, h, [&](cairo_t* cr) {
+        roundRectPath(cr, kInset, kInset, w - 2 * kInset, h - 2 * kInset, 14);
         setColor(cr, pal::navyDeep, 0.55);
         cairo_fill_preserve(cr);
-        strokeWith(cr, pal::rim, 2, false, 0.6);
+        strokeWith(cr, pal::rim, kBorder, false, 0.6);
         TextStyle st = labelStyle(24, hex(0xfff2b0));
         st.outlineWidth = 5;
-        const char* rows[2][2] = {{"长度", "LENGTH"}, {"击杀", "KILLS"}};
-        // Rows sit where the game puts the two numbers: 0.264 and -0.355 of the height from the centre.
-        fitText(cr, tr(lang, rows[0][0], rows[0][1]), w / 2.0, 32 - 0.264 * 64, w - 10, 28, st);
+        const double maxW = w - 2 * (kInset + kBorder + 4);
+        fitText(cr, tr(lang, "长度", "LENGTH"), w / 2.0, lengthY, maxW, kRowH, st);
         st.top = lighten(hex(0xff8a8a), 0.3);
         st.bottom = hex(0xff8a8a);
-        fitText(cr, tr(lang, rows[1][0], rows[1][1]), w / 2.0, 32 + 0.355 * 64, w - 10, 28, st);
+        fitText(cr, tr(lang, "击杀", "KILLS"), w / 2.0, killsY, maxW, kRowH, st);
     });
 }
 
