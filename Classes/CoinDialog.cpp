@@ -40,7 +40,7 @@ bool CoinDialog::init() {
     const eng::Size win = d->getWinSize();
     if (!initWithColor(kShade, win.width, win.height)) return false;
     const eng::Size vs = d->getVisibleSize();
-    const bool zh = GameDataManager::getInstance()->get_language() == 1;
+    const bool zh = GameDataManager::getInstance()->is_chinese();
 
     eng::RefPtr<eng::Sprite> bg = eng::Sprite::create("revive_dialog_bg.png");
     if (!bg || bg->getContentSize().height <= 0.f) {

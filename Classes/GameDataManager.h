@@ -33,6 +33,10 @@ class GameDataManager : public eng::Node {
     /// Device language code: 1 Chinese, anything else English.
     virtual int get_language();
     virtual void set_language(int language);
+    /// Whether the game's texts are in Chinese (get_language() is 1).
+    bool is_chinese() { return get_language() == 1; }
+    /// The image of a text in the game's language: "base.png" in Chinese, "base_en.png" otherwise.
+    std::string text_image(const std::string& base) { return base + (is_chinese() ? ".png" : "_en.png"); }
     /// Background music allowed ("music_state", default true; writes and flushes).
     virtual bool get_isMusicOn();
     virtual void set_isMusicOn(bool on);

@@ -42,7 +42,7 @@ bool GameOverDialog::init(bool time_up) {
     setPosition(d->getVisibleOrigin());
 
     GameDataManager* data = GameDataManager::getInstance();
-    const bool zh = data->get_language() == 1;
+    const bool zh = data->is_chinese();
     const bool challenge = data->get_game_mode() == CHALLENGE_MODE;
 
     // The result: the player's snake while it is still in the arena (a death calls the match's

@@ -53,7 +53,7 @@ bool HelpScene::init() {
     const eng::Size v = director->getVisibleSize();
     setContentSize(v);
     setPosition(director->getVisibleOrigin());
-    const bool chinese = GameDataManager::getInstance()->get_language() == 1;
+    const bool chinese = GameDataManager::getInstance()->is_chinese();
     const eng::Vec2 centre(0.5f * v.width, 0.5f * v.height);
 
     if (eng::RefPtr<eng::Sprite> bg = image("help_bg.png")) {

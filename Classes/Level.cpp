@@ -75,7 +75,7 @@ void Level::addLevel(int number) {
     label->setPosition(0.5f * size.width, (newest ? kNumberBelowNewY : kNumberY) * size.height);
     addChild(label.get(), 1, kNumberLabelTag);
     if (!newest) return;
-    const bool zh = GameDataManager::getInstance()->get_language() == 1;
+    const bool zh = GameDataManager::getInstance()->is_chinese();
     if (eng::RefPtr<eng::LabelBMFont> tag = eng::LabelBMFont::create(zh ? "新关卡" : "new", kFont)) {
         tag->setScale(kNewScale * scale);
         tag->setPosition(0.5f * size.width, kNewY * size.height);

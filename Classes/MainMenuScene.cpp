@@ -41,13 +41,9 @@ constexpr float kHelpX = 0.40482818f;
 // Long screens move the title and the small buttons up by this share of H.
 constexpr float kLongScreenLift = 0.03f;
 
-bool chinese() {
-    return GameDataManager::getInstance()->get_language() == 1;
-}
-
 // The Chinese image, or its English twin ("name_en.png").
 std::string localized(const std::string& zh, const std::string& en) {
-    return chinese() ? zh : en;
+    return GameDataManager::getInstance()->is_chinese() ? zh : en;
 }
 
 eng::RefPtr<eng::Sprite> image(const std::string& file) {

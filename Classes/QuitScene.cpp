@@ -60,7 +60,7 @@ bool QuitScene::init() {
     const eng::Size v = director->getVisibleSize();
     const eng::Vec2 o = director->getVisibleOrigin();
     const eng::Vec2 centre(o.x + 0.5f * v.width, o.y + 0.5f * v.height);
-    const bool chinese = GameDataManager::getInstance()->get_language() == 1;
+    const bool chinese = GameDataManager::getInstance()->is_chinese();
 
     if (eng::RefPtr<eng::Sprite> bg = image("ls_bg.png")) {
         bg->setPosition(centre);

@@ -17,7 +17,7 @@ eng::RefPtr<RateDialog> RateDialog::create() {
 }
 
 bool RateDialog::init() {
-    const bool zh = GameDataManager::getInstance()->get_language() == 1;
+    const bool zh = GameDataManager::getInstance()->is_chinese();
     const std::string bgFile = zh ? "rate_bg.png" : "rate_bg_en.png";
     const std::string rateFile = zh ? "rate_button.png" : "rate_button_en.png";
     eng::log("bg_file is %s", bgFile.c_str());

@@ -48,10 +48,6 @@ void fit_before(eng::Node* label, float right) {
     label->setScaleX(room / width);
 }
 
-bool chinese() {
-    return GameDataManager::getInstance()->get_language() == 1;
-}
-
 }  // namespace
 
 void ResultDialog::retry() {
@@ -99,7 +95,7 @@ ResultDialog::Record ResultDialog::raise_records(Record run) {
 }
 
 std::string ResultDialog::localized(const char* base) {
-    return std::string(base) + (chinese() ? ".png" : "_en.png");
+    return GameDataManager::getInstance()->text_image(base);
 }
 
 std::optional<ResultDialog::Panel> ResultDialog::add_panel(const char* dialog, const std::string& title,
@@ -142,7 +138,7 @@ eng::LabelBMFont* ResultDialog::add_label(const Panel& panel, const std::string&
 }
 
 void ResultDialog::add_records(const Panel& panel, Record run, Record best, float row1, float row2) {
-    const bool zh = chinese();
+    const bool zh = GameDataManager::getInstance()->is_chinese();
     const eng::Vec2 P = panel.centre;
     auto caption = [zh](const char* chinese_text, const char* english) {
         return zh ? std::string(chinese_text) + ":" : std::string(english);

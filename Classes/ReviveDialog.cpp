@@ -46,11 +46,11 @@ bool ReviveDialog::init(int nodes, int length, int kills) {
     kills_ = kills;
 
     GameDataManager* data = GameDataManager::getInstance();
-    const bool zh = data->get_language() == 1;
+    const bool zh = data->is_chinese();
     const int mode = data->get_game_mode();
     const eng::Size vs = d->getVisibleSize();
     const eng::Vec2 origin = d->getVisibleOrigin();
-    auto localized = [zh](const char* base) { return std::string(base) + (zh ? ".png" : "_en.png"); };
+    auto localized = [data](const char* base) { return data->text_image(base); };
 
     eng::RefPtr<eng::Sprite> bg = eng::Sprite::create("revive_dialog_bg.png");
     if (!bg || bg->getContentSize().height <= 0.f) {

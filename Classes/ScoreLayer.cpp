@@ -56,13 +56,8 @@ std::string format_int(const char* format, int n) {
     return buf;
 }
 
-bool chinese() {
-    return GameDataManager::getInstance()->get_language() == 1;
-}
-
-// "name.png", or "name_en.png" outside Chinese.
 std::string localized(const std::string& base) {
-    return chinese() ? base + ".png" : base + "_en.png";
+    return GameDataManager::getInstance()->text_image(base);
 }
 
 // The image as a sprite; a missing one is logged and stands in as an empty sprite (size zero), so
@@ -146,7 +141,7 @@ float ScoreLayer::build_panel() {
         l = kNumberHeight * vs.height / length->getContentSize().height;
 
     // The English panel's captions are longer, so its numbers sit further left and a little smaller.
-    const bool zh = chinese();
+    const bool zh = GameDataManager::getInstance()->is_chinese();
     const float scale = zh ? l : 0.84615385f * l;
     const float x = at.x + (zh ? 0.98387097f : 0.64961068f) * p.width;
     const float lengthY = at.y + (zh ? 0.26381462f : 0.29506462f) * p.height;
@@ -304,7 +299,7 @@ void ScoreLayer::add_target() {
         return;
     }
     const eng::Size vs = getContentSize();
-    const bool zh = chinese();
+    const bool zh = GameDataManager::getInstance()->is_chinese();
     const float s = length->getScaleX();
 
     eng::RefPtr<eng::Sprite> title = image(localized("gs_target"));

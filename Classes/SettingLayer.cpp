@@ -72,10 +72,6 @@ constexpr int kPanelZ = 1;
 constexpr int kMenuZ = 2;
 constexpr int kTextZ = 3;
 
-bool chinese() {
-    return GameDataManager::getInstance()->get_language() == 1;
-}
-
 eng::RefPtr<eng::Sprite> image(const std::string& file) {
     eng::RefPtr<eng::Sprite> sprite = eng::Sprite::create(file);
     if (!sprite) eng::log("settings: image %s is missing; it is left out", file.c_str());
@@ -95,7 +91,7 @@ bool SettingLayer::init() {
     setPosition(director->getVisibleOrigin());
 
     GameDataManager* data = GameDataManager::getInstance();
-    const bool zh = chinese();
+    const bool zh = GameDataManager::getInstance()->is_chinese();
     eng::RefPtr<eng::Sprite> panel = eng::Sprite::create(kPanelImage);
     if (!panel || panel->getContentSize().width <= 0.f) {
         eng::log("settings: the panel image %s is missing; no settings panel", kPanelImage);

@@ -35,13 +35,9 @@ constexpr float kTextScale = 0.5f;
 constexpr float kQuestionWidth = 0.86f;
 constexpr float kButtonScale = 1.41025641f;
 
-bool chinese() {
-    return GameDataManager::getInstance()->get_language() == 1;
-}
-
 std::string question(int skin, int price) {
     char text[160];
-    if (chinese()) {
+    if (GameDataManager::getInstance()->is_chinese()) {
         std::snprintf(text, sizeof text, "%s%d%s%s%s", "确定要花", price, "金币购买", skin_names::of(skin, 1),
                       "皮肤吗?");
     } else {

@@ -58,17 +58,13 @@ bool one_of(int skin, std::initializer_list<int> skins) {
     return std::find(skins.begin(), skins.end(), skin) != skins.end();
 }
 
-bool chinese() {
-    return GameDataManager::getInstance()->get_language() == 1;
-}
-
 const char* cell_frame(bool owned, bool chosen) {
     if (!owned) return kFrameNotOwned;
     return chosen ? kFrameChosen : kFrameOwned;
 }
 
 std::string badge_frame(bool chosen) {
-    if (chinese()) return chosen ? "skin_apr.png" : "skin_own.png";
+    if (GameDataManager::getInstance()->is_chinese()) return chosen ? "skin_apr.png" : "skin_own.png";
     return chosen ? "skin_apr_en.png" : "skin_own_en.png";
 }
 
@@ -152,7 +148,7 @@ bool SkinSample::init(int skin_number, int list_position) {
     sprite("skin_list_bg.png", at(0.5f, kInnerY), 1, kInnerTag);
 
     const float fs = kNameBase * cs.width;
-    const bool zh = chinese();
+    const bool zh = GameDataManager::getInstance()->is_chinese();
     const float nameSize = (!zh && need_shrink(skin)) ? kNameSmall * fs : kNameNormal * fs;
     label(get_name(skin), nameSize, at(0.5f, kNameY), kNameTag);
 

@@ -54,10 +54,6 @@ constexpr float kAreaLeft = 0.7345679f;
 constexpr float kAreaBottom = 0.95161291f;
 constexpr float kAreaAspect = 1.05f * 1.775f;
 
-bool chinese() {
-    return GameDataManager::getInstance()->get_language() == 1;
-}
-
 }  // namespace
 
 eng::RefPtr<eng::Scene> SkinScene::scene() {
@@ -127,7 +123,8 @@ bool SkinScene::init() {
     }
 
     if (eng::RefPtr<eng::Label> title =
-            eng::Label::create(chinese() ? "商 城" : "Shop", "fzy4jw.ttf", kTitleSize * B.width)) {
+            eng::Label::create(GameDataManager::getInstance()->is_chinese() ? "商 城" : "Shop", "fzy4jw.ttf",
+                               kTitleSize * B.width)) {
         title->setTextColor(kTitleColor);
         title->setAnchorPoint({0.5f, 0.5f});
         title->setPosition(at(kTitleX, kHeaderY));
