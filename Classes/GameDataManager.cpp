@@ -60,12 +60,6 @@ constexpr int kSkinCount = 70;
 // Used-name lists are emptied once they hold this many names.
 constexpr size_t kUsedNamesLimit = 181;
 
-std::string fmt(const char* format, int n) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, format, n);
-    return buf;
-}
-
 bool sameLocalDay(long a, long b) {
     return eng::Services::localDay(a) == eng::Services::localDay(b);
 }
@@ -132,8 +126,8 @@ void GameDataManager::loadSpriteSheets() {
     };
     add("skin_scene");
     add("challenge");
-    for (int i = 1; i <= 70; ++i) add(fmt("s%d", i));
-    for (int i = 1; i <= 6; ++i) add(fmt("f%d", i));
+    for (int i = 1; i <= 70; ++i) add(format_int("s%d", i));
+    for (int i = 1; i <= 6; ++i) add(format_int("f%d", i));
     add("shop_layer");
 }
 
@@ -324,10 +318,10 @@ void GameDataManager::set_the_one_in_battle(int skin) {
 }
 
 int GameDataManager::get_my_best_score() {
-    return store()->getInt(fmt("my_best_score_in_mode%d", game_mode_), 0);
+    return store()->getInt(format_int("my_best_score_in_mode%d", game_mode_), 0);
 }
 void GameDataManager::set_my_best_score(int score) {
-    store()->setInt(fmt("my_best_score_in_mode%d", game_mode_), score);
+    store()->setInt(format_int("my_best_score_in_mode%d", game_mode_), score);
 }
 
 bool GameDataManager::get_is_living() {
@@ -403,7 +397,7 @@ void GameDataManager::set_highscore(int mode, int value) {
         store()->setInt(kHighscoreKeys[mode], value);
     } else if (mode == CHALLENGE_MODE) {
         if (auto* challenge = runningChallenge())
-            store()->setInt(fmt("highscore_challenge_mode_level_%d", challenge->get_lv()), value);
+            store()->setInt(format_int("highscore_challenge_mode_level_%d", challenge->get_lv()), value);
     }
 }
 
@@ -411,7 +405,7 @@ int GameDataManager::get_highscore(int mode) {
     if (mode == TIME_MODE || mode == INFINITE_MODE) return highscore_[mode];
     if (mode == CHALLENGE_MODE) {
         if (auto* challenge = runningChallenge())
-            return store()->getInt(fmt("highscore_challenge_mode_level_%d", challenge->get_lv()), 0);
+            return store()->getInt(format_int("highscore_challenge_mode_level_%d", challenge->get_lv()), 0);
     }
     return 0;
 }
@@ -422,7 +416,7 @@ void GameDataManager::set_kill_record(int mode, int value) {
         store()->setInt(kKillRecordKeys[mode], value);
     } else if (mode == CHALLENGE_MODE) {
         if (auto* challenge = runningChallenge())
-            store()->setInt(fmt("kill_record_challenge_mode_level_%d", challenge->get_lv()), value);
+            store()->setInt(format_int("kill_record_challenge_mode_level_%d", challenge->get_lv()), value);
     }
 }
 
@@ -430,23 +424,24 @@ int GameDataManager::get_kill_record(int mode) {
     if (mode == TIME_MODE || mode == INFINITE_MODE) return kill_record_[mode];
     if (mode == CHALLENGE_MODE) {
         if (auto* challenge = runningChallenge())
-            return store()->getInt(fmt("kill_record_challenge_mode_level_%d", challenge->get_lv()), 0);
+            return store()->getInt(format_int("kill_record_challenge_mode_level_%d", challenge->get_lv()), 0);
     }
     return 0;
 }
 
 void GameDataManager::break_record(int mode, int score) {
     eng::SettingsStore* s = store();
-    s->setBool(fmt("break_mode%d_record", mode), true);
-    s->setInt(fmt("breaked_mode%d_record", mode), score);
-    s->setInt(fmt("last_record_for_mode%d", mode), score);
-    s->setInt(fmt("breaked_mode%d_record_time", mode), static_cast<int>(get_timestamp()));
+    s->setBool(format_int("break_mode%d_record", mode), true);
+    s->setInt(format_int("breaked_mode%d_record", mode), score);
+    s->setInt(format_int("last_record_for_mode%d", mode), score);
+    s->setInt(format_int("breaked_mode%d_record_time", mode), static_cast<int>(get_timestamp()));
     save();
 }
 
 bool GameDataManager::valid_record(int mode) {
     const long now = get_timestamp();
-    const long broken = store()->getInt(fmt("breaked_mode%d_record_time", mode), static_cast<int>(now));
+    const long broken =
+        store()->getInt(format_int("breaked_mode%d_record_time", mode), static_cast<int>(now));
     return sameLocalDay(broken, now);
 }
 
@@ -473,11 +468,11 @@ void GameDataManager::update_mvp() {
         s->setString("last_record_holder_for_mode1", get_mvp_name(1));
     } else {
         const int m = get_game_mode();
-        const bool playerHoldsIt = s->getBool(fmt("break_mode%d_record", m), false) && valid_record(m);
+        const bool playerHoldsIt = s->getBool(format_int("break_mode%d_record", m), false) && valid_record(m);
         if (!playerHoldsIt) {
             // Each score climbs a random tenth of its gap to the ceiling; near or past it, 0 to 9.
             for (int mode = 0; mode < 2; ++mode) {
-                const std::string key = fmt("last_record_for_mode%d", mode);
+                const std::string key = format_int("last_record_for_mode%d", mode);
                 const int r = s->getInt(key, kBoardStart[mode]);
                 const double u = eng::Random::uniform();
                 int g = static_cast<int>((kBoardCeiling[mode] - static_cast<double>(r)) * 0.1 * u);
@@ -499,8 +494,8 @@ void GameDataManager::refreshRecordLabels(int mode) {
     auto* board = dynamic_cast<RecordBoardHook*>(match->getChildByTag(screen_tags::kScoreLayer));
     if (!board) return;
     eng::SettingsStore* s = store();
-    board->show_record_holder(s->getString(fmt("last_record_holder_for_mode%d", mode), ""),
-                              fmt("%d", s->getInt(fmt("last_record_for_mode%d", mode), 0)));
+    board->show_record_holder(s->getString(format_int("last_record_holder_for_mode%d", mode), ""),
+                              format_int("%d", s->getInt(format_int("last_record_for_mode%d", mode), 0)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -546,11 +541,11 @@ std::string GameDataManager::get_player_name() {
 
 bool GameDataManager::own_snake(int s) {
     if (s <= 3) return true;
-    return store()->getBool(fmt("if_snake_%d_owend", s + 1), false);
+    return store()->getBool(format_int("if_snake_%d_owend", s + 1), false);
 }
 
 void GameDataManager::buy_a_kind_of_snake(int s) {
-    store()->setBool(fmt("if_snake_%d_owend", s + 1), true);
+    store()->setBool(format_int("if_snake_%d_owend", s + 1), true);
     save();
 }
 
@@ -618,3 +613,9 @@ void GameDataManager::rate_start() {
 }
 
 void GameDataManager::rate_over() {}
+
+std::string format_int(const char* format, int n) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, format, n);
+    return buf;
+}

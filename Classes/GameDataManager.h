@@ -213,3 +213,6 @@ class GameDataManager : public eng::Node {
     long rate_start_time_ = 0;
     bool help_entered_ = false;
 };
+
+/// A printf-style format holding one integer conversion, filled with n (e.g. "lv%d", "%02d").
+std::string format_int(const char* format, int n);

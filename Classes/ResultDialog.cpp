@@ -33,12 +33,6 @@ constexpr float kKillsColumn = 0.20908636f;
 // The buttons are this much larger than the texts.
 constexpr float kButtonScale = 1.25454545f;
 
-std::string format_int(const char* format, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
-
 // Narrows a label anchored on its left so that it ends at `right` at the latest.
 void fit_before(eng::Node* label, float right) {
     if (!label) return;

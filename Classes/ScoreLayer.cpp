@@ -50,12 +50,6 @@ const eng::Color4B kHolderScoreColor{232, 111, 43, 255};
 constexpr const char* kTargetIcons[8] = {"apple.png", "banana.png",     "grape.png", "orange.png",
                                          "pear.png",  "strawberry.png", "",          "snake_head.png"};
 
-std::string format_int(const char* format, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, n);
-    return buf;
-}
-
 std::string localized(const std::string& base) {
     return GameDataManager::getInstance()->text_image(base);
 }
