@@ -8,7 +8,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "NativeBridge.h"
+#include "shell/NativeBridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"

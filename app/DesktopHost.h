@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "Host.h"
+#include "shell/Host.h"
 #include "engine/core/Ref.h"
 
 namespace eng {

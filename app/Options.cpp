@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "LevelDataManager.h"
+#include "data/LevelDataManager.h"
 
 namespace app {
 

@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 
-#include "GameDataManager.h"
-#include "GlobalSchedule.h"
-#include "Snake.h"
-#include "SnakeNode.h"
-#include "WorldLayer.h"
+#include "data/GameDataManager.h"
+#include "shell/GlobalSchedule.h"
+#include "arena/Snake.h"
+#include "arena/SnakeNode.h"
+#include "arena/WorldLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"

@@ -22,10 +22,10 @@
 #include <memory>
 #include <string>
 
-#include "AppShell.h"
+#include "shell/AppShell.h"
 #include "JavaVm.h"
 #include "JniHost.h"
-#include "NativeBridge.h"
+#include "shell/NativeBridge.h"
 #include "RendererGlue.h"
 #include "Utf16.h"
 #include "engine/core/Log.h"

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <string>
 
-#include "Host.h"
+#include "shell/Host.h"
 
 class JniHost : public Host {
   public:

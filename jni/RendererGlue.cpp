@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "NativeBridge.h"
+#include "shell/NativeBridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "E2eSupport.h"
-#include "GameDataManager.h"
-#include "NativeBridge.h"
+#include "data/GameDataManager.h"
+#include "shell/NativeBridge.h"
 #include "TreeJson.h"
 #include "app/InputScript.h"
 #include "app/Startup.h"

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Food.h"
-#include "FoodType.h"
+#include "arena/Food.h"
+#include "arena/FoodType.h"
 #include "GameFixture.h"
-#include "Snake.h"
-#include "SnakeNode.h"
-#include "WorldLayer.h"
+#include "arena/Snake.h"
+#include "arena/SnakeNode.h"
+#include "arena/WorldLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 // Shared set-up of the tests of the dialogs at the end of a life: the store loaded in a language and
 // mode, a real match on demand, and the dialog under test held until teardown.
-#include "GameDataManager.h"
-#include "GameScene.h"
+#include "data/GameDataManager.h"
+#include "match/GameScene.h"
 #include "ScreenFixture.h"
-#include "Snake.h"
-#include "WorldLayer.h"
+#include "arena/Snake.h"
+#include "arena/WorldLayer.h"
 #include "engine/core/Scene.h"
 
 template <class Dialog>

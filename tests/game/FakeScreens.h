@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ScreenHooks.h"
+#include "match/ScreenHooks.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"

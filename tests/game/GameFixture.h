@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "AudioManager.h"
-#include "GameDataManager.h"
-#include "GlobalSchedule.h"
-#include "NativeBridge.h"
-#include "RecordingHost.h"
+#include "shell/AudioManager.h"
+#include "data/GameDataManager.h"
+#include "shell/GlobalSchedule.h"
+#include "shell/NativeBridge.h"
+#include "support/RecordingHost.h"
 #include "engine/core/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"

@@ -3,12 +3,12 @@
 // mode chosen, GameScene::scene() running, and quick ways to the layers and the player's snake.
 #include <cmath>
 
-#include "ControllerLayer.h"
+#include "match/ControllerLayer.h"
 #include "GameFixture.h"
-#include "GameScene.h"
-#include "Snake.h"
-#include "SnakeNode.h"
-#include "WorldLayer.h"
+#include "match/GameScene.h"
+#include "arena/Snake.h"
+#include "arena/SnakeNode.h"
+#include "arena/WorldLayer.h"
 #include "engine/core/Scene.h"
 
 class MatchFixture : public GameFixture {

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "ControllerLayer.h"
-#include "Food.h"
-#include "FoodType.h"
-#include "GameDataManager.h"
-#include "GameScene.h"
-#include "Snake.h"
-#include "SnakeNode.h"
-#include "WorldLayer.h"
+#include "match/ControllerLayer.h"
+#include "arena/Food.h"
+#include "arena/FoodType.h"
+#include "data/GameDataManager.h"
+#include "match/GameScene.h"
+#include "arena/Snake.h"
+#include "arena/SnakeNode.h"
+#include "arena/WorldLayer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessHarness.h"

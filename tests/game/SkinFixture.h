@@ -3,13 +3,13 @@
 // stage, and ways to reach its parts and to press them with a finger as a player would.
 #include <gtest/gtest.h>
 
-#include "GameDataManager.h"
+#include "data/GameDataManager.h"
 #include "NodeProbes.h"
 #include "ScreenFixture.h"
-#include "SkinDialog.h"
-#include "SkinLayer.h"
-#include "SkinSample.h"
-#include "SkinScene.h"
+#include "skins/SkinDialog.h"
+#include "skins/SkinLayer.h"
+#include "skins/SkinSample.h"
+#include "skins/SkinScene.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"

@@ -4,13 +4,13 @@
 // and buttons, and fingers that tap and drag in world coordinates.
 #include <string>
 
-#include "ChallengeGameScene.h"
-#include "GameDataManager.h"
-#include "Level.h"
-#include "LevelLayer.h"
+#include "match/ChallengeGameScene.h"
+#include "data/GameDataManager.h"
+#include "challenge/Level.h"
+#include "challenge/LevelLayer.h"
 #include "NodeProbes.h"
 #include "ScreenFixture.h"
-#include "StageScene.h"
+#include "challenge/StageScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Menu.h"

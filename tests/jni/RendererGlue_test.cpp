@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "NativeBridge.h"
+#include "shell/NativeBridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"

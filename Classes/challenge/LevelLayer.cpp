@@ -1,0 +1,77 @@
+#include "challenge/LevelLayer.h"
+
+#include "match/ChallengeGameScene.h"
+#include "data/GameDataManager.h"
+#include "challenge/Level.h"
+#include "challenge/StageScene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/ui/Menu.h"
+
+namespace {
+
+// Layout in shares of the visible width W and height H: the buttons' height, the first column's
+// left edge and the step between columns, and the bottom row's lower edge and the step between rows.
+constexpr float kButtonHeight = 0.1453125f;
+constexpr float kFirstColumnX = 0.11338028f;
+constexpr float kColumnStep = 0.13556338f;
+constexpr float kBottomRowY = 0.168625f;
+constexpr float kRowStep = 0.2171875f;
+
+}  // namespace
+
+eng::RefPtr<LevelLayer> LevelLayer::create(int page) {
+    return eng::makeInit<LevelLayer>(page);
+}
+
+bool LevelLayer::init(int page) {
+    if (!eng::Layer::init()) return false;
+    const eng::Size v = eng::Director::getInstance()->getVisibleSize();
+    GameDataManager* data = GameDataManager::getInstance();
+    current_index = data->get_max_level() - 1;
+    const int first = kLevelsPerPage * page + 1;
+
+    // Where the newest unlocked level stands on this page: past its end when every button is
+    // passed, before its start when every button is locked.
+    int now = current_index - kLevelsPerPage * page;
+    if (current_index >= kLevelsPerPage * (page + 1)) now = kLevelsPerPage;
+    if (current_index < kLevelsPerPage * page) now = -1;
+
+    eng::SpriteFrame* frame = data->get_frame("ss_now.png");
+    const float frameHeight = frame ? frame->getOriginalSize().height : 0.f;
+    const float scale = frameHeight > 0.f ? kButtonHeight * v.height / frameHeight : 1.f;
+    const float bw = frame ? frame->getOriginalSize().width * scale : 0.f;
+    const float bh = frameHeight * scale;
+
+    eng::RefPtr<eng::Menu> menu = eng::Menu::create();
+    menu->setPosition(0.f, 0.f);
+    menu->setAnchorPoint({0.f, 0.f});
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const int j = kColumns * row + column;
+            const int number = first + j;
+            if (number > kLastLevel) break;
+            const LEVEL_TYPE type = j < now ? LEVEL_PASSED : j == now ? LEVEL_NOW : LEVEL_LOCK;
+            eng::RefPtr<Level> button = Level::create(type, this, &LevelLayer::levelClickedCallback, number);
+            if (!button) continue;  // its frame is missing; get_frame has logged it
+            button->setRestingScale(scale);
+            button->setPosition(kFirstColumnX * v.width + column * kColumnStep * v.width + 0.5f * bw,
+                                (kRows - 1 - row) * kRowStep * v.height + kBottomRowY * v.height + 0.5f * bh);
+            menu->addChild(button.get(), 2, button->getTag());
+        }
+    }
+    addChild(menu.get(), 2, kMenuTag);
+    return true;
+}
+
+void LevelLayer::levelClickedCallback(eng::Ref* sender) {
+    // page -> the scroll view's container -> the scroll view -> the stage select
+    eng::Node* container = getParent();
+    eng::Node* view = container ? container->getParent() : nullptr;
+    auto* stage = view ? dynamic_cast<StageScene*>(view->getParent()) : nullptr;
+    auto* button = dynamic_cast<Level*>(sender);
+    if (!stage || !button || !stage->tap_allowed || button->get_type() == LEVEL_LOCK) return;
+    eng::RefPtr<eng::Scene> next = ChallengeGameScene::scene(button->getTag() - Level::kNumberTagBase);
+    if (next) eng::Director::getInstance()->replaceScene(next.get());
+}

@@ -1,0 +1,210 @@
+#include "match/GameScene.h"
+
+#include <cstdio>
+
+#include "shell/AudioManager.h"
+#include "arena/ChallengeWorldLayer.h"
+#include "match/ControllerLayer.h"
+#include "data/GameDataManager.h"
+#include "dialogs/GameOverDialog.h"
+#include "shell/NativeBridge.h"
+#include "dialogs/ReviveDialog.h"
+#include "match/ScoreLayer.h"
+#include "arena/Snake.h"
+#include "arena/WorldLayer.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/LabelBMFont.h"
+
+namespace {
+
+constexpr const char* kClockKey = "update_time";
+constexpr const char* kInterstitialKey = "checkShowAdmob";
+constexpr const char* kClockFont = "fzcy_length.fnt";
+/// The countdown label: its width is this share of 0.6 W, and its centre this share of H up.
+constexpr float kClockScale = 0.85416667f;
+constexpr float kClockWidthShare = 0.11971831f;
+constexpr float kClockHeightShare = 0.94635417f;
+
+int game_mode() {
+    return GameDataManager::getInstance()->get_game_mode();
+}
+
+}  // namespace
+
+eng::RefPtr<eng::Scene> GameScene::scene() {
+    eng::RefPtr<eng::Scene> scene = eng::Scene::create();
+    eng::RefPtr<GameScene> layer = create();
+    if (!scene || !layer) {
+        eng::log("match: the match layer could not be made");
+        return nullptr;
+    }
+    scene->addChild(layer.get(), 0, kSceneTag);
+    return scene;
+}
+
+eng::RefPtr<GameScene> GameScene::create() {
+    return eng::makeInit<GameScene>();
+}
+
+bool GameScene::init() {
+    const bool ok = eng::Layer::init();
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size vs = director->getVisibleSize();
+    const eng::Vec2 origin = director->getVisibleOrigin();
+    const int mode = game_mode();
+
+    eng::RefPtr<eng::LayerColor> backdrop =
+        eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), vs.width, vs.height);
+    backdrop->setPosition(origin);
+    addChild(backdrop.get(), kBackdropTag, kBackdropTag);
+
+    if (mode != INFINITE_MODE) {
+        if (eng::RefPtr<eng::LabelBMFont> clock =
+                eng::LabelBMFont::create(time_to_string(time_left), kClockFont)) {
+            const float width = clock->getContentSize().width;
+            if (width > 0.f) clock->setScale(kClockScale * (0.6f * kClockWidthShare * vs.width / width));
+            clock->setPosition(origin + eng::Vec2(0.5f * vs.width, kClockHeightShare * vs.height));
+            addChild(clock.get(), kCountdownTag, kCountdownTag);
+        }
+    }
+
+    if (eng::RefPtr<eng::Node> arena = create_arena()) addChild(arena.get(), kArenaTag, kArenaTag);
+    if (eng::RefPtr<ControllerLayer> controls = ControllerLayer::create())
+        addChild(controls.get(), kControlsTag, kControlsTag);
+    if (eng::RefPtr<eng::Node> score = create_score_layer()) addChild(score.get(), kScoreTag, kScoreTag);
+    return ok;
+}
+
+eng::RefPtr<eng::Node> GameScene::create_arena() {
+    if (game_mode() == CHALLENGE_MODE) return ChallengeWorldLayer::create();
+    return WorldLayer::create();
+}
+
+eng::RefPtr<eng::Node> GameScene::create_score_layer() {
+    return ScoreLayer::create();
+}
+
+void GameScene::update_score(int kills, int length) {
+    if (auto* score = getChildByTag<ScoreLayer>(kScoreTag)) score->update_score(kills, length);
+}
+
+eng::RefPtr<eng::Node> GameScene::create_revive_dialog(int node_count, int length, int kills, DialogValues& held) {
+    eng::RefPtr<ReviveDialog> dialog = ReviveDialog::create(node_count, length, kills);
+    if (dialog) held = {dialog->get_kills(), dialog->get_length()};
+    return dialog;
+}
+
+eng::RefPtr<eng::Node> GameScene::create_game_over_dialog(bool time_up, DialogValues& shown) {
+    eng::RefPtr<GameOverDialog> dialog = GameOverDialog::create(time_up);
+    if (dialog) {
+        shown = {dialog->kills, dialog->length};
+    } else if (Snake* snake = player_snake()) {
+        shown = {snake->kills, snake->length};
+    } else {
+        shown = {};
+    }
+    return dialog;
+}
+
+void GameScene::onEnter() {
+    eng::Layer::onEnter();
+    NativeBridge::showAdMobBanner(false);
+    if (game_mode() != INFINITE_MODE) schedule_update_time();
+    AudioManager* audio = AudioManager::getInstance();
+    if (!audio->isPlayingBgMusic()) audio->playGameBgMusic();
+    audio->play_effect("shake.mp3");
+}
+
+void GameScene::schedule_update_time() {
+    schedule([this](float) { update_time(); }, kClockKey, 1.f);
+}
+
+void GameScene::unschedule_update_time() {
+    unschedule(kClockKey);
+}
+
+std::string GameScene::time_to_string(int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+void GameScene::update_time() {
+    // The clock never runs below 0:00, even when nothing was there to die at 0.
+    if (time_left > 0) --time_left;
+    if (auto* clock = getChildByTag<eng::LabelBMFont>(kCountdownTag))
+        clock->setString(time_to_string(time_left));
+    if (time_left > 0) return;
+    unschedule(kClockKey);
+    if (auto* arena = getChildByTag<WorldLayer>(kArenaTag)) arena->s_dead(Snake::kPlayerTag);
+}
+
+Snake* GameScene::player_snake() const {
+    auto* arena = getChildByTag<WorldLayer>(kArenaTag);
+    if (!arena || !arena->snake_layer) return nullptr;
+    return arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
+}
+
+void GameScene::game_over() {
+    GameDataManager* data = GameDataManager::getInstance();
+    const int mode = data->get_game_mode();
+    eng::log("--------game_over---->>%d", mode);
+    unschedule_update_time();
+
+    AudioManager* audio = AudioManager::getInstance();
+    audio->play_effect("end.wav");
+    data->set_is_living(false);
+    audio->pauseBgMusic();
+
+    if (Snake* snake = player_snake()) {
+        data->submitScore(snake->length);
+        if (can_revive && time_left != 0 && snake->length > kReviveAbove) {
+            DialogValues held;
+            if (eng::RefPtr<eng::Node> offer =
+                    create_revive_dialog(snake->node_count, snake->length, snake->kills, held)) {
+                update_score(held.kills, held.length);
+                addChild(offer.get(), kReviveTag, kReviveTag);
+                can_revive = false;
+                return;  // the match goes on in the background, without the player's snake
+            }
+        }
+    }
+
+    // Every other ended match shows an interstitial (the first, third, ...), except that the first
+    // one after the player opened help is skipped and the count starts over.
+    int ended = data->get_dead_time() + 1;
+    if (ended % 2 == 1) {
+        if (ended == 1 && data->isHelpEnter()) {
+            data->setHelpEnter(false);
+            ended = 0;
+        } else {
+            schedule_interstitial(kInterstitialDelaySeconds);
+        }
+    }
+    data->set_dead_time(ended);
+
+    DialogValues shown;
+    eng::RefPtr<eng::Node> dialog = create_game_over_dialog(time_left == 0, shown);
+    update_score(shown.kills, shown.length);
+
+    const char* page = mode == TIME_MODE       ? "gameover_TIME"
+                       : mode == INFINITE_MODE ? "gameover_INFINITE"
+                                               : nullptr;
+    if (page) {
+        char message[96];
+        std::snprintf(message, sizeof message, "{page:\"%s\", score:\"%d\"}", page, shown.length);
+        NativeBridge::postMessage("normal", message);
+    }
+
+    if (dialog) addChild(dialog.get(), kGameOverTag, kGameOverTag);
+}
+
+void GameScene::checkShowAdmob() {
+    NativeBridge::showAdMobInterstitial();
+}
+
+void GameScene::schedule_interstitial(float delaySeconds) {
+    scheduleOnce([this](float) { checkShowAdmob(); }, kInterstitialKey, delaySeconds);
+}

@@ -1,0 +1,162 @@
+#include "skins/SkinDialog.h"
+
+#include <cstdio>
+#include <string>
+
+#include "dialogs/CoinDialog.h"
+#include "data/GameDataManager.h"
+#include "widgets/MyMenuItemImage.h"
+#include "shell/NativeBridge.h"
+#include "skins/SkinLayer.h"
+#include "skins/SkinNames.h"
+#include "skins/SkinSample.h"
+#include "skins/SkinScene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Menu.h"
+
+namespace {
+
+const eng::Color4B kShade{0, 0, 0, 100};
+const eng::Color4B kTextColor{160, 216, 235, 255};
+// Panel: height as a share of the visible height, width stretched by kPanelStretch; its centre.
+constexpr float kPanelHeight = 0.44421296f;
+constexpr float kPanelStretch = 1.39273927f;
+constexpr float kPanelY = 0.51458333f;
+// m, the text unit, as a share of the panel's shown height; the sizes of the texts in m.
+constexpr float kTextUnit = 0.12487805f;
+constexpr float kQuestionSize = 1.53846153f;
+constexpr float kPriceSize = 2.03571429f;
+// Texts are laid out at twice their size and shown at half.
+constexpr float kTextScale = 0.5f;
+// The question wraps within this share of the panel's width.
+constexpr float kQuestionWidth = 0.86f;
+constexpr float kButtonScale = 1.41025641f;
+
+std::string question(int skin, int price) {
+    char text[160];
+    if (GameDataManager::getInstance()->is_chinese()) {
+        std::snprintf(text, sizeof text, "%s%d%s%s%s", "确定要花", price, "金币购买", skin_names::of(skin, 1),
+                      "皮肤吗?");
+    } else {
+        std::snprintf(text, sizeof text, "Spend %d coins on %s skin?", price, skin_names::of(skin, 0));
+    }
+    return text;
+}
+
+}  // namespace
+
+eng::RefPtr<SkinDialog> SkinDialog::create(int skin, int position) {
+    eng::RefPtr<SkinDialog> dialog(new SkinDialog());
+    if (!dialog->init(skin, position)) return nullptr;
+    return dialog;
+}
+
+bool SkinDialog::init(int skin, int position) {
+    const eng::Director* d = eng::Director::getInstance();
+    const eng::Size vs = d->getVisibleSize();
+    if (!initWithColor(kShade, vs.width, vs.height)) return false;
+    setPosition(d->getVisibleOrigin());
+    skin_ = skin;
+    position_ = position;
+
+    eng::RefPtr<eng::Sprite> panel = eng::Sprite::create("revive_dialog_bg.png");
+    if (!panel || panel->getContentSize().height <= 0.f) {
+        eng::log("purchase dialog: no panel image");
+        return false;
+    }
+    const float dScale = kPanelHeight * vs.height / panel->getContentSize().height;
+    panel->setScale(kPanelStretch * dScale, dScale);
+    panel->setPosition(0.5f * vs.width, kPanelY * vs.height);
+    addChild(panel.get(), 1, kPanelTag);
+    const eng::Vec2 P = panel->getPosition();
+    const eng::Size B(panel->getContentSize().width * kPanelStretch * dScale,
+                      panel->getContentSize().height * dScale);
+    const float m = kTextUnit * B.height;
+    auto at = [&](float x, float y) { return eng::Vec2(P.x + x * B.width, P.y + y * B.height); };
+
+    const int price = SkinSample::get_price(skin);
+    if (eng::RefPtr<eng::Label> text = eng::Label::create(
+            question(skin, price), "fzdhtjw.ttf", kQuestionSize * m,
+            eng::Size(kQuestionWidth * B.width / kTextScale, 0.f), eng::TextHAlignment::Center)) {
+        text->setScale(kTextScale);
+        text->setTextColor(kTextColor);
+        text->setPosition(at(0.f, 0.15419529f));
+        addChild(text.get(), 2, kQuestionTag);
+    }
+
+    eng::RefPtr<eng::Menu> menu = eng::Menu::create();
+    auto button = [&](const char* file, void (SkinDialog::*action)(), eng::Vec2 p, int tag) {
+        if (eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::createButton(
+                "purchase dialog", file, this, action, p, kButtonScale * dScale, tag))
+            menu->addChild(item.get(), 0, tag);
+    };
+    button("set_close.png", &SkinDialog::close, at(0.47578693f, 0.45609756f), kCloseTag);
+    button("skin_buy_btn.png", &SkinDialog::buy, at(0.f, -0.21493284f), kBuyTag);
+    menu->setPosition(0.f, 0.f);
+    addChild(menu.get(), 2, kMenuTag);
+
+    if (eng::RefPtr<eng::Label> label =
+            eng::Label::create(std::to_string(price), "fzdhtjw.ttf", kPriceSize * m)) {
+        label->setAnchorPoint({0.5f, 0.5f});
+        label->setScale(kTextScale);
+        label->setPosition(at(0.0508452583f, -0.20064713f));
+        addChild(label.get(), 3, kPriceTag);
+    }
+    return true;
+}
+
+void SkinDialog::onEnter() {
+    eng::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
+    eng::LayerColor::onEnter();
+}
+
+void SkinDialog::onExit() {
+    if (eng::Director* d = eng::Director::existing()) d->getTouchDispatcher()->removeDelegate(this);
+    eng::LayerColor::onExit();
+}
+
+bool SkinDialog::onTouchBegan(eng::Touch*) {
+    return true;
+}
+
+void SkinDialog::buy() {
+    eng::RefPtr<SkinDialog> keep(this);  // closes itself from its own button
+    GameDataManager* data = GameDataManager::getInstance();
+    const int coins = data->get_coin_num();
+    const int price = SkinSample::get_price(skin_);
+    if (coins < price) {
+        if (!getChildByTag(kCoinDialogTag)) {
+            if (eng::RefPtr<CoinDialog> prompt = CoinDialog::create())
+                addChild(prompt.get(), 5, kCoinDialogTag);
+        }
+        disable_item(true);
+        return;
+    }
+    NativeBridge::logEvent_SkinGet(position_);
+    // Ownership is stored before the price is taken: an end of the app between the two writes leaves
+    // the player the skin rather than the coins gone and no skin.
+    data->buy_a_kind_of_snake(position_);
+    data->set_coin_num(coins - price);
+    if (auto* screen = dynamic_cast<SkinScene*>(getParent())) {
+        screen->synchronize_coin_label();
+        auto* list = screen->getChildByTag<SkinLayer>(SkinScene::kListTag);
+        if (SkinSample* cell = list ? list->find_cell(skin_) : nullptr) cell->show_owned();
+    }
+    close();
+}
+
+void SkinDialog::close() {
+    eng::RefPtr<SkinDialog> keep(this);
+    removeFromParent();
+}
+
+void SkinDialog::disable_item(bool flag) {
+    auto* menu = getChildByTag<eng::Menu>(kMenuTag);
+    if (!menu) return;
+    for (int tag : {kCloseTag, kBuyTag}) {
+        if (auto* item = menu->getChildByTag<eng::MenuItem>(tag)) item->setEnabled(!flag);
+    }
+}
