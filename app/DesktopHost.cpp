@@ -8,7 +8,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "shell/NativeBridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
@@ -16,6 +15,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/Touch.h"
 #include "engine/render/Label.h"
+#include "shell/NativeBridge.h"
 
 namespace app {
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Host.h"
 #include "engine/core/Ref.h"
+#include "shell/Host.h"
 
 namespace eng {
 class Node;

@@ -1,17 +1,17 @@
 #include "app/GameDump.h"
 
-#include "match/ChallengeGameScene.h"
-#include "arena/ChallengeWorldLayer.h"
-#include "data/GameDataManager.h"
-#include "match/GameScene.h"
-#include "challenge/Level.h"
-#include "skins/SkinSample.h"
-#include "arena/Snake.h"
-#include "challenge/StageScene.h"
-#include "arena/WorldLayer.h"
 #include "app/DesktopHost.h"
 #include "app/TreeDump.h"
+#include "arena/ChallengeWorldLayer.h"
+#include "arena/Snake.h"
+#include "arena/WorldLayer.h"
+#include "challenge/Level.h"
+#include "challenge/StageScene.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
+#include "match/ChallengeGameScene.h"
+#include "match/GameScene.h"
+#include "skins/SkinSample.h"
 
 namespace app {
 

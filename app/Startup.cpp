@@ -2,25 +2,25 @@
 
 #include <algorithm>
 
-#include "shell/AppShell.h"
-#include "shell/AudioManager.h"
-#include "match/ChallengeGameScene.h"
-#include "match/DesktopControls.h"
-#include "data/GameDataManager.h"
-#include "match/GameScene.h"
-#include "shell/GlobalSchedule.h"
-#include "data/LevelDataManager.h"
-#include "shell/NativeBridge.h"
 #include "app/DemoScene.h"
 #include "app/DesktopHost.h"
 #include "app/GameDump.h"
 #include "app/TreeDump.h"
+#include "data/GameDataManager.h"
+#include "data/LevelDataManager.h"
 #include "engine/core/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/store/SettingsStore.h"
+#include "match/ChallengeGameScene.h"
+#include "match/DesktopControls.h"
+#include "match/GameScene.h"
+#include "shell/AppShell.h"
+#include "shell/AudioManager.h"
+#include "shell/GlobalSchedule.h"
+#include "shell/NativeBridge.h"
 
 namespace app {
 

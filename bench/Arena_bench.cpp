@@ -16,11 +16,10 @@
 #include <memory>
 #include <string>
 
-#include "data/GameDataManager.h"
-#include "shell/GlobalSchedule.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
 #include "arena/WorldLayer.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -29,6 +28,7 @@
 #include "engine/platform/headless/HeadlessHarness.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/store/SettingsStore.h"
+#include "shell/GlobalSchedule.h"
 
 namespace {
 

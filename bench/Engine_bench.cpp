@@ -58,7 +58,8 @@ static void BM_BuildTurningSprites(benchmark::State& state) {
     std::vector<uint8_t> washer(state.range(1) ? 64u << 20 : 0u);
     HeadlessHarness h;
     std::vector<RefPtr<Texture>> textures;
-    for (int t = 0; t < 70; ++t) textures.push_back(Texture::createWithPixels(64, 128, std::vector<uint8_t>(64 * 128 * 4, 200)));
+    for (int t = 0; t < 70; ++t)
+        textures.push_back(Texture::createWithPixels(64, 128, std::vector<uint8_t>(64 * 128 * 4, 200)));
     RefPtr<Scene> scene = Scene::create();
     std::vector<Sprite*> sprites;
     const int n = static_cast<int>(state.range(0));

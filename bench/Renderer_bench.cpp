@@ -24,7 +24,6 @@
 // "mixed" picks the skin of each sprite at random, the worst case for any batching.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-
 #include <sched.h>
 #include <time.h>
 
@@ -57,7 +56,8 @@ constexpr int kFrameW = 1136, kFrameH = 640;
 void saveShot(const std::string& name, const FramePixels& px) {
     const char* dir = std::getenv("QUORLA_BENCH_SHOTS");
     if (!dir || !*dir) return;
-    if (!saveScreenshot(px, std::string(dir) + "/" + name + ".png")) std::fprintf(stderr, "bench: shot %s failed\n", name.c_str());
+    if (!saveScreenshot(px, std::string(dir) + "/" + name + ".png"))
+        std::fprintf(stderr, "bench: shot %s failed\n", name.c_str());
 }
 
 // CPU time of the calling thread, seconds.
@@ -73,7 +73,8 @@ bool loadAtlases() {
 #endif
     if (!FileUtils::isFileExist("s1.plist")) return false;
     int ok = 0;
-    for (int s = 1; s <= kSkins; ++s) ok += SpriteFrameCache::getInstance()->addSpriteFramesWithFile("s" + std::to_string(s) + ".plist");
+    for (int s = 1; s <= kSkins; ++s)
+        ok += SpriteFrameCache::getInstance()->addSpriteFramesWithFile("s" + std::to_string(s) + ".plist");
     return ok == kSkins;
 }
 
@@ -111,7 +112,8 @@ Scenery makeScene(int n, bool grouped) {
         sp->setPosition(static_cast<float>(next() % kFrameW), static_cast<float>(next() % kFrameH));
         sp->setRotation(static_cast<float>(next() % 360));
         sp->setScale(0.5f + static_cast<float>(next() % 100) / 100.f);
-        sp->setColor(Color3B{static_cast<uint8_t>(155 + next() % 100), static_cast<uint8_t>(155 + next() % 100), 255});
+        sp->setColor(
+            Color3B{static_cast<uint8_t>(155 + next() % 100), static_cast<uint8_t>(155 + next() % 100), 255});
         s.scene->addChild(sp);
         s.sprites.push_back(sp);
     }
@@ -170,7 +172,9 @@ void ourRenderer(benchmark::State& state, bool grouped) {
         double c1 = threadSeconds();
         gl.finish();
         if (frame == 1 && std::getenv("QUORLA_BENCH_SHOTS")) {
-            saveShot(std::string("ours-") + (grouped ? "grouped-" : "mixed-") + std::to_string(state.range(0)), gl.readPixels());
+            saveShot(
+                std::string("ours-") + (grouped ? "grouped-" : "mixed-") + std::to_string(state.range(0)),
+                gl.readPixels());
         }
         buildSeconds += c0 - b0;
         submitSeconds += c1 - c0;
@@ -243,8 +247,8 @@ void sdlRenderer(benchmark::State& state, bool grouped) {
     for (Sprite* sp : s.sprites) {
         SpriteFrame* f = sp->getSpriteFrame();
         const Rect& r = f->getRect();
-        SDL_Rect src{static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
-                     static_cast<int>(r.size.height)};
+        SDL_Rect src{static_cast<int>(r.origin.x), static_cast<int>(r.origin.y),
+                     static_cast<int>(r.size.width), static_cast<int>(r.size.height)};
         if (f->isRotated()) std::swap(src.w, src.h);
         items.push_back({sdlTexture(f->getTexture()), src, f->isRotated()});
     }
@@ -271,16 +275,18 @@ void sdlRenderer(benchmark::State& state, bool grouped) {
             const Color3B& c = sp->getColor();
             SDL_SetTextureColorMod(it.tex, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(it.tex, sp->getOpacity());
-            SDL_RenderCopyExF(ren, it.tex, &it.src, &dst, sp->getRotation() - (it.rotated ? 90.0 : 0.0), nullptr,
-                              SDL_FLIP_NONE);
+            SDL_RenderCopyExF(ren, it.tex, &it.src, &dst, sp->getRotation() - (it.rotated ? 90.0 : 0.0),
+                              nullptr, SDL_FLIP_NONE);
         }
         SDL_RenderFlush(ren);
         double c1 = threadSeconds();
         SDL_RenderReadPixels(ren, &one, SDL_PIXELFORMAT_ABGR8888, probe, 4);
         if (frame == 1 && std::getenv("QUORLA_BENCH_SHOTS")) {
-            FramePixels px{kFrameW, kFrameH, std::vector<uint8_t>(static_cast<size_t>(kFrameW) * kFrameH * 4)};
+            FramePixels px{kFrameW, kFrameH,
+                           std::vector<uint8_t>(static_cast<size_t>(kFrameW) * kFrameH * 4)};
             SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ABGR8888, px.rgba.data(), kFrameW * 4);
-            saveShot(std::string("sdl-") + (grouped ? "grouped-" : "mixed-") + std::to_string(state.range(0)), px);
+            saveShot(std::string("sdl-") + (grouped ? "grouped-" : "mixed-") + std::to_string(state.range(0)),
+                     px);
         }
         SDL_RenderPresent(ren);
         cpuSeconds += c1 - c0;
@@ -295,14 +301,26 @@ void sdlRenderer(benchmark::State& state, bool grouped) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void BM_Renderer_Grouped(benchmark::State& state) { ourRenderer(state, true); }
-void BM_Renderer_Mixed(benchmark::State& state) { ourRenderer(state, false); }
-void BM_SdlRendererBaseline_Grouped(benchmark::State& state) { sdlRenderer(state, true); }
-void BM_SdlRendererBaseline_Mixed(benchmark::State& state) { sdlRenderer(state, false); }
+void BM_Renderer_Grouped(benchmark::State& state) {
+    ourRenderer(state, true);
+}
+void BM_Renderer_Mixed(benchmark::State& state) {
+    ourRenderer(state, false);
+}
+void BM_SdlRendererBaseline_Grouped(benchmark::State& state) {
+    sdlRenderer(state, true);
+}
+void BM_SdlRendererBaseline_Mixed(benchmark::State& state) {
+    sdlRenderer(state, false);
+}
 
 }  // namespace
 
 BENCHMARK(BM_Renderer_Grouped)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SdlRendererBaseline_Grouped)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SdlRendererBaseline_Grouped)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Renderer_Mixed)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SdlRendererBaseline_Mixed)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -22,13 +22,13 @@
 #include <memory>
 #include <string>
 
-#include "shell/AppShell.h"
 #include "JavaVm.h"
 #include "JniHost.h"
-#include "shell/NativeBridge.h"
 #include "RendererGlue.h"
 #include "Utf16.h"
 #include "engine/core/Log.h"
+#include "shell/AppShell.h"
+#include "shell/NativeBridge.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <utility>
 
-#include "shell/NativeBridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -11,6 +10,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/Touch.h"
 #include "engine/store/SettingsStore.h"
+#include "shell/NativeBridge.h"
 
 RendererGlue::RendererGlue(AppFactory makeApp)
     : makeApp_(std::move(makeApp)),

@@ -1,8 +1,8 @@
 #include "Utf16.h"
 
-#include "engine/render/TextLayout.h"
-
 #include <cstdint>
+
+#include "engine/render/TextLayout.h"
 
 namespace qjni {
 
@@ -93,7 +93,8 @@ std::string utf16ToUtf8(std::u16string_view utf16, size_t* badUnits) {
     for (size_t i = 0; i < utf16.size(); ++i) {
         const char16_t u = utf16[i];
         if (isHighSurrogate(u) && i + 1 < utf16.size() && isLowSurrogate(utf16[i + 1])) {
-            out += eng::text::encodeUtf8(0x10000 + ((static_cast<char32_t>(u - 0xD800) << 10) | (utf16[i + 1] - 0xDC00)));
+            out += eng::text::encodeUtf8(
+                0x10000 + ((static_cast<char32_t>(u - 0xD800) << 10) | (utf16[i + 1] - 0xDC00)));
             ++i;
         } else if (isHighSurrogate(u) || isLowSurrogate(u)) {
             out += eng::text::encodeUtf8(kReplacement);

@@ -9,8 +9,8 @@
 // smaller roster of that mode.
 #include <array>
 
-#include "data/LevelDataManager.h"
 #include "arena/WorldLayer.h"
+#include "data/LevelDataManager.h"
 
 class ChallengeWorldLayer : public WorldLayer {
   public:

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "data/GameDataManager.h"
 #include "arena/Snake.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
 

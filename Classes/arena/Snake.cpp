@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "data/GameDataManager.h"
 #include "arena/SnakeNode.h"
 #include "arena/WorldLayer.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/TextureCache.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/GameDataManager.h"
 #include "arena/Snake.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Random.h"
 
 namespace {

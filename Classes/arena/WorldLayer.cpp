@@ -4,22 +4,22 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/AudioManager.h"
 #include "arena/Food.h"
 #include "arena/FoodType.h"
-#include "data/GameDataManager.h"
-#include "match/GameScene.h"
 #include "arena/MyContactListener.h"
-#include "match/ScoreLayer.h"
-#include "match/ScreenHooks.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "match/GameScene.h"
+#include "match/ScoreLayer.h"
+#include "match/ScreenHooks.h"
+#include "shell/AudioManager.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "challenge/LevelLayer.h"
 
-#include "match/ChallengeGameScene.h"
-#include "data/GameDataManager.h"
 #include "challenge/Level.h"
 #include "challenge/StageScene.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/ui/Menu.h"
+#include "match/ChallengeGameScene.h"
 
 namespace {
 

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "data/GameDataManager.h"
 #include "challenge/LevelLayer.h"
-#include "menus/MainMenuScene.h"
-#include "widgets/MyMenuItemImage.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -15,6 +13,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
+#include "menus/MainMenuScene.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

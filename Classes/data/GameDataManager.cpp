@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/GlobalSchedule.h"
 #include "data/NameTables.h"
-#include "shell/NativeBridge.h"
-#include "match/ScreenHooks.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,6 +15,9 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/store/SettingsStore.h"
+#include "match/ScreenHooks.h"
+#include "shell/GlobalSchedule.h"
+#include "shell/NativeBridge.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "data/GameDataManager.h"
-#include "widgets/MyMenuItemImage.h"
-#include "skins/SkinDialog.h"
-#include "skins/SkinScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "skins/SkinDialog.h"
+#include "skins/SkinScene.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

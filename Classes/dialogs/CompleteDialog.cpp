@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "shell/AudioManager.h"
-#include "match/ChallengeGameScene.h"
 #include "challenge/LevelLayer.h"
 #include "challenge/StageScene.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Menu.h"
+#include "match/ChallengeGameScene.h"
+#include "shell/AudioManager.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "shell/AudioManager.h"
-#include "data/GameDataManager.h"
-#include "match/GameScene.h"
-#include "menus/MainMenuScene.h"
-#include "dialogs/ReviveDialog.h"
 #include "challenge/StageScene.h"
+#include "data/GameDataManager.h"
+#include "dialogs/ReviveDialog.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/ui/Menu.h"
+#include "match/GameScene.h"
+#include "menus/MainMenuScene.h"
+#include "shell/AudioManager.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "data/GameDataManager.h"
-#include "widgets/MyMenuItemImage.h"
-#include "shell/NativeBridge.h"
-#include "skins/SkinScene.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "shell/NativeBridge.h"
+#include "skins/SkinScene.h"
+#include "widgets/MyMenuItemImage.h"
 
 eng::RefPtr<RateDialog> RateDialog::create() {
     eng::RefPtr<RateDialog> dialog(new RateDialog());

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "shell/AudioManager.h"
-#include "data/GameDataManager.h"
-#include "match/GameScene.h"
-#include "widgets/MyMenuItemImage.h"
-#include "shell/NativeBridge.h"
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "match/GameScene.h"
+#include "shell/AudioManager.h"
+#include "shell/NativeBridge.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

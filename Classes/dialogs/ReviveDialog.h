@@ -6,8 +6,8 @@
 //   ready  - after a completed video (watch_over): a message and a revive button that puts the
 //            snake back with its segments, length and kills and restarts the clock.
 // The dialog has no timer and does not pause the arena. A cancelled video leaves it in the offer.
-#include "match/ScreenHooks.h"
 #include "engine/core/Layer.h"
+#include "match/ScreenHooks.h"
 
 class ReviveDialog : public eng::LayerColor, public ReviveHook {
   public:

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "arena/ChallengeWorldLayer.h"
-#include "dialogs/CompleteDialog.h"
-#include "data/GameDataManager.h"
-#include "shell/NativeBridge.h"
 #include "arena/Snake.h"
+#include "data/GameDataManager.h"
+#include "dialogs/CompleteDialog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
+#include "shell/NativeBridge.h"
 
 namespace {
 

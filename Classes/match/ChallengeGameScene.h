@@ -8,9 +8,9 @@
 //
 // The game mode must already be challenge mode (set_game_mode) when the layer is built. Children are
 // those of GameScene; the level-complete dialog comes with z-order and tag 70.
-#include "match/GameScene.h"
 #include "data/LevelDataManager.h"
 #include "dialogs/ResultDialog.h"
+#include "match/GameScene.h"
 #include "match/ScoreLayer.h"
 #include "match/ScreenHooks.h"
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/DesktopControls.h"
-#include "data/GameDataManager.h"
-#include "match/GameScene.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
-#include "match/SpeedButton.h"
 #include "arena/WorldLayer.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "match/DesktopControls.h"
+#include "match/GameScene.h"
+#include "match/SpeedButton.h"
 
 namespace {
 constexpr int kBaseZ = 5;

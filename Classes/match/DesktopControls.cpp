@@ -1,8 +1,8 @@
 #include "match/DesktopControls.h"
 
-#include "match/ControllerLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "match/ControllerLayer.h"
 
 namespace {
 

@@ -2,20 +2,20 @@
 
 #include <cstdio>
 
-#include "shell/AudioManager.h"
 #include "arena/ChallengeWorldLayer.h"
-#include "match/ControllerLayer.h"
-#include "data/GameDataManager.h"
-#include "dialogs/GameOverDialog.h"
-#include "shell/NativeBridge.h"
-#include "dialogs/ReviveDialog.h"
-#include "match/ScoreLayer.h"
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
+#include "data/GameDataManager.h"
+#include "dialogs/GameOverDialog.h"
+#include "dialogs/ReviveDialog.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LabelBMFont.h"
+#include "match/ControllerLayer.h"
+#include "match/ScoreLayer.h"
+#include "shell/AudioManager.h"
+#include "shell/NativeBridge.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ void GameScene::update_score(int kills, int length) {
     if (auto* score = getChildByTag<ScoreLayer>(kScoreTag)) score->update_score(kills, length);
 }
 
-eng::RefPtr<eng::Node> GameScene::create_revive_dialog(int node_count, int length, int kills, DialogValues& held) {
+eng::RefPtr<eng::Node> GameScene::create_revive_dialog(int node_count, int length, int kills,
+                                                       DialogValues& held) {
     eng::RefPtr<ReviveDialog> dialog = ReviveDialog::create(node_count, length, kills);
     if (dialog) held = {dialog->get_kills(), dialog->get_length()};
     return dialog;

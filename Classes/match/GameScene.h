@@ -10,8 +10,8 @@
 // countdown label 50, revive dialog 60.
 #include <string>
 
-#include "match/ScreenHooks.h"
 #include "engine/core/Layer.h"
+#include "match/ScreenHooks.h"
 
 namespace eng {
 class Scene;

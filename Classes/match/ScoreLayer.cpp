@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "data/GameDataManager.h"
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"

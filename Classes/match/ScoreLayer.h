@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "match/ScreenHooks.h"
 #include "engine/core/Layer.h"
+#include "match/ScreenHooks.h"
 
 class Snake;
 

@@ -1,7 +1,7 @@
 #include "match/SpeedButton.h"
 
-#include "match/ControllerLayer.h"
 #include "engine/ui/Menu.h"
+#include "match/ControllerLayer.h"
 
 void SpeedButton::speed_or_not(bool on) {
     auto* menu = dynamic_cast<eng::Menu*>(getParent());

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "data/GameDataManager.h"
-#include "menus/MainMenuScene.h"
-#include "widgets/MyMenuItemImage.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "menus/MainMenuScene.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <string>
 
-#include "data/GameDataManager.h"
-#include "match/GameScene.h"
-#include "menus/HelpScene.h"
-#include "widgets/MyMenuItemImage.h"
-#include "shell/NativeBridge.h"
-#include "menus/QuitScene.h"
-#include "menus/SettingLayer.h"
-#include "skins/SkinScene.h"
 #include "challenge/StageScene.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "match/GameScene.h"
+#include "menus/HelpScene.h"
+#include "menus/QuitScene.h"
+#include "menus/SettingLayer.h"
+#include "shell/NativeBridge.h"
+#include "skins/SkinScene.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/AudioManager.h"
 #include "data/GameDataManager.h"
-#include "shell/GlobalSchedule.h"
-#include "widgets/MyMenuItemImage.h"
-#include "shell/NativeBridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "shell/AudioManager.h"
+#include "shell/GlobalSchedule.h"
+#include "shell/NativeBridge.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/AudioManager.h"
 #include "data/GameDataManager.h"
-#include "menus/MainMenuScene.h"
-#include "widgets/MyMenuItemImage.h"
-#include "menus/NameLayer.h"
-#include "shell/NativeBridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "menus/MainMenuScene.h"
+#include "menus/NameLayer.h"
+#include "shell/AudioManager.h"
+#include "shell/NativeBridge.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "shell/AppShell.h"
 
-#include "shell/AudioManager.h"
 #include "data/GameDataManager.h"
-#include "shell/LoadingScene.h"
-#include "shell/NativeBridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "shell/AudioManager.h"
+#include "shell/LoadingScene.h"
+#include "shell/NativeBridge.h"
 
 bool AppShell::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();

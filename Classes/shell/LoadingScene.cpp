@@ -4,16 +4,16 @@
 #include <cmath>
 #include <string>
 
-#include "shell/AudioManager.h"
 #include "data/GameDataManager.h"
-#include "menus/MainMenuScene.h"
-#include "shell/NativeBridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/LoadingBar.h"
+#include "menus/MainMenuScene.h"
+#include "shell/AudioManager.h"
+#include "shell/NativeBridge.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "data/GameDataManager.h"
-#include "shell/Host.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "shell/Host.h"
 
 namespace {
 

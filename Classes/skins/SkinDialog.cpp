@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <string>
 
-#include "dialogs/CoinDialog.h"
 #include "data/GameDataManager.h"
-#include "widgets/MyMenuItemImage.h"
-#include "shell/NativeBridge.h"
-#include "skins/SkinLayer.h"
-#include "skins/SkinNames.h"
-#include "skins/SkinSample.h"
-#include "skins/SkinScene.h"
+#include "dialogs/CoinDialog.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "shell/NativeBridge.h"
+#include "skins/SkinLayer.h"
+#include "skins/SkinNames.h"
+#include "skins/SkinSample.h"
+#include "skins/SkinScene.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "skins/SkinLayer.h"
 
 #include "data/GameDataManager.h"
-#include "skins/SkinSample.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "skins/SkinSample.h"
 
 namespace {
 

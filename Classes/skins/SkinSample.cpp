@@ -5,15 +5,15 @@
 #include <initializer_list>
 #include <string>
 
-#include "data/GameDataManager.h"
-#include "skins/SkinLayer.h"
-#include "skins/SkinNames.h"
-#include "skins/SkinScene.h"
 #include "arena/SnakeNode.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "skins/SkinLayer.h"
+#include "skins/SkinNames.h"
+#include "skins/SkinScene.h"
 
 namespace {
 

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <string>
 
-#include "dialogs/ADButtonLayer.h"
-#include "widgets/BindMenuItemImage.h"
 #include "data/GameDataManager.h"
-#include "menus/MainMenuScene.h"
-#include "widgets/MyMenuItemImage.h"
-#include "shell/NativeBridge.h"
+#include "dialogs/ADButtonLayer.h"
 #include "dialogs/RateDialog.h"
-#include "skins/SkinDialog.h"
-#include "skins/SkinLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "menus/MainMenuScene.h"
+#include "shell/NativeBridge.h"
+#include "skins/SkinDialog.h"
+#include "skins/SkinLayer.h"
+#include "widgets/BindMenuItemImage.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

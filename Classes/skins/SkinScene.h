@@ -8,9 +8,9 @@
 // Children (z, tag): background and dim (0, 1, untagged), panel (2, 2), title (3, 3), coin label
 // (5, 4), menu (4, 10) with back button 11, coin bar 12 and plus button 13, skin list (2, 20), touch
 // area over the coin bar (50, 40), rate dialog (60, 30) and purchase dialog (40, 60) while shown.
-#include "match/ScreenHooks.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Ref.h"
+#include "match/ScreenHooks.h"
 
 namespace eng {
 class Scene;

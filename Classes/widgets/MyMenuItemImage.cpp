@@ -1,8 +1,8 @@
 #include "widgets/MyMenuItemImage.h"
 
-#include "shell/AudioManager.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
+#include "shell/AudioManager.h"
 
 namespace {
 constexpr const char* kClickSound = "button.mp3";

@@ -27,11 +27,15 @@ void FiniteTimeAction::step(float dtSeconds) {
     update(t);
 }
 
-bool FiniteTimeAction::isDone() const { return done_; }
+bool FiniteTimeAction::isDone() const {
+    return done_;
+}
 
 // ---- MoveBy / MoveTo ----
 
-RefPtr<MoveBy> MoveBy::create(float d, Vec2 delta) { return RefPtr<MoveBy>(new MoveBy(d, delta)); }
+RefPtr<MoveBy> MoveBy::create(float d, Vec2 delta) {
+    return RefPtr<MoveBy>(new MoveBy(d, delta));
+}
 
 void MoveBy::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -48,7 +52,9 @@ void MoveBy::update(float t) {
     previous_ = p;
 }
 
-RefPtr<MoveTo> MoveTo::create(float d, Vec2 end) { return RefPtr<MoveTo>(new MoveTo(d, end)); }
+RefPtr<MoveTo> MoveTo::create(float d, Vec2 end) {
+    return RefPtr<MoveTo>(new MoveTo(d, end));
+}
 
 void MoveTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -61,7 +67,9 @@ void MoveTo::update(float t) {
 
 // ---- ScaleTo / ScaleBy ----
 
-RefPtr<ScaleTo> ScaleTo::create(float d, float sx, float sy) { return RefPtr<ScaleTo>(new ScaleTo(d, sx, sy)); }
+RefPtr<ScaleTo> ScaleTo::create(float d, float sx, float sy) {
+    return RefPtr<ScaleTo>(new ScaleTo(d, sx, sy));
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -74,7 +82,9 @@ void ScaleTo::update(float t) {
     target_->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
 }
 
-RefPtr<ScaleBy> ScaleBy::create(float d, float sx, float sy) { return RefPtr<ScaleBy>(new ScaleBy(d, sx, sy)); }
+RefPtr<ScaleBy> ScaleBy::create(float d, float sx, float sy) {
+    return RefPtr<ScaleBy>(new ScaleBy(d, sx, sy));
+}
 
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
@@ -84,7 +94,9 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // ---- RotateBy / FadeTo / DelayTime ----
 
-RefPtr<RotateBy> RotateBy::create(float d, float deg) { return RefPtr<RotateBy>(new RotateBy(d, deg)); }
+RefPtr<RotateBy> RotateBy::create(float d, float deg) {
+    return RefPtr<RotateBy>(new RotateBy(d, deg));
+}
 
 void RotateBy::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -95,7 +107,9 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(start_ + degrees_ * t);
 }
 
-RefPtr<FadeTo> FadeTo::create(float d, uint8_t o) { return RefPtr<FadeTo>(new FadeTo(d, o)); }
+RefPtr<FadeTo> FadeTo::create(float d, uint8_t o) {
+    return RefPtr<FadeTo>(new FadeTo(d, o));
+}
 
 void FadeTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -108,17 +122,23 @@ void FadeTo::update(float t) {
     target_->setOpacity(static_cast<uint8_t>(std::clamp(o + 0.5f, 0.f, 255.f)));
 }
 
-RefPtr<DelayTime> DelayTime::create(float d) { return RefPtr<DelayTime>(new DelayTime(d)); }
+RefPtr<DelayTime> DelayTime::create(float d) {
+    return RefPtr<DelayTime>(new DelayTime(d));
+}
 
 // ---- instant actions ----
 
-RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) { return RefPtr<CallFunc>(new CallFunc(std::move(fn))); }
+RefPtr<CallFunc> CallFunc::create(std::function<void()> fn) {
+    return RefPtr<CallFunc>(new CallFunc(std::move(fn)));
+}
 
 void CallFunc::update(float t) {
     if (t >= 1.f && fn_) fn_();
 }
 
-RefPtr<RemoveSelf> RemoveSelf::create() { return RefPtr<RemoveSelf>(new RemoveSelf()); }
+RefPtr<RemoveSelf> RemoveSelf::create() {
+    return RefPtr<RemoveSelf>(new RemoveSelf());
+}
 
 void RemoveSelf::update(float t) {
     if (t >= 1.f && target_) target_->removeFromParent(true);
@@ -280,7 +300,9 @@ void ActionManager::pauseTarget(Node* target) {
     if (!isPaused(target)) paused_.push_back(target);
 }
 
-void ActionManager::resumeTarget(Node* target) { std::erase(paused_, target); }
+void ActionManager::resumeTarget(Node* target) {
+    std::erase(paused_, target);
+}
 
 void ActionManager::removeAll() {
     for (auto* list : {&entries_, &added_}) {

@@ -46,12 +46,16 @@ std::unique_ptr<AudioBackend>& current() {
 }
 }  // namespace
 
-AudioBackend& Audio::get() { return *current(); }
+AudioBackend& Audio::get() {
+    return *current();
+}
 
 void Audio::install(std::unique_ptr<AudioBackend> backend) {
     current() = backend ? std::move(backend) : std::make_unique<RecordingAudio>();
 }
 
-RecordingAudio* Audio::recording() { return dynamic_cast<RecordingAudio*>(current().get()); }
+RecordingAudio* Audio::recording() {
+    return dynamic_cast<RecordingAudio*>(current().get());
+}
 
 }  // namespace eng

@@ -8,7 +8,7 @@
 namespace eng {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void preloadMusic(const std::string& file) = 0;
     /// Starts the music (looping when asked); replaces what was playing.
@@ -25,7 +25,7 @@ public:
 
 /// Plays nothing and records every call (headless runs and tests).
 class RecordingAudio : public AudioBackend {
-public:
+  public:
     struct Event {
         std::string call;  ///< "preloadMusic", "playMusic", "pauseMusic", ...
         std::string file;
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] int effectCount(const std::string& file) const;
     void clear() { events_.clear(); }
 
-private:
+  private:
     std::vector<Event> events_;
     std::string music_;
     bool playing_ = false;
@@ -55,7 +55,7 @@ private:
 };
 
 class Audio {
-public:
+  public:
     /// The current backend (a RecordingAudio until one is installed).
     static AudioBackend& get();
     /// Installs a backend; null restores a fresh RecordingAudio.

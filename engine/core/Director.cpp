@@ -16,7 +16,9 @@ Director* Director::getInstance() {
     return g_director;
 }
 
-Director* Director::existing() { return g_director; }
+Director* Director::existing() {
+    return g_director;
+}
 
 void Director::destroyInstance() {
     if (!g_director) return;
@@ -59,22 +61,37 @@ void Director::updateVisibleArea() {
     // Fill the frame keeping the aspect ratio; crop what does not fit.
     scale_ = std::max(frame_.width / design_.width, frame_.height / design_.height);
     visibleSize_ = Size(frame_.width / scale_, frame_.height / scale_);
-    visibleOrigin_ = Vec2((design_.width - visibleSize_.width) * 0.5f, (design_.height - visibleSize_.height) * 0.5f);
+    visibleOrigin_ =
+        Vec2((design_.width - visibleSize_.width) * 0.5f, (design_.height - visibleSize_.height) * 0.5f);
 }
 
 Vec2 Director::convertFrameToDesign(Vec2 pixel) const {
     return {visibleOrigin_.x + pixel.x / scale_, visibleOrigin_.y + (frame_.height - pixel.y) / scale_};
 }
 
-void Director::runWithScene(Scene* scene) { pending_.push_back({PendingKind::Run, RefPtr<Scene>(scene)}); }
-void Director::replaceScene(Scene* scene) { pending_.push_back({PendingKind::Replace, RefPtr<Scene>(scene)}); }
-void Director::pushScene(Scene* scene) { pending_.push_back({PendingKind::Push, RefPtr<Scene>(scene)}); }
-void Director::popScene(float fadeSeconds) { pending_.push_back({PendingKind::Pop, nullptr, fadeSeconds}); }
-void Director::end() { pending_.push_back({PendingKind::End, nullptr}); }
+void Director::runWithScene(Scene* scene) {
+    pending_.push_back({PendingKind::Run, RefPtr<Scene>(scene)});
+}
+void Director::replaceScene(Scene* scene) {
+    pending_.push_back({PendingKind::Replace, RefPtr<Scene>(scene)});
+}
+void Director::pushScene(Scene* scene) {
+    pending_.push_back({PendingKind::Push, RefPtr<Scene>(scene)});
+}
+void Director::popScene(float fadeSeconds) {
+    pending_.push_back({PendingKind::Pop, nullptr, fadeSeconds});
+}
+void Director::end() {
+    pending_.push_back({PendingKind::End, nullptr});
+}
 
-Scene* Director::getRunningScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+Scene* Director::getRunningScene() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
+}
 
-bool Director::isTransitioning() const { return dynamic_cast<TransitionScene*>(getRunningScene()) != nullptr; }
+bool Director::isTransitioning() const {
+    return dynamic_cast<TransitionScene*>(getRunningScene()) != nullptr;
+}
 
 void Director::enterScene(Scene* s) {
     if (auto* t = dynamic_cast<TransitionScene*>(s)) {

@@ -17,7 +17,7 @@ class Node;
 class Scene;
 
 class Director {
-public:
+  public:
     /// The design resolution every screen lays itself out in.
     static constexpr float kDesignWidth = 1136.f;
     static constexpr float kDesignHeight = 640.f;
@@ -77,7 +77,7 @@ public:
     /// The device back key: goes to the running scene's keypad-enabled layers.
     void backKey();
 
-private:
+  private:
     Director();
     ~Director();
     void updateVisibleArea();

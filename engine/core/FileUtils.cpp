@@ -32,8 +32,12 @@ std::string home() {
 }
 }  // namespace
 
-void FileUtils::setSearchPaths(std::vector<std::string> folders) { searchPaths() = std::move(folders); }
-const std::vector<std::string>& FileUtils::getSearchPaths() { return searchPaths(); }
+void FileUtils::setSearchPaths(std::vector<std::string> folders) {
+    searchPaths() = std::move(folders);
+}
+const std::vector<std::string>& FileUtils::getSearchPaths() {
+    return searchPaths();
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) {
     if (name.empty()) return {};
@@ -46,7 +50,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
     return {};
 }
 
-bool FileUtils::isFileExist(const std::string& name) { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) {
+    return !fullPathForFilename(name).empty();
+}
 
 std::optional<std::string> FileUtils::getDataFromFile(const std::string& name) {
     std::string path = fullPathForFilename(name);
@@ -64,7 +70,9 @@ std::optional<std::string> FileUtils::getDataFromFile(const std::string& name) {
     return ss.str();
 }
 
-void FileUtils::setWritablePath(const std::string& folder) { writablePath() = folder; }
+void FileUtils::setWritablePath(const std::string& folder) {
+    writablePath() = folder;
+}
 
 const std::string& FileUtils::getWritablePath() {
     if (writablePath().empty()) writablePath() = defaultDataFolder();
@@ -73,7 +81,8 @@ const std::string& FileUtils::getWritablePath() {
 
 std::string FileUtils::defaultDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    fs::path base = (xdg && *xdg && fs::path(xdg).is_absolute()) ? fs::path(xdg) : fs::path(home()) / ".local/share";
+    fs::path base =
+        (xdg && *xdg && fs::path(xdg).is_absolute()) ? fs::path(xdg) : fs::path(home()) / ".local/share";
     return (base / "quorla").string();
 }
 

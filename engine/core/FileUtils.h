@@ -7,7 +7,7 @@
 namespace eng {
 
 class FileUtils {
-public:
+  public:
     /// Folders searched for assets, in order (relative names are looked up in each).
     static void setSearchPaths(std::vector<std::string> folders);
     [[nodiscard]] static const std::vector<std::string>& getSearchPaths();

@@ -18,20 +18,28 @@ KeypadDelegate::~KeypadDelegate() {
     if (g_input) g_input->removeKeypadDelegate(this);
 }
 
-InputDispatcher::InputDispatcher() { g_input = this; }
+InputDispatcher::InputDispatcher() {
+    g_input = this;
+}
 InputDispatcher::~InputDispatcher() {
     if (g_input == this) g_input = nullptr;
 }
-InputDispatcher* InputDispatcher::current() { return g_input; }
+InputDispatcher* InputDispatcher::current() {
+    return g_input;
+}
 
 void InputDispatcher::addInputDelegate(InputDelegate* d) {
     if (d && std::find(input_.begin(), input_.end(), d) == input_.end()) input_.push_back(d);
 }
-void InputDispatcher::removeInputDelegate(InputDelegate* d) { std::erase(input_, d); }
+void InputDispatcher::removeInputDelegate(InputDelegate* d) {
+    std::erase(input_, d);
+}
 void InputDispatcher::addKeypadDelegate(KeypadDelegate* d) {
     if (d && std::find(keypad_.begin(), keypad_.end(), d) == keypad_.end()) keypad_.push_back(d);
 }
-void InputDispatcher::removeKeypadDelegate(KeypadDelegate* d) { std::erase(keypad_, d); }
+void InputDispatcher::removeKeypadDelegate(KeypadDelegate* d) {
+    std::erase(keypad_, d);
+}
 
 template <class F>
 void InputDispatcher::eachInput(F&& f) {

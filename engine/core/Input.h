@@ -9,17 +9,59 @@ namespace eng {
 
 /// Keys the engine knows about.
 enum class KeyCode {
-    Unknown, Left, Right, Up, Down, W, A, S, D, Space, Enter, Escape, Back, Tab, M, P, F11, F12,
-    Shift, Ctrl, Alt, Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9
+    Unknown,
+    Left,
+    Right,
+    Up,
+    Down,
+    W,
+    A,
+    S,
+    D,
+    Space,
+    Enter,
+    Escape,
+    Back,
+    Tab,
+    M,
+    P,
+    F11,
+    F12,
+    Shift,
+    Ctrl,
+    Alt,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9
 };
 
 /// Gamepad sticks (value -1..1, y down as on the pad) and buttons.
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight };
-enum class GamepadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight };
+enum class GamepadButton {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight
+};
 
 /// What a keyboard / gamepad / pointer listener implements. All default to doing nothing.
 class InputDelegate {
-public:
+  public:
     virtual ~InputDelegate();
     virtual void onKeyPressed(KeyCode key) {}
     virtual void onKeyReleased(KeyCode key) {}
@@ -31,14 +73,14 @@ public:
 
 /// What a layer that reacts to the device back key implements.
 class KeypadDelegate {
-public:
+  public:
     virtual ~KeypadDelegate();
     /// The device back key (Escape on the desktop).
     virtual void keyBackClicked() {}
 };
 
 class InputDispatcher {
-public:
+  public:
     InputDispatcher();
     ~InputDispatcher();
     InputDispatcher(const InputDispatcher&) = delete;
@@ -61,7 +103,7 @@ public:
     /// The dispatcher of the running director (null when none).
     static InputDispatcher* current();
 
-private:
+  private:
     template <class F>
     void eachInput(F&& f);
     std::vector<InputDelegate*> input_;

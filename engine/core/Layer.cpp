@@ -6,7 +6,9 @@
 
 namespace eng {
 
-RefPtr<Layer> Layer::create() { return makeInit<Layer>(); }
+RefPtr<Layer> Layer::create() {
+    return makeInit<Layer>();
+}
 
 bool Layer::init() {
     setContentSize(Director::getInstance()->getWinSize());

@@ -8,7 +8,7 @@
 namespace eng {
 
 class Layer : public Node, public TouchDelegate, public KeypadDelegate {
-public:
+  public:
     Layer() = default;
     static RefPtr<Layer> create();
     bool init() override;
@@ -21,13 +21,13 @@ public:
     void onExit() override;
     [[nodiscard]] const char* getDescription() const override { return "Layer"; }
 
-private:
+  private:
     bool keypadEnabled_ = false;
 };
 
 /// A layer filled with one colour and opacity.
 class LayerColor : public Layer {
-public:
+  public:
     LayerColor() = default;
     /// Fills the whole design size.
     static RefPtr<LayerColor> create(const Color4B& color);

@@ -43,7 +43,9 @@ LogCapture::LogCapture() {
     previous_ = setLogSink([this](const std::string& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    setLogSink(std::move(previous_));
+}
 
 int LogCapture::count(const std::string& needle) const {
     int n = 0;

@@ -15,7 +15,7 @@ LogSink setLogSink(LogSink sink);
 
 /// Collects log lines while alive (tests); restores the previous sink on destruction.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -27,7 +27,7 @@ public:
     [[nodiscard]] int count(const std::string& needle) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
     LogSink previous_;
 };

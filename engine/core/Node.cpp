@@ -23,7 +23,9 @@ Node::~Node() {
     for (auto& c : children_) c->setParent(nullptr);
 }
 
-RefPtr<Node> Node::create() { return makeInit<Node>(); }
+RefPtr<Node> Node::create() {
+    return makeInit<Node>();
+}
 
 void Node::setPosition(Vec2 p) {
     position_ = p;
@@ -74,9 +76,13 @@ void Node::setLocalZOrder(int z) {
     if (parent_) parent_->markDrawOrderDirty();
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : INVALID_TAG); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : INVALID_TAG);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : INVALID_TAG); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->tag_ : INVALID_TAG);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child) {
@@ -208,7 +214,7 @@ void Node::cleanup() {
 void Node::schedule(TimerCallback fn, const std::string& key, float intervalSeconds, unsigned fires,
                     float delaySeconds) {
     Director::getInstance()->getScheduler()->schedule(std::move(fn), this, key, intervalSeconds, fires,
-                                                       delaySeconds, !running_, this);
+                                                      delaySeconds, !running_, this);
 }
 
 void Node::scheduleOnce(TimerCallback fn, const std::string& key, float delaySeconds) {

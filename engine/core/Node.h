@@ -16,7 +16,7 @@ class DrawList;
 class Scheduler;
 
 class Node : public Ref {
-public:
+  public:
     /// Tag of a node that was given none.
     static constexpr int INVALID_TAG = -1;
 
@@ -36,26 +36,48 @@ public:
     [[nodiscard]] float getPositionX() const { return position_.x; }
     [[nodiscard]] float getPositionY() const { return position_.y; }
     /// Anchor as a fraction of the content size: (0,0) lower-left, (0.5,0.5) centre.
-    virtual void setAnchorPoint(Vec2 a) { anchor_ = a; transformDirty_ = true; }
+    virtual void setAnchorPoint(Vec2 a) {
+        anchor_ = a;
+        transformDirty_ = true;
+    }
     [[nodiscard]] const Vec2& getAnchorPoint() const { return anchor_; }
     /// Anchor in the node's own units (anchor x content size).
     [[nodiscard]] Vec2 getAnchorPointInPoints() const {
         return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     }
     /// Untransformed size of the content in the node's own units.
-    virtual void setContentSize(const Size& s) { contentSize_ = s; transformDirty_ = true; }
+    virtual void setContentSize(const Size& s) {
+        contentSize_ = s;
+        transformDirty_ = true;
+    }
     [[nodiscard]] const Size& getContentSize() const { return contentSize_; }
     /// Sets both scale factors.
-    void setScale(float s) { scaleX_ = scaleY_ = s; transformDirty_ = true; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; transformDirty_ = true; }
-    void setScaleX(float s) { scaleX_ = s; transformDirty_ = true; }
-    void setScaleY(float s) { scaleY_ = s; transformDirty_ = true; }
+    void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        transformDirty_ = true;
+    }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+        transformDirty_ = true;
+    }
+    void setScaleX(float s) {
+        scaleX_ = s;
+        transformDirty_ = true;
+    }
+    void setScaleY(float s) {
+        scaleY_ = s;
+        transformDirty_ = true;
+    }
     /// The x scale (asserts nothing when x and y differ; use getScaleX/Y then).
     [[nodiscard]] float getScale() const { return scaleX_; }
     [[nodiscard]] float getScaleX() const { return scaleX_; }
     [[nodiscard]] float getScaleY() const { return scaleY_; }
     /// Rotation in degrees, clockwise.
-    void setRotation(float degrees) { rotationDeg_ = degrees; transformDirty_ = true; }
+    void setRotation(float degrees) {
+        rotationDeg_ = degrees;
+        transformDirty_ = true;
+    }
     [[nodiscard]] float getRotation() const { return rotationDeg_; }
 
     /// Local transform: node space to parent space.
@@ -67,7 +89,9 @@ public:
     /// Converts a world point to this node's space.
     [[nodiscard]] Vec2 convertToNodeSpace(Vec2 world) const { return getWorldToNodeTransform().apply(world); }
     /// Converts a point of this node's space to world space.
-    [[nodiscard]] Vec2 convertToWorldSpace(Vec2 local) const { return getNodeToWorldTransform().apply(local); }
+    [[nodiscard]] Vec2 convertToWorldSpace(Vec2 local) const {
+        return getNodeToWorldTransform().apply(local);
+    }
     /// The content rectangle transformed into the parent's space (axis-aligned hull).
     [[nodiscard]] Rect getBoundingBox() const;
 
@@ -110,7 +134,9 @@ public:
     [[nodiscard]] Node* getChildByTag(int tag) const;
     /// First child with the tag that is a T, or null.
     template <class T>
-    [[nodiscard]] T* getChildByTag(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
+    [[nodiscard]] T* getChildByTag(int tag) const {
+        return dynamic_cast<T*>(getChildByTag(tag));
+    }
     /// First child with the name, or null.
     [[nodiscard]] Node* getChildByName(const std::string& name) const;
     /// Children in insertion order.
@@ -184,11 +210,11 @@ public:
     /// Class name for tree dumps ("Node", "Sprite", ...).
     [[nodiscard]] virtual const char* getDescription() const { return "Node"; }
 
-protected:
+  protected:
     /// Called when the child list changed (reorders the draw cache).
     void markDrawOrderDirty() { drawOrderDirty_ = true; }
 
-private:
+  private:
     void detachChild(size_t index, bool cleanup);
     void setParent(Node* p) { parent_ = p; }
 

@@ -36,8 +36,12 @@ float Random::uniform() {
     return u < 1.0f ? u : 0x1.fffffep-1f;
 }
 
-double Random::uniformDouble() { return static_cast<double>(next()) * (1.0 / 2147483648.0); }
+double Random::uniformDouble() {
+    return static_cast<double>(next()) * (1.0 / 2147483648.0);
+}
 
-uint64_t Random::drawCount() { return g_draws; }
+uint64_t Random::drawCount() {
+    return g_draws;
+}
 
 }  // namespace eng

@@ -5,7 +5,7 @@
 namespace eng {
 
 class Random {
-public:
+  public:
     /// Largest value next() returns.
     static constexpr uint32_t kMax = 0x7fffffffu;
     /// Restarts the sequence from a seed.

@@ -9,7 +9,7 @@
 namespace eng {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref() = default;
@@ -24,25 +24,33 @@ public:
     /// Number of owners.
     [[nodiscard]] uint32_t getReferenceCount() const { return refCount_; }
 
-protected:
+  protected:
     Ref() = default;
 
-private:
+  private:
     uint32_t refCount_ = 0;
 };
 
 /// An owning pointer to a Ref-counted object.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
-    RefPtr(const RefPtr& o) : p_(o.p_) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
+    RefPtr(const RefPtr& o) : p_(o.p_) {
+        if (p_) p_->retain();
+    }
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U>
-    RefPtr(const RefPtr<U>& o) : p_(o.get()) { if (p_) p_->retain(); }
-    ~RefPtr() { if (p_) p_->release(); }
+    RefPtr(const RefPtr<U>& o) : p_(o.get()) {
+        if (p_) p_->retain();
+    }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
 
     RefPtr& operator=(RefPtr o) noexcept {
         std::swap(p_, o.p_);
@@ -55,7 +63,7 @@ public:
     operator T*() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

@@ -7,7 +7,9 @@
 
 namespace eng {
 
-RefPtr<Scene> Scene::create() { return makeInit<Scene>(); }
+RefPtr<Scene> Scene::create() {
+    return makeInit<Scene>();
+}
 
 bool Scene::init() {
     setContentSize(Director::getInstance()->getWinSize());
@@ -28,7 +30,9 @@ float TransitionScene::getProgress() const {
     return static_cast<float>(std::min(1.0, elapsed_ / duration_));
 }
 
-Scene* TransitionScene::getSceneToDraw() const { return in_.get(); }
+Scene* TransitionScene::getSceneToDraw() const {
+    return in_.get();
+}
 
 void TransitionScene::onEnter() {
     Scene::onEnter();

@@ -8,7 +8,7 @@ namespace eng {
 class LayerColor;
 
 class Scene : public Node {
-public:
+  public:
     Scene() = default;
     static RefPtr<Scene> create();
     bool init() override;
@@ -17,7 +17,7 @@ public:
 
 /// Base of transitions: holds the outgoing and incoming scenes while it runs.
 class TransitionScene : public Scene {
-public:
+  public:
     [[nodiscard]] Scene* getInScene() const { return in_.get(); }
     [[nodiscard]] Scene* getOutScene() const { return out_.get(); }
     /// Set by the director when the transition starts.
@@ -36,7 +36,7 @@ public:
     void cleanup() override;
     [[nodiscard]] const char* getDescription() const override { return "TransitionScene"; }
 
-protected:
+  protected:
     bool initTransition(float durationSeconds, Scene* in);
     virtual void onProgress(float t) {}
 
@@ -50,17 +50,17 @@ protected:
 
 /// Fades the outgoing scene to black, then the incoming one in from black.
 class TransitionFade : public TransitionScene {
-public:
+  public:
     static RefPtr<TransitionFade> create(float durationSeconds, Scene* in);
     [[nodiscard]] Scene* getSceneToDraw() const override;
     [[nodiscard]] const char* getDescription() const override { return "TransitionFade"; }
     /// Opacity of the black veil now (0..255).
     [[nodiscard]] uint8_t getVeilOpacity() const;
 
-protected:
+  protected:
     void onProgress(float t) override;
 
-private:
+  private:
     TransitionFade() = default;
     LayerColor* veil_ = nullptr;
 };

@@ -80,8 +80,12 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     return find(key, target) != nullptr;
 }
 
-void Scheduler::pauseTarget(const void* target) { paused_[target] = true; }
-void Scheduler::resumeTarget(const void* target) { paused_[target] = false; }
+void Scheduler::pauseTarget(const void* target) {
+    paused_[target] = true;
+}
+void Scheduler::resumeTarget(const void* target) {
+    paused_[target] = false;
+}
 
 bool Scheduler::isTargetPaused(const void* target) const {
     auto it = paused_.find(target);

@@ -15,7 +15,7 @@ namespace eng {
 class Ref;
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float dtSeconds)>;
     /// Length of one tick, exactly 1/60 s.
     static constexpr double kTickSeconds = 1.0 / 60.0;
@@ -51,7 +51,7 @@ public:
     /// Extra per-tick work run before the timers (the action manager hooks in here).
     void setPreTimerHook(std::function<void(float)> hook) { preTimerHook_ = std::move(hook); }
 
-private:
+  private:
     struct Timer {
         Callback fn;
         const void* target = nullptr;

@@ -34,8 +34,12 @@ CalendarDay Services::localDay(int64_t epochSeconds) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-void Services::setClock(std::function<int64_t()> clock) { clockFn() = std::move(clock); }
-void Services::setLocalDayFunction(std::function<CalendarDay(int64_t)> fn) { dayFn() = std::move(fn); }
+void Services::setClock(std::function<int64_t()> clock) {
+    clockFn() = std::move(clock);
+}
+void Services::setLocalDayFunction(std::function<CalendarDay(int64_t)> fn) {
+    dayFn() = std::move(fn);
+}
 
 Language Services::languageOfLocale(const std::string& locale) {
     return locale.rfind("zh", 0) == 0 ? Language::Chinese : Language::English;

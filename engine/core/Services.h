@@ -19,7 +19,7 @@ struct CalendarDay {
 enum class Language { English = 0, Chinese = 1 };
 
 class Services {
-public:
+  public:
     /// Wall-clock time in whole seconds since the epoch.
     [[nodiscard]] static int64_t nowSeconds();
     /// The local calendar day of a time in seconds since the epoch.

@@ -10,20 +10,26 @@ namespace {
 TouchDispatcher* g_current = nullptr;
 
 /// Keeps a delegate alive while its callback runs when it is reference counted.
-RefPtr<Ref> guardOf(TouchDelegate* d) { return RefPtr<Ref>(dynamic_cast<Ref*>(d)); }
+RefPtr<Ref> guardOf(TouchDelegate* d) {
+    return RefPtr<Ref>(dynamic_cast<Ref*>(d));
+}
 }  // namespace
 
 TouchDelegate::~TouchDelegate() {
     if (g_current) g_current->removeDelegate(this);
 }
 
-TouchDispatcher::TouchDispatcher() { g_current = this; }
+TouchDispatcher::TouchDispatcher() {
+    g_current = this;
+}
 
 TouchDispatcher::~TouchDispatcher() {
     if (g_current == this) g_current = nullptr;
 }
 
-TouchDispatcher* TouchDispatcher::current() { return g_current; }
+TouchDispatcher* TouchDispatcher::current() {
+    return g_current;
+}
 
 TouchDispatcher::Handler* TouchDispatcher::findActive(const TouchDelegate* d) {
     for (Handler& h : handlers_) {
@@ -135,9 +141,15 @@ void TouchDispatcher::dispatchFollowUp(int id, Vec2 location, Phase phase) {
         RefPtr<Ref> guard = guardOf(d);
         Touch copy = touch;
         switch (phase) {
-            case Phase::Moved: d->onTouchMoved(&copy); break;
-            case Phase::Ended: d->onTouchEnded(&copy); break;
-            case Phase::Cancelled: d->onTouchCancelled(&copy); break;
+            case Phase::Moved:
+                d->onTouchMoved(&copy);
+                break;
+            case Phase::Ended:
+                d->onTouchEnded(&copy);
+                break;
+            case Phase::Cancelled:
+                d->onTouchCancelled(&copy);
+                break;
         }
     }
     --dispatchDepth_;

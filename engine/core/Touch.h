@@ -14,7 +14,7 @@ namespace eng {
 
 /// One finger (or the held mouse button), in world (design) coordinates.
 class Touch {
-public:
+  public:
     Touch() = default;
     Touch(int id, Vec2 location) : id_(id), location_(location), previous_(location), start_(location) {}
 
@@ -31,7 +31,7 @@ public:
         location_ = p;
     }
 
-private:
+  private:
     int id_ = 0;
     Vec2 location_;
     Vec2 previous_;
@@ -40,7 +40,7 @@ private:
 
 /// What a single-touch handler implements.
 class TouchDelegate {
-public:
+  public:
     virtual ~TouchDelegate();
     /// Return true to claim the touch (then moved/ended/cancelled follow).
     virtual bool onTouchBegan(Touch* touch) { return false; }
@@ -50,7 +50,7 @@ public:
 };
 
 class TouchDispatcher {
-public:
+  public:
     TouchDispatcher();
     ~TouchDispatcher();
     TouchDispatcher(const TouchDispatcher&) = delete;
@@ -78,7 +78,7 @@ public:
     /// The dispatcher of the running director (null when none).
     static TouchDispatcher* current();
 
-private:
+  private:
     enum class Phase { Moved, Ended, Cancelled };
     struct Handler {
         TouchDelegate* delegate = nullptr;

@@ -33,7 +33,8 @@ struct SinCos {
     const float r = (degrees - quarter * 90.f) * (3.14159265358979323846f / 180.f);  // |r| <= pi/4
     const float z = r * r;
     const float s = r + r * z * ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f);
-    const float c = 1.f - 0.5f * z + z * z * ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f);
+    const float c = 1.f - 0.5f * z +
+                    z * z * ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f);
     // Quarter k: sin = (s, c, -s, -c)[k], cos = (c, -s, -c, s)[k]. Picked with bit operations, not
     // branches or a table: turning sprites come in every quarter, and a mispredicted branch or a
     // store-to-load round trip would cost more than the polynomials.

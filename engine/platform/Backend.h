@@ -46,14 +46,14 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 /// What a backend is asked to open.
 struct BackendConfig {
     std::string title = "quorla";
-    std::string iconFile;      ///< PNG of the window icon, found through FileUtils; empty: no icon
-    int windowWidth = 1136;    ///< window size in screen units (points), before high-DPI scaling
+    std::string iconFile;    ///< PNG of the window icon, found through FileUtils; empty: no icon
+    int windowWidth = 1136;  ///< window size in screen units (points), before high-DPI scaling
     int windowHeight = 640;
-    bool fullscreen = false;   ///< desktop-sized fullscreen from the start
+    bool fullscreen = false;  ///< desktop-sized fullscreen from the start
     bool resizable = true;
-    bool hidden = false;       ///< no visible window (offscreen rendering)
-    bool vsync = true;         ///< asks for a swap interval of 1 (failure is not fatal)
-    bool audio = true;         ///< false: createAudio() returns a silent backend
+    bool hidden = false;  ///< no visible window (offscreen rendering)
+    bool vsync = true;    ///< asks for a swap interval of 1 (failure is not fatal)
+    bool audio = true;    ///< false: createAudio() returns a silent backend
 };
 
 /// RGBA8 pixels, row 0 at the top (as PNG files store them).
@@ -66,7 +66,7 @@ struct FramePixels {
 
 /// Where a backend's events go. Every method defaults to ignoring the event.
 class BackendEvents {
-public:
+  public:
     virtual ~BackendEvents() = default;
     /// The user closed the window or asked the system to quit.
     virtual void quitRequested() {}
@@ -93,7 +93,7 @@ public:
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     /// Short name for logs: "sdl", "headless", "android".
     [[nodiscard]] virtual const char* name() const = 0;
@@ -116,7 +116,8 @@ public:
     /// Draws the list and shows it. The view is the design rectangle the frame shows (lower-left
     /// corner, size: the director's visible origin and size). With `capture`, the drawn frame is
     /// also read back into it (left empty when there is no surface).
-    virtual void drawFrame(const DrawList& list, Vec2 viewOrigin, Size viewSize, FramePixels* capture = nullptr) = 0;
+    virtual void drawFrame(const DrawList& list, Vec2 viewOrigin, Size viewSize,
+                           FramePixels* capture = nullptr) = 0;
 
     /// The audio device to install; silent when there is none (never null).
     [[nodiscard]] virtual std::unique_ptr<AudioBackend> createAudio() = 0;
@@ -129,7 +130,7 @@ public:
 /// Director::backKey, resizes to Director::setFrameSize. Quit and focus changes are only remembered:
 /// the program decides what they mean.
 class DirectorEvents : public BackendEvents {
-public:
+  public:
     void quitRequested() override { quit_ = true; }
     void frameResized(int widthPx, int heightPx) override;
     void focusChanged(bool focused) override { focused_ = focused; }
@@ -154,7 +155,7 @@ public:
     [[nodiscard]] bool quitWasRequested() const { return quit_; }
     [[nodiscard]] bool isFocused() const { return focused_; }
 
-private:
+  private:
     bool quit_ = false;
     bool focused_ = true;
 };

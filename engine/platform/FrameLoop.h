@@ -10,7 +10,7 @@
 namespace eng {
 
 class FrameLoop {
-public:
+  public:
     /// Length of one tick: exactly 1/60 s.
     static constexpr double kTickSeconds = 1.0 / 60.0;
     /// Catch-up cap: ticks one frame may run at most.
@@ -52,7 +52,7 @@ public:
     /// How long until the next tick is due (0 when one is due now), for frame pacing without vsync.
     [[nodiscard]] double secondsUntilNextTick() const;
 
-private:
+  private:
     std::function<double()> clock_;
     std::function<void()> tick_;
     std::function<void()> onBackground_;

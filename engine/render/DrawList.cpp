@@ -41,7 +41,8 @@ void DrawList::addQuad(const Texture* texture, BlendMode blend, const Quad& q) {
     auto sameColour = [](const Vertex& a, const Vertex& b) {
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
     };
-    if (!sameColour(q.bl, q.br) || !sameColour(q.bl, q.tl) || !sameColour(q.bl, q.tr)) colourGradients_ = true;
+    if (!sameColour(q.bl, q.br) || !sameColour(q.bl, q.tl) || !sameColour(q.bl, q.tr))
+        colourGradients_ = true;
     if (texture) placeQuad(out, texture->placement);
 }
 
@@ -52,8 +53,8 @@ void DrawList::placeQuad(Quad& q, const TexturePlacement& p) {
     }
 }
 
-void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world, const Rect& local,
-                    float u0, float v0, float u1, float v1, bool rotated, Color4B color) {
+void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world,
+                    const Rect& local, float u0, float v0, float u1, float v1, bool rotated, Color4B color) {
     if (texture) {
         const TexturePlacement& p = texture->placement;
         u0 = p.u(u0);
@@ -65,7 +66,8 @@ void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, cons
 }
 
 void appendPlacedRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world,
-                          const Rect& local, float u0, float v0, float u1, float v1, bool rotated, Color4B color) {
+                          const Rect& local, float u0, float v0, float u1, float v1, bool rotated,
+                          Color4B color) {
     // One corner through the transform, the others along the two transformed edges.
     const Vec2 bl = world.apply({local.getMinX(), local.getMinY()});
     const float w = local.size.width, h = local.size.height;
@@ -103,13 +105,15 @@ Rect intersect(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void visit(const Node* node, const Affine& parentWorld, uint8_t parentOpacity, bool parentCascades, DrawList& out);
+void visit(const Node* node, const Affine& parentWorld, uint8_t parentOpacity, bool parentCascades,
+           DrawList& out);
 
 // The children and own quads of a node that clips its children: while a child draws, the list's clip
 // is narrowed to the node's content box in the world; the node's own quads keep the clip as it was.
 // Children are skipped when nothing is left of the box. Kept out of visit(), whose common path it
 // would otherwise slow down.
-[[gnu::noinline]] void drawClippingNode(const Node* node, const Affine& world, uint8_t displayed, DrawList& out) {
+[[gnu::noinline]] void drawClippingNode(const Node* node, const Affine& world, uint8_t displayed,
+                                        DrawList& out) {
     const Size& size = node->getContentSize();
     Rect box = world.applyRect(Rect(0.f, 0.f, size.width, size.height));
     const std::optional<Rect> outer = out.clip();
@@ -127,11 +131,13 @@ void visit(const Node* node, const Affine& parentWorld, uint8_t parentOpacity, b
     out.setClip(outer);
     node->appendQuads(out, world, displayed);
     out.setClip(box);
-    for (; i < children.size(); ++i) visit(children[i], world, displayed, node->isCascadeOpacityEnabled(), out);
+    for (; i < children.size(); ++i)
+        visit(children[i], world, displayed, node->isCascadeOpacityEnabled(), out);
     out.setClip(outer);
 }
 
-void visit(const Node* node, const Affine& parentWorld, uint8_t parentOpacity, bool parentCascades, DrawList& out) {
+void visit(const Node* node, const Affine& parentWorld, uint8_t parentOpacity, bool parentCascades,
+           DrawList& out) {
     if (!node->isVisible()) return;
     Affine world = parentWorld * node->getNodeToParentTransform();
     unsigned opacity = node->getOpacity();
@@ -152,7 +158,8 @@ void visit(const Node* node, const Affine& parentWorld, uint8_t parentOpacity, b
         visit(children[i], world, displayed, node->isCascadeOpacityEnabled(), out);
     }
     node->appendQuads(out, world, displayed);
-    for (; i < children.size(); ++i) visit(children[i], world, displayed, node->isCascadeOpacityEnabled(), out);
+    for (; i < children.size(); ++i)
+        visit(children[i], world, displayed, node->isCascadeOpacityEnabled(), out);
 }
 
 }  // namespace

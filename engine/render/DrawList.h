@@ -47,7 +47,7 @@ struct DrawRun {
 };
 
 class DrawList {
-public:
+  public:
     /// Drops every quad and run; the clip goes back to none.
     void clear();
     /// Appends a quad with the texture's own coordinates (moved onto its page, if it has one); it
@@ -65,9 +65,9 @@ public:
     /// True when some quad's corners differ in colour (a renderer must then interpolate colours).
     [[nodiscard]] bool hasColourGradients() const { return colourGradients_; }
 
-private:
-    friend void appendPlacedRectQuad(DrawList&, const Texture*, BlendMode, const Affine&, const Rect&, float, float,
-                                     float, float, bool, Color4B);
+  private:
+    friend void appendPlacedRectQuad(DrawList&, const Texture*, BlendMode, const Affine&, const Rect&, float,
+                                     float, float, float, bool, Color4B);
     // Appends a quad to be filled in, all four corners one colour, texture coordinates through the
     // texture's placement (the common path of every drawn node, so inline).
     Quad& appendQuad(const Texture* texture, BlendMode blend) {
@@ -97,12 +97,13 @@ private:
 /// Appends the quad of a rectangle (local units) transformed to world space.
 /// uv: texture rectangle in 0..1 (u0,v0 top-left, u1,v1 bottom-right); rotated: the atlas holds the
 /// image turned 90 degrees clockwise.
-void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world, const Rect& local,
-                    float u0, float v0, float u1, float v1, bool rotated, Color4B color);
+void appendRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world,
+                    const Rect& local, float u0, float v0, float u1, float v1, bool rotated, Color4B color);
 /// The same with the texture rectangle already through the texture's placement, for nodes that
 /// keep it.
 void appendPlacedRectQuad(DrawList& out, const Texture* texture, BlendMode blend, const Affine& world,
-                          const Rect& local, float u0, float v0, float u1, float v1, bool rotated, Color4B color);
+                          const Rect& local, float u0, float v0, float u1, float v1, bool rotated,
+                          Color4B color);
 
 /// Visits the tree from root (a scene, or any node) and fills out in draw order: children with a
 /// negative z-order first, then the node itself, then the other children; invisible subtrees skipped.

@@ -9,8 +9,10 @@ uint64_t g_nextTextureId = 1;
 void (*g_destroyHook)(const Texture&) = nullptr;
 }  // namespace
 
-RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uint8_t> rgba,
+                                          const std::string& name) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         return nullptr;
     }
     RefPtr<Texture> t(new Texture());
@@ -47,6 +49,8 @@ Texture::~Texture() {
     if (g_destroyHook) g_destroyHook(*this);
 }
 
-void Texture::setDestroyHook(void (*hook)(const Texture&)) { g_destroyHook = hook; }
+void Texture::setDestroyHook(void (*hook)(const Texture&)) {
+    g_destroyHook = hook;
+}
 
 }  // namespace eng

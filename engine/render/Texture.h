@@ -27,13 +27,13 @@ struct TexturePlacement {
     [[nodiscard]] float u(float t) const { return clamp(t) * uScale + uOffset; }
     [[nodiscard]] float v(float t) const { return clamp(t) * vScale + vOffset; }
 
-private:
+  private:
     // Plain comparisons, not std::clamp or fmin/fmax: this runs for every corner of every quad.
     [[nodiscard]] float clamp(float t) const { return t < lo ? lo : (t > hi ? hi : t); }
 };
 
 class Texture : public Ref {
-public:
+  public:
     /// A texture from RGBA8 pixels (row 0 is the top row). Null when the size and data disagree.
     static RefPtr<Texture> createWithPixels(int width, int height, std::vector<uint8_t> rgba,
                                             const std::string& name = {});
@@ -43,7 +43,9 @@ public:
     [[nodiscard]] int getPixelsWide() const { return width_; }
     [[nodiscard]] int getPixelsHigh() const { return height_; }
     /// Size in design units (one pixel = one unit).
-    [[nodiscard]] Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    [[nodiscard]] Size getContentSize() const {
+        return Size(static_cast<float>(width_), static_cast<float>(height_));
+    }
     [[nodiscard]] const std::vector<uint8_t>& getPixels() const { return pixels_; }
     /// File or cache name it came from (for logs and tree dumps).
     [[nodiscard]] const std::string& getName() const { return name_; }
@@ -65,7 +67,7 @@ public:
     /// Called with the texture when one is destroyed (renderers free their handle).
     static void setDestroyHook(void (*hook)(const Texture&));
 
-private:
+  private:
     Texture() = default;
     int width_ = 0;
     int height_ = 0;

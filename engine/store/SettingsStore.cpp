@@ -1,7 +1,5 @@
 #include "engine/store/SettingsStore.h"
 
-#include "engine/core/FileUtils.h"
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -22,6 +20,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -700,7 +699,9 @@ void SettingsStore::setDataFolder(const std::string& folder) {
     instanceFolder() = folder;
 }
 
-std::string SettingsStore::defaultDataFolder() { return FileUtils::defaultDataFolder(); }
+std::string SettingsStore::defaultDataFolder() {
+    return FileUtils::defaultDataFolder();
+}
 
 SettingsStore* SettingsStore::getInstance() {
     // The log's own statics must outlive the instance (which may log while committing at exit), so

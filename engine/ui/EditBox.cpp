@@ -10,7 +10,9 @@ namespace eng {
 
 namespace {
 
-bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+bool isControl(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
 
 /// Number of code points in valid UTF-8 (every byte that is not a continuation byte starts one).
 size_t countChars(const std::string& utf8) {
@@ -21,7 +23,9 @@ size_t countChars(const std::string& utf8) {
 
 }  // namespace
 
-EditBox::EditBox() { setAnchorPoint({0.5f, 0.5f}); }
+EditBox::EditBox() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 EditBox::~EditBox() = default;
 
@@ -74,7 +78,9 @@ bool EditBox::clean(const std::string& in, size_t roomChars, std::string& out) c
     return true;
 }
 
-size_t EditBox::getTextLength() const { return countChars(text_); }
+size_t EditBox::getTextLength() const {
+    return countChars(text_);
+}
 
 void EditBox::setText(const std::string& utf8) {
     std::string cleaned;
@@ -235,11 +241,17 @@ void EditBox::endEditing(bool returned) {
     if (returned && delegate_) delegate_->editBoxReturn(this);
 }
 
-void EditBox::detachWithIME() { endEditing(false); }
+void EditBox::detachWithIME() {
+    endEditing(false);
+}
 
-void EditBox::returnKey() { endEditing(true); }
+void EditBox::returnKey() {
+    endEditing(true);
+}
 
-void EditBox::keyboardLost() { endEditing(false); }
+void EditBox::keyboardLost() {
+    endEditing(false);
+}
 
 void EditBox::setEnabled(bool on) {
     enabled_ = on;

@@ -25,7 +25,7 @@ class Scale9Sprite;
 
 /// Told about editing. All default to doing nothing. The box does not own its delegate.
 class EditBoxDelegate {
-public:
+  public:
     virtual ~EditBoxDelegate() = default;
     virtual void editBoxEditingDidBegin(EditBox* box) {}
     /// The text changed by typing or deleting; `text` is the whole new text.
@@ -36,7 +36,7 @@ public:
 };
 
 class EditBox : public Node, public TouchDelegate, public TextInputTarget {
-public:
+  public:
     using InputMode = KeyboardRequest::Mode;
     using KeyboardReturnType = KeyboardRequest::ReturnKey;
     /// How the text is treated; PASSWORD shows one '*' per character.
@@ -130,7 +130,7 @@ public:
 
     [[nodiscard]] const char* getDescription() const override { return "EditBox"; }
 
-private:
+  private:
     /// The text with control characters dropped and cut to the maximum length; false for invalid UTF-8.
     [[nodiscard]] bool clean(const std::string& in, size_t roomChars, std::string& out) const;
     [[nodiscard]] bool containsWorldPoint(Vec2 world) const;

@@ -8,11 +8,15 @@
 
 namespace eng {
 
-LoadingBar::LoadingBar() { setAnchorPoint({0.5f, 0.5f}); }
+LoadingBar::LoadingBar() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 LoadingBar::~LoadingBar() = default;
 
-RefPtr<LoadingBar> LoadingBar::create() { return makeInit<LoadingBar>(); }
+RefPtr<LoadingBar> LoadingBar::create() {
+    return makeInit<LoadingBar>();
+}
 
 RefPtr<LoadingBar> LoadingBar::create(const std::string& imageFile, float percent) {
     return create(imageFile, Direction::LEFT, percent);
@@ -39,7 +43,9 @@ bool LoadingBar::loadTextureFromFrameName(const std::string& frameName) {
     return show(TextureRegion::fromFrameName(frameName, "LoadingBar"));
 }
 
-bool LoadingBar::loadTextureFromFrame(SpriteFrame* frame) { return show(TextureRegion::fromFrame(frame)); }
+bool LoadingBar::loadTextureFromFrame(SpriteFrame* frame) {
+    return show(TextureRegion::fromFrame(frame));
+}
 
 bool LoadingBar::show(TextureRegion region) {
     if (region.empty()) return false;

@@ -14,7 +14,7 @@ class Sprite;
 class SpriteFrame;
 
 class LoadingBar : public Node {
-public:
+  public:
     /// Which end the bar fills from.
     enum class Direction { LEFT, RIGHT };
 
@@ -44,7 +44,7 @@ public:
     void setColor(const Color3B& c) override;
     [[nodiscard]] const char* getDescription() const override { return "LoadingBar"; }
 
-private:
+  private:
     bool show(TextureRegion region);
     void updateBar();
 

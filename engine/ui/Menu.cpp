@@ -7,7 +7,9 @@ namespace eng {
 
 Menu::~Menu() = default;
 
-RefPtr<Menu> Menu::create() { return makeInit<Menu>(); }
+RefPtr<Menu> Menu::create() {
+    return makeInit<Menu>();
+}
 
 RefPtr<Menu> Menu::createWithArray(const std::vector<MenuItem*>& items) {
     // Hold floating items so that none leaks if init fails.

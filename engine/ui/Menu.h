@@ -20,7 +20,7 @@
 namespace eng {
 
 class Menu : public Layer {
-public:
+  public:
     /// The priority menus and modal dialogs share.
     static constexpr int kDefaultTouchPriority = -128;
 
@@ -64,7 +64,7 @@ public:
 
     [[nodiscard]] const char* getDescription() const override { return "Menu"; }
 
-private:
+  private:
     /// True when the menu and every ancestor are visible.
     [[nodiscard]] bool isShown() const;
     void registerTouch();

@@ -10,7 +10,9 @@ RefPtr<MenuItem> MenuItem::create(Callback callback) {
     return item;
 }
 
-MenuItem::MenuItem() { setAnchorPoint({0.5f, 0.5f}); }
+MenuItem::MenuItem() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 bool MenuItem::initWithCallback(Callback callback) {
     // Safe to call again on a live item: only the callback changes.
@@ -18,9 +20,13 @@ bool MenuItem::initWithCallback(Callback callback) {
     return true;
 }
 
-void MenuItem::selected() { selected_ = true; }
+void MenuItem::selected() {
+    selected_ = true;
+}
 
-void MenuItem::unselected() { selected_ = false; }
+void MenuItem::unselected() {
+    selected_ = false;
+}
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
@@ -59,7 +65,8 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
     if (image && image->getParent()) {
         // One node given for several states fills the first slot only; the others fall back to the
         // normal image, which is how "the same sprite for every state" looks anyway.
-        if (image->getParent() == this && (image == normal_ || image == selectedImage_ || image == disabled_)) return;
+        if (image->getParent() == this && (image == normal_ || image == selectedImage_ || image == disabled_))
+            return;
         log("MenuItemSprite: image already has a parent; ignored");
         return;
     }
@@ -78,9 +85,13 @@ void MenuItemSprite::setNormalImage(Node* image) {
     setContentSize(normal_ ? normal_->getContentSize() : Size());
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(selectedImage_, image); }
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replaceImage(selectedImage_, image);
+}
 
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(disabled_, image); }
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replaceImage(disabled_, image);
+}
 
 void MenuItemSprite::selected() {
     MenuItem::selected();

@@ -11,7 +11,7 @@
 namespace eng {
 
 class MenuItem : public Node {
-public:
+  public:
     /// What activate() calls; `sender` is the item.
     using Callback = std::function<void(Ref* sender)>;
 
@@ -39,9 +39,13 @@ public:
     void setCallback(Callback callback) { callback_ = std::move(callback); }
     /// Binds a member function of a target; the target is not retained and must outlive the item.
     template <class T>
-    void setTarget(T* target, void (T::*method)(Ref*)) { setCallback(bind(target, method)); }
+    void setTarget(T* target, void (T::*method)(Ref*)) {
+        setCallback(bind(target, method));
+    }
     template <class T>
-    void setTarget(T* target, void (T::*method)()) { setCallback(bind(target, method)); }
+    void setTarget(T* target, void (T::*method)()) {
+        setCallback(bind(target, method));
+    }
     [[nodiscard]] bool hasCallback() const { return static_cast<bool>(callback_); }
 
     /// Turns (target, &Class::method) into a callback; a null target gives an empty callback.
@@ -63,7 +67,7 @@ public:
 
     [[nodiscard]] const char* getDescription() const override { return "MenuItem"; }
 
-private:
+  private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;
@@ -74,7 +78,7 @@ private:
 /// the normal image when one is missing. Subclasses that keep one look while pressed override
 /// selected()/unselected() without calling these. The content size is the normal image's.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     MenuItemSprite() = default;
     /// Any image may be null (no normal image: an empty item); the item takes ownership of the nodes,
     /// anchors them at (0, 0) and places them at its origin. A node given for several states fills
@@ -108,11 +112,11 @@ public:
 
     [[nodiscard]] const char* getDescription() const override { return "MenuItemSprite"; }
 
-protected:
+  protected:
     /// Shows exactly the image that fits the enabled and selected state.
     void updateImagesVisibility();
 
-private:
+  private:
     void replaceImage(Node*& slot, Node* image);
 
     Node* normal_ = nullptr;  // children; the item owns them through its child list
@@ -122,7 +126,7 @@ private:
 
 /// A sprite item made from image files (or frame names of the frame cache).
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     MenuItemImage() = default;
     /// An item with no images yet (content size zero); initWithNormalImage fills it later.
     static RefPtr<MenuItemImage> create();

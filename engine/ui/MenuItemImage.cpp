@@ -6,7 +6,9 @@ namespace eng {
 namespace {
 
 /// A sprite of a file, or null for an empty name or a file that cannot load (the cache logs it).
-RefPtr<Sprite> spriteOfFile(const std::string& file) { return file.empty() ? nullptr : Sprite::create(file); }
+RefPtr<Sprite> spriteOfFile(const std::string& file) {
+    return file.empty() ? nullptr : Sprite::create(file);
+}
 
 /// A sprite of a cached frame, or null for an empty or unknown name (the sprite logs an unknown one).
 RefPtr<Sprite> spriteOfFrame(const std::string& name) {
@@ -15,7 +17,9 @@ RefPtr<Sprite> spriteOfFrame(const std::string& name) {
 
 }  // namespace
 
-RefPtr<MenuItemImage> MenuItemImage::create() { return makeInit<MenuItemImage>(); }
+RefPtr<MenuItemImage> MenuItemImage::create() {
+    return makeInit<MenuItemImage>();
+}
 
 RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& selected,
                                             const std::string& disabled, Callback callback) {

@@ -19,7 +19,9 @@ Scale9Sprite::Scale9Sprite() {
 
 Scale9Sprite::~Scale9Sprite() = default;
 
-RefPtr<Scale9Sprite> Scale9Sprite::create() { return makeInit<Scale9Sprite>(); }
+RefPtr<Scale9Sprite> Scale9Sprite::create() {
+    return makeInit<Scale9Sprite>();
+}
 
 RefPtr<Scale9Sprite> Scale9Sprite::create(const std::string& imageFile, const Rect& capInsets) {
     RefPtr<Scale9Sprite> s = create();
@@ -40,7 +42,9 @@ RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, con
     return s;
 }
 
-bool Scale9Sprite::init() { return true; }
+bool Scale9Sprite::init() {
+    return true;
+}
 
 bool Scale9Sprite::initWithFile(const std::string& imageFile, const Rect& capInsets) {
     return show(TextureRegion::fromFile(imageFile), capInsets);

@@ -17,7 +17,7 @@ class Sprite;
 class SpriteFrame;
 
 class Scale9Sprite : public Node {
-public:
+  public:
     Scale9Sprite();
     ~Scale9Sprite() override;
     /// An empty nine-patch (no image); it still has a size and can hold children.
@@ -50,7 +50,7 @@ public:
     void setColor(const Color3B& c) override;
     [[nodiscard]] const char* getDescription() const override { return "Scale9Sprite"; }
 
-private:
+  private:
     bool show(TextureRegion region, const Rect& capInsets);
     /// The centre rectangle actually used (insets clipped, or the middle third).
     [[nodiscard]] Rect centre() const;

@@ -16,7 +16,9 @@ constexpr float kGlideStopSpeed = 0.5f;
 
 ScrollView::~ScrollView() = default;
 
-RefPtr<ScrollView> ScrollView::create() { return makeInit<ScrollView>(); }
+RefPtr<ScrollView> ScrollView::create() {
+    return makeInit<ScrollView>();
+}
 
 RefPtr<ScrollView> ScrollView::create(Size viewSize, Node* container) {
     RefPtr<Node> hold(container);
@@ -37,7 +39,9 @@ bool ScrollView::initWithViewSize(Size viewSize, Node* container) {
     return true;
 }
 
-void ScrollView::setViewSize(Size size) { setContentSize(size); }
+void ScrollView::setViewSize(Size size) {
+    setContentSize(size);
+}
 
 void ScrollView::setContainer(Node* container) {
     if (!container) {
@@ -70,7 +74,9 @@ void ScrollView::setContainerSize(Size size) {
     if (container_) container_->setContentSize(size);
 }
 
-Size ScrollView::getContainerSize() const { return container_ ? container_->getContentSize() : Size(); }
+Size ScrollView::getContainerSize() const {
+    return container_ ? container_->getContentSize() : Size();
+}
 
 Vec2 ScrollView::minContainerOffset() const {
     if (!container_) return {};
@@ -92,7 +98,9 @@ Vec2 ScrollView::clampOffset(Vec2 offset) const {
     return {std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)};
 }
 
-Vec2 ScrollView::getContentOffset() const { return container_ ? container_->getPosition() : Vec2(); }
+Vec2 ScrollView::getContentOffset() const {
+    return container_ ? container_->getPosition() : Vec2();
+}
 
 void ScrollView::applyOffset(Vec2 offset) {
     if (!container_) return;
@@ -144,7 +152,9 @@ void ScrollView::stopAnimatedScroll() {
     unschedule(kGlideKey);
 }
 
-bool ScrollView::isAnimating() const { return isScheduled(kAnimateKey) || isScheduled(kGlideKey); }
+bool ScrollView::isAnimating() const {
+    return isScheduled(kAnimateKey) || isScheduled(kGlideKey);
+}
 
 void ScrollView::relocate() {
     Vec2 now = getContentOffset();
@@ -243,10 +253,14 @@ bool ScrollView::isNodeVisible(const Node* node) const {
 
 Vec2 ScrollView::restrictToDirection(Vec2 delta) const {
     switch (direction_) {
-        case Direction::HORIZONTAL: return {delta.x, 0.f};
-        case Direction::VERTICAL: return {0.f, delta.y};
-        case Direction::BOTH: return delta;
-        case Direction::NONE: break;
+        case Direction::HORIZONTAL:
+            return {delta.x, 0.f};
+        case Direction::VERTICAL:
+            return {0.f, delta.y};
+        case Direction::BOTH:
+            return delta;
+        case Direction::NONE:
+            break;
     }
     return {};
 }

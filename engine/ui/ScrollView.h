@@ -24,7 +24,7 @@ class ScrollView;
 
 /// Told about scrolling. All default to doing nothing.
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     /// The content offset changed (by the finger, an animation or a call).
     virtual void scrollViewDidScroll(ScrollView* view) {}
@@ -33,7 +33,7 @@ public:
 };
 
 class ScrollView : public Layer {
-public:
+  public:
     enum class Direction { NONE, HORIZONTAL, VERTICAL, BOTH };
 
     /// How far (design units) a touch may move from where it went down and still count as a tap.
@@ -120,7 +120,7 @@ public:
 
     [[nodiscard]] const char* getDescription() const override { return "ScrollView"; }
 
-protected:
+  protected:
     /// Called after every offset change; tells the delegate. Subclasses extend it.
     virtual void onScrolled();
     /// Moves the container without stopping animations; with bounce off, clamps into bounds.
@@ -130,7 +130,7 @@ protected:
     /// True when the view and its ancestors are visible.
     [[nodiscard]] bool isShown() const;
 
-private:
+  private:
     void registerTouch();
     void unregisterTouch();
     /// Ends the touch: glide (after a drag) or spring back.

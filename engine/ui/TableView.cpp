@@ -36,7 +36,9 @@ void TableView::setDelegate(TableViewDelegate* d) {
     ScrollView::setDelegate(d);
 }
 
-void TableView::setVerticalFillOrder(VerticalFillOrder order) { fillOrder_ = order; }
+void TableView::setVerticalFillOrder(VerticalFillOrder order) {
+    fillOrder_ = order;
+}
 
 // ---- geometry ----
 

@@ -19,7 +19,7 @@ class TableView;
 
 /// One row of a table; the table sets its index and position.
 class TableViewCell : public Node {
-public:
+  public:
     TableViewCell() = default;
     static RefPtr<TableViewCell> create() { return makeInit<TableViewCell>(); }
     /// The row the cell shows, or -1 while it is not in use.
@@ -29,13 +29,13 @@ public:
     virtual void reset() { idx_ = -1; }
     [[nodiscard]] const char* getDescription() const override { return "TableViewCell"; }
 
-private:
+  private:
     int idx_ = -1;
 };
 
 /// Supplies the rows. The table does not own its data source.
 class TableViewDataSource {
-public:
+  public:
     virtual ~TableViewDataSource() = default;
     /// Number of rows (negative counts as 0).
     virtual int numberOfCellsInTableView(TableView* table) = 0;
@@ -50,7 +50,7 @@ public:
 /// Told about taps and recycling, and (as a scroll view delegate) about scrolling. All default to
 /// doing nothing. The table does not own its delegate.
 class TableViewDelegate : public ScrollViewDelegate {
-public:
+  public:
     /// A tap ended on the cell.
     virtual void tableCellTouched(TableView* table, TableViewCell* cell) {}
     /// A touch went down on the cell (it may still become a drag).
@@ -62,7 +62,7 @@ public:
 };
 
 class TableView : public ScrollView {
-public:
+  public:
     enum class VerticalFillOrder { TOP_DOWN, BOTTOM_UP };
     /// At most this many recycled cells wait in the free queue; more are released.
     static constexpr size_t kMaxFreeCells = 32;
@@ -114,11 +114,11 @@ public:
 
     [[nodiscard]] const char* getDescription() const override { return "TableView"; }
 
-protected:
+  protected:
     /// Recycles rows that left the view and builds those that entered it, then tells the delegate.
     void onScrolled() override;
 
-private:
+  private:
     /// Distance of a container point from where row 0 starts, along the scroll axis.
     [[nodiscard]] float distanceAlongRows(Vec2 point) const;
     [[nodiscard]] bool isVertical() const { return getDirection() != Direction::HORIZONTAL; }

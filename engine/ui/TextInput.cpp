@@ -10,7 +10,9 @@ TextInput::KeyboardHook& hook() {
 }
 }  // namespace
 
-TextInputTarget::~TextInputTarget() { TextInput::detach(this); }
+TextInputTarget::~TextInputTarget() {
+    TextInput::detach(this);
+}
 
 void TextInput::attach(TextInputTarget* target, const KeyboardRequest& request) {
     if (!target) return;
@@ -29,7 +31,9 @@ void TextInput::detach(TextInputTarget* target) {
     if (hook()) hook()(nullptr);
 }
 
-TextInputTarget* TextInput::current() { return g_holder; }
+TextInputTarget* TextInput::current() {
+    return g_holder;
+}
 
 void TextInput::insertText(const std::string& utf8) {
     if (g_holder) g_holder->insertText(utf8);
@@ -51,6 +55,8 @@ void TextInput::keyboardClosed() {
     holder->keyboardLost();
 }
 
-void TextInput::setKeyboardHook(KeyboardHook h) { hook() = std::move(h); }
+void TextInput::setKeyboardHook(KeyboardHook h) {
+    hook() = std::move(h);
+}
 
 }  // namespace eng

@@ -19,7 +19,7 @@ struct KeyboardRequest {
 
 /// What receives typed text while it holds the keyboard.
 class TextInputTarget {
-public:
+  public:
     virtual ~TextInputTarget();
     /// Text typed or pasted, UTF-8 (may be invalid: targets check it).
     virtual void insertText(const std::string& utf8) = 0;
@@ -32,7 +32,7 @@ public:
 };
 
 class TextInput {
-public:
+  public:
     /// Gives the keyboard to a target; the previous holder (if another) is told it lost it first.
     static void attach(TextInputTarget* target, const KeyboardRequest& request);
     /// Takes the keyboard from a target (no-op when it does not hold it; it is not told).

@@ -59,7 +59,8 @@ inline std::string readFile(const fs::path& p) {
 /// Width and height from a PNG's header; false when the file is not a PNG.
 inline bool pngSize(const fs::path& p, int& w, int& h) {
     const std::string b = readFile(p);
-    if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR") != 0) return false;
+    if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR") != 0)
+        return false;
     auto be = [&](size_t o) {
         return (static_cast<unsigned char>(b[o]) << 24) | (static_cast<unsigned char>(b[o + 1]) << 16) |
                (static_cast<unsigned char>(b[o + 2]) << 8) | static_cast<unsigned char>(b[o + 3]);
@@ -71,10 +72,11 @@ inline bool pngSize(const fs::path& p, int& w, int& h) {
 
 /// A fresh folder under the system's temporary folder, removed with its contents on destruction.
 class TempDir {
-public:
+  public:
     TempDir() {
         static std::atomic<int> n{0};
-        path_ = fs::temp_directory_path() / ("quorla-assets-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        path_ = fs::temp_directory_path() /
+                ("quorla-assets-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -86,7 +88,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     [[nodiscard]] const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -96,7 +98,8 @@ struct RunResult {
 };
 
 /// Runs the generator with the given arguments (and extra environment assignments "K=V").
-inline RunResult runGenerator(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+inline RunResult runGenerator(const std::vector<std::string>& args,
+                              const std::vector<std::string>& env = {}) {
     TempDir logs;
     std::string cmd;
     for (const auto& e : env) cmd += e + " ";
@@ -113,8 +116,8 @@ inline RunResult runGenerator(const std::vector<std::string>& args, const std::v
 
 /// The arguments of a normal run into a folder.
 inline std::vector<std::string> standardArgs(const fs::path& out) {
-    return {"--out", out.string(), "--manifest", kManifest.string(), "--inputs", QUORLA_ASSET_INPUTS, "--font",
-            QUORLA_CJK_FONT};
+    return {"--out",    out.string(),        "--manifest", kManifest.string(),
+            "--inputs", QUORLA_ASSET_INPUTS, "--font",     QUORLA_CJK_FONT};
 }
 
 }  // namespace assettest

@@ -17,7 +17,7 @@ using namespace assettest;
 namespace {
 
 class EngineLoaders : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = eng::FileUtils::getSearchPaths();
         eng::FileUtils::setSearchPaths({kAssets.string()});
@@ -52,7 +52,8 @@ TEST_F(EngineLoaders, EverySheetLoadsAndEveryFrameResolvesToItsTexture) {
     for (const auto& [frame, list] : e.frames) {
         eng::SpriteFrame* f = cache->getSpriteFrameByName(frame);
         ASSERT_NE(f, nullptr) << frame;
-        EXPECT_EQ(f->getTexture(), eng::TextureCache::getInstance()->getTextureForKey(e.sheets.at(list))) << frame;
+        EXPECT_EQ(f->getTexture(), eng::TextureCache::getInstance()->getTextureForKey(e.sheets.at(list)))
+            << frame;
         EXPECT_FALSE(f->isRotated());
     }
     EXPECT_EQ(cache->getSpriteFrameCount(), e.frames.size());

@@ -1,8 +1,7 @@
 // Bitmap fonts hold every glyph of every text the game draws with them, in both languages, and the
 // TrueType files open in FreeType under their own names.
-#include <gtest/gtest.h>
-
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include <map>
@@ -45,8 +44,8 @@ Fnt readFnt(const std::string& name) {
         } else if (line.rfind("chars ", 0) == 0) {
             f.declaredCount = field(line, "count");
         } else if (line.rfind("char ", 0) == 0) {
-            f.chars[static_cast<char32_t>(field(line, "id"))] = {field(line, "x"), field(line, "y"), field(line, "width"),
-                                                                 field(line, "height")};
+            f.chars[static_cast<char32_t>(field(line, "id"))] = {field(line, "x"), field(line, "y"),
+                                                                 field(line, "width"), field(line, "height")};
         }
     }
     return f;
@@ -70,8 +69,8 @@ const std::map<std::string, std::vector<std::string>>& textsByFont() {
     static const std::map<std::string, std::vector<std::string>> t = {
         {"fzcy_length.fnt", {"0123456789", "5:00", "0/12", "12/30"}},
         {"fzcy_god_word.fnt",
-         {"你的长度:", "击杀数:", "最大长度:", "最多击杀:", "打败了            的玩家", "YOUR LENGTH:", "YOUR KILLS:",
-          "BEST LENGTH:", "BEST KILLS:", "Defeated           ", " players"}},
+         {"你的长度:", "击杀数:", "最大长度:", "最多击杀:", "打败了            的玩家",
+          "YOUR LENGTH:", "YOUR KILLS:", "BEST LENGTH:", "BEST KILLS:", "Defeated           ", " players"}},
         {"fzcy_god_num_blue.fnt", {" 0123456789"}},
         {"fzcy_god_num_red.fnt", {" 0123456789"}},
         {"fzcy_god_num_yellow.fnt", {"0123456789.%"}},
@@ -101,12 +100,14 @@ TEST(Fonts, EveryBitmapFontHoldsTheGlyphsOfItsTexts) {
         EXPECT_EQ(pw, f.scaleW);
         EXPECT_EQ(ph, f.scaleH);
         for (const auto& [cp, c] : f.chars) {
-            EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.x + c.w <= pw && c.y + c.h <= ph) << "glyph " << uint32_t(cp);
+            EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.x + c.w <= pw && c.y + c.h <= ph)
+                << "glyph " << uint32_t(cp);
         }
         for (const auto& text : textsByFont().at(name)) {
             for (char32_t cp : utf32(text)) {
                 const auto it = f.chars.find(cp);
-                ASSERT_NE(it, f.chars.end()) << "missing U+" << std::hex << uint32_t(cp) << " of \"" << text << "\"";
+                ASSERT_NE(it, f.chars.end())
+                    << "missing U+" << std::hex << uint32_t(cp) << " of \"" << text << "\"";
                 if (cp != U' ') {
                     EXPECT_GT(it->second.w * it->second.h, 0) << "empty glyph in \"" << text << "\"";
                 }
@@ -133,5 +134,6 @@ TEST(Fonts, TrueTypeFilesOpenByTheirNamesWithLatinAndChinese) {
         FT_Done_Face(face);
     }
     FT_Done_FreeType(lib);
-    EXPECT_TRUE(fs::is_regular_file(kAssets / "wqy-microhei-LICENSE.txt")) << "the font licence ships beside the fonts";
+    EXPECT_TRUE(fs::is_regular_file(kAssets / "wqy-microhei-LICENSE.txt"))
+        << "the font licence ships beside the fonts";
 }

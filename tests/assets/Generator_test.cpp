@@ -16,14 +16,18 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
     return files;
 }
 
-bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+bool contains(const std::string& hay, const std::string& needle) {
+    return hay.find(needle) != std::string::npos;
+}
 
 // A folder with one earlier file in it, to see that a failed run leaves it alone.
 struct KeptFile {
     TempDir dir;
     fs::path file = dir.path() / "gs_bg.png";
     KeptFile() { std::ofstream(file) << "earlier"; }
-    [[nodiscard]] bool intact() const { return readFile(file) == "earlier" && contents(dir.path()).size() == 1; }
+    [[nodiscard]] bool intact() const {
+        return readFile(file) == "earlier" && contents(dir.path()).size() == 1;
+    }
 };
 
 }  // namespace
@@ -45,7 +49,8 @@ TEST(Generator, TwoRunsWriteIdenticalBytesWhateverTheThreadCount) {
         EXPECT_TRUE(bytes == it->second) << name << " differs between runs";
     }
     // Nothing but finished files is left behind.
-    for (const auto& [name, bytes] : fa) EXPECT_FALSE(contains(name, ".part") || contains(name, ".src.wav")) << name;
+    for (const auto& [name, bytes] : fa)
+        EXPECT_FALSE(contains(name, ".part") || contains(name, ".src.wav")) << name;
 }
 
 TEST(Generator, TwoRunsAtOnceIntoOneFolderBothSucceed) {
@@ -88,8 +93,9 @@ TEST(Generator, MissingOrUnusableFontNamesThePackageAndWritesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         KeptFile kept;
-        std::vector<std::string> args = {"--out", kept.dir.path().string(), "--manifest", kManifest.string(),
-                                         "--inputs", QUORLA_ASSET_INPUTS};
+        std::vector<std::string> args = {"--out",      kept.dir.path().string(),
+                                         "--manifest", kManifest.string(),
+                                         "--inputs",   QUORLA_ASSET_INPUTS};
         args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
         const RunResult r = runGenerator(args, c.env);
         EXPECT_EQ(r.status, 1);
@@ -111,15 +117,17 @@ TEST(Generator, BrokenSkinNamesAreRefusedWithTheLine) {
         {"too many", tooMany, "lists 71 skins, expected 70"},
         {"out of order", "1\tA\tB\n3\tC\tD\n", "skin_names.txt:2: skins must be listed in order"},
         {"no tabs", "1 金黄 Yellow\n", "skin_names.txt:1: expected"},
-        {"too long", "# header\n1\t金黄\tAVeryLongSkinName\n", "skin_names.txt:2: a name is longer than 15 bytes"},
+        {"too long", "# header\n1\t金黄\tAVeryLongSkinName\n",
+         "skin_names.txt:2: a name is longer than 15 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir inputs, out;
-        fs::copy_file(fs::path(QUORLA_ASSET_INPUTS) / "wqy-microhei-LICENSE.txt", inputs.path() / "wqy-microhei-LICENSE.txt");
+        fs::copy_file(fs::path(QUORLA_ASSET_INPUTS) / "wqy-microhei-LICENSE.txt",
+                      inputs.path() / "wqy-microhei-LICENSE.txt");
         std::ofstream(inputs.path() / "skin_names.txt") << c.text;
-        const RunResult r = runGenerator({"--out", out.path().string(), "--manifest", kManifest.string(), "--inputs",
-                                          inputs.path().string(), "--font", QUORLA_CJK_FONT});
+        const RunResult r = runGenerator({"--out", out.path().string(), "--manifest", kManifest.string(),
+                                          "--inputs", inputs.path().string(), "--font", QUORLA_CJK_FONT});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(contains(r.err, c.message)) << r.err;
         EXPECT_TRUE(fs::is_empty(out.path())) << "nothing is written from broken inputs";
@@ -143,9 +151,15 @@ TEST(Generator, BadManifestOrFlagIsRefusedWithTheReason) {
         const char* message;
     };
     const Case cases[] = {
-        {"unknown entry kind", {"--manifest", badKind.string()}, 1, "bad-kind.txt:3: unknown entry kind 'picture'"},
+        {"unknown entry kind",
+         {"--manifest", badKind.string()},
+         1,
+         "bad-kind.txt:3: unknown entry kind 'picture'"},
         {"frame of an unlisted sheet", {"--manifest", badFrame.string()}, 1, "which is not listed"},
-        {"a name nothing draws", {"--manifest", unknown.string()}, 1, "listed but not generated: not_a_game_image.png"},
+        {"a name nothing draws",
+         {"--manifest", unknown.string()},
+         1,
+         "listed but not generated: not_a_game_image.png"},
         {"unknown flag", {"--manifest", kManifest.string(), "--colour", "red"}, 2, "--colour"},
         {"jobs out of range", {"--manifest", kManifest.string(), "--jobs", "0"}, 2, "--jobs"},
         {"missing manifest file", {"--manifest", (scratch.path() / "none.txt").string()}, 2, "--manifest"},
@@ -153,8 +167,8 @@ TEST(Generator, BadManifestOrFlagIsRefusedWithTheReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir out;
-        std::vector<std::string> args = {"--out", out.path().string(), "--inputs", QUORLA_ASSET_INPUTS, "--font",
-                                         QUORLA_CJK_FONT};
+        std::vector<std::string> args = {"--out",  out.path().string(), "--inputs", QUORLA_ASSET_INPUTS,
+                                         "--font", QUORLA_CJK_FONT};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const RunResult r = runGenerator(args);
         EXPECT_EQ(r.status, c.status) << r.err;

@@ -17,9 +17,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
 TEST(Manifest, IsWellFormedAndCoversEveryKind) {
     Entries e = readManifest();
     EXPECT_TRUE(e.byKind["malformed"].empty()) << *e.byKind["malformed"].begin();
-    for (const char* kind : {"image", "font", "ttf", "sound", "list"}) EXPECT_FALSE(e.byKind[kind].empty()) << kind;
+    for (const char* kind : {"image", "font", "ttf", "sound", "list"})
+        EXPECT_FALSE(e.byKind[kind].empty()) << kind;
     EXPECT_EQ(e.sheets.size(), 70u + 6u + 3u);
-    for (const auto& [frame, sheet] : e.frames) EXPECT_TRUE(e.sheets.count(sheet)) << frame << " names " << sheet;
+    for (const auto& [frame, sheet] : e.frames)
+        EXPECT_TRUE(e.sheets.count(sheet)) << frame << " names " << sheet;
 }
 
 TEST(Manifest, EveryFileExistsAndHasItsFormat) {
@@ -67,11 +69,33 @@ TEST(Manifest, TextImagesHaveTheirEnglishTwin) {
         }
     }
     // The images that carry text.
-    for (const char* base : {"challenge_mode", "coin_dialog_close_btn", "coin_dialog_get_btn", "gs_cd_menu", "gs_cd_next",
-                             "gs_cd_retry", "gs_cd_title", "gs_go", "gs_menu", "gs_rank", "gs_resume", "gs_score",
-                             "gs_target", "gs_to", "help_tips", "infinite_mode", "loading", "quit_bg", "rate_bg",
-                             "rate_button", "revive_after_watch", "revive_before_watch", "revive_length", "time_mode",
-                             "skin_apr", "skin_own", "mms_title"}) {
+    for (const char* base : {"challenge_mode",
+                             "coin_dialog_close_btn",
+                             "coin_dialog_get_btn",
+                             "gs_cd_menu",
+                             "gs_cd_next",
+                             "gs_cd_retry",
+                             "gs_cd_title",
+                             "gs_go",
+                             "gs_menu",
+                             "gs_rank",
+                             "gs_resume",
+                             "gs_score",
+                             "gs_target",
+                             "gs_to",
+                             "help_tips",
+                             "infinite_mode",
+                             "loading",
+                             "quit_bg",
+                             "rate_bg",
+                             "rate_button",
+                             "revive_after_watch",
+                             "revive_before_watch",
+                             "revive_length",
+                             "time_mode",
+                             "skin_apr",
+                             "skin_own",
+                             "mms_title"}) {
         EXPECT_TRUE(names.count(std::string(base) + ".png")) << base;
         EXPECT_TRUE(names.count(std::string(base) + "_en.png")) << base;
     }
@@ -85,20 +109,22 @@ TEST(Manifest, ImagesHaveTheSizesTheScreensNeed) {
         int minW, minH, maxW, maxH;
     };
     const Want wants[] = {
-        {"ss_empty.png", 14, 14, 14, 14},      // page dots are shown as 14 x 14 images
+        {"ss_empty.png", 14, 14, 14, 14},  // page dots are shown as 14 x 14 images
         {"ss_full.png", 14, 14, 14, 14},
-        {"pro_bg.png", 295, 41, 4096, 41},     // the coin bar is its part (75, 0, 220, 41)
-        {"gs_bg.png", 1136, 640, 1136, 640},   // one arena tile spans one screen
-        {"mms_bg.png", 1136, 640, 4096, 4096}, // shown unscaled: must cover the design screen
+        {"pro_bg.png", 295, 41, 4096, 41},      // the coin bar is its part (75, 0, 220, 41)
+        {"gs_bg.png", 1136, 640, 1136, 640},    // one arena tile spans one screen
+        {"mms_bg.png", 1136, 640, 4096, 4096},  // shown unscaled: must cover the design screen
         {"ls_bg.png", 1136, 640, 4096, 4096},
     };
     for (const auto& w : wants) {
         int iw = 0, ih = 0;
         ASSERT_TRUE(pngSize(kAssets / w.name, iw, ih)) << w.name;
-        EXPECT_TRUE(iw >= w.minW && iw <= w.maxW && ih >= w.minH && ih <= w.maxH) << w.name << " is " << iw << "x" << ih;
+        EXPECT_TRUE(iw >= w.minW && iw <= w.maxW && ih >= w.minH && ih <= w.maxH)
+            << w.name << " is " << iw << "x" << ih;
     }
     // Both languages of one text image have the same size, so that one layout fits both.
-    for (const char* base : {"gs_go", "gs_resume", "time_mode", "revive_before_watch", "rate_bg", "quit_bg"}) {
+    for (const char* base :
+         {"gs_go", "gs_resume", "time_mode", "revive_before_watch", "rate_bg", "quit_bg"}) {
         int w1, h1, w2, h2;
         ASSERT_TRUE(pngSize(kAssets / (std::string(base) + ".png"), w1, h1));
         ASSERT_TRUE(pngSize(kAssets / (std::string(base) + "_en.png"), w2, h2));

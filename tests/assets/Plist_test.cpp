@@ -2,9 +2,8 @@
 // pugixml independently of the engine's reader, and their frames fit their textures.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
-
 #include <cstdio>
+#include <pugixml.hpp>
 #include <regex>
 
 #include "AssetTestSupport.h"
@@ -98,7 +97,8 @@ TEST(Plist, EverySheetIsAFormatTwoFrameList) {
             EXPECT_EQ(ox, 0);
             EXPECT_EQ(oy, 0);
             for (const Rect& o : placed) {
-                const bool apart = r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y;
+                const bool apart =
+                    r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y;
                 EXPECT_TRUE(apart) << "overlaps another frame";
             }
             placed.push_back(r);

@@ -19,7 +19,9 @@ TEST(ScorePanel, WordsStayClearOfTheBorderInBothLanguages) {
         ASSERT_EQ(h, 64);
         ASSERT_GT(w, 2 * kCorner);
         const auto& px = img.getData();
-        auto at = [&](int x, int y, int c) { return static_cast<int>(px[(static_cast<size_t>(y) * w + x) * 4 + c]); };
+        auto at = [&](int x, int y, int c) {
+            return static_cast<int>(px[(static_cast<size_t>(y) * w + x) * 4 + c]);
+        };
         bool inked = false;
         for (int y = 0; y < h; ++y) {
             const bool edge = y < kBand || y >= h - kBand;

@@ -1,9 +1,8 @@
 // Every sound decodes through SDL2_mixer (as the game plays them), the music is a loop of 30 s or
 // more, and no effect is silent.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -14,7 +13,7 @@ using namespace assettest;
 namespace {
 
 class Sounds : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();

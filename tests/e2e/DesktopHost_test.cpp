@@ -9,12 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "E2eSupport.h"
-#include "data/GameDataManager.h"
-#include "shell/NativeBridge.h"
 #include "TreeJson.h"
 #include "app/InputScript.h"
 #include "app/Startup.h"
 #include "app/TreeDump.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Layer.h"
@@ -23,6 +22,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/TextLayout.h"
 #include "engine/store/SettingsStore.h"
+#include "shell/NativeBridge.h"
 
 using app::DesktopHost;
 using json = nlohmann::ordered_json;

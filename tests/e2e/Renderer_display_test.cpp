@@ -294,7 +294,8 @@ TEST_F(Offscreen, ARendererTakingOverWipesThePlacesOfTheOneBefore) {
     eng::LogCapture logs;
     eng::gl::Renderer second;
     bool ready = false;
-    for (auto kind : {eng::gl::ContextKind::ES2, eng::gl::ContextKind::Desktop21, eng::gl::ContextKind::Core33}) {
+    for (auto kind :
+         {eng::gl::ContextKind::ES2, eng::gl::ContextKind::Desktop21, eng::gl::ContextKind::Core33}) {
         ready = second.init([](const char* name) { return SDL_GL_GetProcAddress(name); }, kind);
         if (ready) break;
     }
@@ -528,7 +529,7 @@ namespace {
 
 // A node that fills its content rectangle with one colour.
 class Filled : public eng::Node {
-public:
+  public:
     static RefPtr<Filled> create(Rect r, Color4B c, BlendMode blend = BlendMode::Alpha) {
         RefPtr<Filled> n(new Filled());
         n->setAnchorPoint({0, 0});
@@ -540,11 +541,11 @@ public:
     }
     void appendQuads(DrawList& out, const eng::Affine& world, uint8_t) const override {
         const eng::Size& s = getContentSize();
-        eng::appendRectQuad(out, nullptr, blend_, world, Rect(0, 0, s.width, s.height), 0.f, 0.f, 1.f, 1.f, false,
-                            color_);
+        eng::appendRectQuad(out, nullptr, blend_, world, Rect(0, 0, s.width, s.height), 0.f, 0.f, 1.f, 1.f,
+                            false, color_);
     }
 
-private:
+  private:
     Color4B color_;
     BlendMode blend_ = BlendMode::Alpha;
 };
@@ -562,11 +563,12 @@ void expectBox(const FramePixels& p, PixelBox box, Color4B in, Color4B out, cons
         for (int x = 0; x < p.width; ++x) {
             const Color4B want = box.holds(x, y) ? in : out;
             const Color4B got = pixel(p, x, y);
-            if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 || std::abs(got.b - want.b) > 1) {
+            if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 ||
+                std::abs(got.b - want.b) > 1) {
                 if (wrong++ < 3) {
-                    ADD_FAILURE() << what << ": (" << x << ", " << y << ") is " << int(got.r) << "," << int(got.g)
-                                  << "," << int(got.b) << ", not " << int(want.r) << "," << int(want.g) << ","
-                                  << int(want.b);
+                    ADD_FAILURE() << what << ": (" << x << ", " << y << ") is " << int(got.r) << ","
+                                  << int(got.g) << "," << int(got.b) << ", not " << int(want.r) << ","
+                                  << int(want.g) << "," << int(want.b);
                 }
             }
         }

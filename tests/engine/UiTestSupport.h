@@ -20,7 +20,7 @@
 namespace ui_test {
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedPaths_ = eng::FileUtils::getSearchPaths();
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -76,7 +76,7 @@ protected:
     eng::RefPtr<eng::Scene> scene_;
     eng::TouchDispatcher* touch_ = nullptr;
 
-private:
+  private:
     std::filesystem::path scratch_;
     std::vector<std::string> savedPaths_;
 };

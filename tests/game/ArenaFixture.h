@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "GameFixture.h"
 #include "arena/Food.h"
 #include "arena/FoodType.h"
-#include "GameFixture.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
 #include "arena/WorldLayer.h"

@@ -1,12 +1,12 @@
 #pragma once
 // Shared set-up of the tests of the dialogs at the end of a life: the store loaded in a language and
 // mode, a real match on demand, and the dialog under test held until teardown.
-#include "data/GameDataManager.h"
-#include "match/GameScene.h"
 #include "ScreenFixture.h"
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Scene.h"
+#include "match/GameScene.h"
 
 template <class Dialog>
 class DialogFixture : public ScreenFixture {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "match/ScreenHooks.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "match/ScreenHooks.h"
 
 namespace fake {
 

@@ -11,11 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/AudioManager.h"
 #include "data/GameDataManager.h"
-#include "shell/GlobalSchedule.h"
-#include "shell/NativeBridge.h"
-#include "support/RecordingHost.h"
 #include "engine/core/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -25,6 +21,10 @@
 #include "engine/platform/headless/HeadlessHarness.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/store/SettingsStore.h"
+#include "shell/AudioManager.h"
+#include "shell/GlobalSchedule.h"
+#include "shell/NativeBridge.h"
+#include "support/RecordingHost.h"
 
 class GameFixture : public ::testing::Test {
   protected:

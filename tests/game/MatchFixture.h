@@ -3,13 +3,13 @@
 // mode chosen, GameScene::scene() running, and quick ways to the layers and the player's snake.
 #include <cmath>
 
-#include "match/ControllerLayer.h"
 #include "GameFixture.h"
-#include "match/GameScene.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
 #include "arena/WorldLayer.h"
 #include "engine/core/Scene.h"
+#include "match/ControllerLayer.h"
+#include "match/GameScene.h"
 
 class MatchFixture : public GameFixture {
   protected:

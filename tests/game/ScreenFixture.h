@@ -1,8 +1,8 @@
 #pragma once
 // Shared set-up of the tests of a screen or a dialog: the store loaded as at start-up in a language
 // (English, until a test loads it again), and the scene under test held until teardown.
-#include "data/GameDataManager.h"
 #include "GameFixture.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "match/ControllerLayer.h"
 #include "arena/Food.h"
 #include "arena/FoodType.h"
-#include "data/GameDataManager.h"
-#include "match/GameScene.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
 #include "arena/WorldLayer.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessHarness.h"
+#include "match/ControllerLayer.h"
+#include "match/GameScene.h"
 
 namespace scripted {
 

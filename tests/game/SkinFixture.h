@@ -3,17 +3,17 @@
 // stage, and ways to reach its parts and to press them with a finger as a player would.
 #include <gtest/gtest.h>
 
-#include "data/GameDataManager.h"
 #include "NodeProbes.h"
 #include "ScreenFixture.h"
-#include "skins/SkinDialog.h"
-#include "skins/SkinLayer.h"
-#include "skins/SkinSample.h"
-#include "skins/SkinScene.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/TableView.h"
+#include "skins/SkinDialog.h"
+#include "skins/SkinLayer.h"
+#include "skins/SkinSample.h"
+#include "skins/SkinScene.h"
 
 class SkinFixture : public ScreenFixture {
   protected:

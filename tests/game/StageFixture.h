@@ -4,17 +4,17 @@
 // and buttons, and fingers that tap and drag in world coordinates.
 #include <string>
 
-#include "match/ChallengeGameScene.h"
-#include "data/GameDataManager.h"
-#include "challenge/Level.h"
-#include "challenge/LevelLayer.h"
 #include "NodeProbes.h"
 #include "ScreenFixture.h"
+#include "challenge/Level.h"
+#include "challenge/LevelLayer.h"
 #include "challenge/StageScene.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
+#include "match/ChallengeGameScene.h"
 
 class StageFixture : public ScreenFixture {
   protected:

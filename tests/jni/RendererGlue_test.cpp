@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "shell/NativeBridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Touch.h"
+#include "shell/NativeBridge.h"
 
 namespace {
 

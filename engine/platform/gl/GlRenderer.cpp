@@ -2,7 +2,6 @@
 
 #define GL_GLES_PROTOTYPES 0
 #include <GLES2/gl2.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -16,51 +15,51 @@
 namespace eng::gl {
 
 // The entry points the renderer uses, loaded at init so that no GL library is bound at link time.
-#define ENG_GL_FUNCTIONS(X)                                                                              \
-    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                                           \
-    X(PFNGLATTACHSHADERPROC, glAttachShader)                                                             \
-    X(PFNGLBINDATTRIBLOCATIONPROC, glBindAttribLocation)                                                 \
-    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                                                 \
-    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                               \
-    X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                                                   \
-    X(PFNGLBUFFERDATAPROC, glBufferData)                                                                 \
-    X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                                                           \
-    X(PFNGLCLEARPROC, glClear)                                                                           \
-    X(PFNGLCLEARCOLORPROC, glClearColor)                                                                 \
-    X(PFNGLCOMPILESHADERPROC, glCompileShader)                                                           \
-    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                                           \
-    X(PFNGLCREATESHADERPROC, glCreateShader)                                                             \
-    X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                                           \
-    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                                           \
-    X(PFNGLDELETESHADERPROC, glDeleteShader)                                                             \
-    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                         \
-    X(PFNGLDISABLEPROC, glDisable)                                                                       \
-    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                                             \
-    X(PFNGLENABLEPROC, glEnable)                                                                         \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                       \
-    X(PFNGLFINISHPROC, glFinish)                                                                         \
-    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                 \
-    X(PFNGLGENTEXTURESPROC, glGenTextures)                                                               \
-    X(PFNGLGETERRORPROC, glGetError)                                                                     \
-    X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                                               \
-    X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                                                   \
-    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                                             \
-    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                                                     \
-    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                                               \
-    X(PFNGLGETSTRINGPROC, glGetString)                                                                   \
-    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                                                 \
-    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                               \
-    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                                               \
-    X(PFNGLREADPIXELSPROC, glReadPixels)                                                                 \
-    X(PFNGLSCISSORPROC, glScissor)                                                                       \
-    X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                             \
-    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                 \
-    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                           \
-    X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                                                           \
-    X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                   \
-    X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                   \
-    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                 \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                               \
+#define ENG_GL_FUNCTIONS(X)                                        \
+    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                     \
+    X(PFNGLATTACHSHADERPROC, glAttachShader)                       \
+    X(PFNGLBINDATTRIBLOCATIONPROC, glBindAttribLocation)           \
+    X(PFNGLBINDBUFFERPROC, glBindBuffer)                           \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                         \
+    X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)             \
+    X(PFNGLBUFFERDATAPROC, glBufferData)                           \
+    X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                     \
+    X(PFNGLCLEARPROC, glClear)                                     \
+    X(PFNGLCLEARCOLORPROC, glClearColor)                           \
+    X(PFNGLCOMPILESHADERPROC, glCompileShader)                     \
+    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                     \
+    X(PFNGLCREATESHADERPROC, glCreateShader)                       \
+    X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                     \
+    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                     \
+    X(PFNGLDELETESHADERPROC, glDeleteShader)                       \
+    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                   \
+    X(PFNGLDISABLEPROC, glDisable)                                 \
+    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                       \
+    X(PFNGLENABLEPROC, glEnable)                                   \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray) \
+    X(PFNGLFINISHPROC, glFinish)                                   \
+    X(PFNGLGENBUFFERSPROC, glGenBuffers)                           \
+    X(PFNGLGENTEXTURESPROC, glGenTextures)                         \
+    X(PFNGLGETERRORPROC, glGetError)                               \
+    X(PFNGLGETINTEGERVPROC, glGetIntegerv)                         \
+    X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)             \
+    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                       \
+    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)               \
+    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                         \
+    X(PFNGLGETSTRINGPROC, glGetString)                             \
+    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)           \
+    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                         \
+    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                         \
+    X(PFNGLREADPIXELSPROC, glReadPixels)                           \
+    X(PFNGLSCISSORPROC, glScissor)                                 \
+    X(PFNGLSHADERSOURCEPROC, glShaderSource)                       \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                           \
+    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                     \
+    X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                     \
+    X(PFNGLUNIFORM1IPROC, glUniform1i)                             \
+    X(PFNGLUNIFORM4FPROC, glUniform4f)                             \
+    X(PFNGLUSEPROGRAMPROC, glUseProgram)                           \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)         \
     X(PFNGLVIEWPORTPROC, glViewport)
 
 // Vertex arrays exist only in core contexts (where they are required); typed here because the ES 2
@@ -121,21 +120,27 @@ std::string vertexHeader(ContextKind k, bool flat) {
         case ContextKind::ES2:
             return flat ? "#version 300 es\n#define attribute in\n#define varying out\n#define FLAT flat\n"
                         : "#version 100\n#define FLAT\n";
-        case ContextKind::Desktop21: return "#version 120\n#define FLAT\n";
+        case ContextKind::Desktop21:
+            return "#version 120\n#define FLAT\n";
         case ContextKind::Core33:
-            return std::string("#version 330 core\n#define attribute in\n#define varying out\n#define FLAT ") +
+            return std::string(
+                       "#version 330 core\n#define attribute in\n#define varying out\n#define FLAT ") +
                    (flat ? "flat\n" : "\n");
     }
     return "";
 }
 
 std::string fragmentHeader(ContextKind k, bool flat) {
-    const char* modern = "#define varying in\n#define texture2D texture\nout vec4 fragColor;\n#define FRAG_COLOR fragColor\n";
+    const char* modern =
+        "#define varying in\n#define texture2D texture\nout vec4 fragColor;\n#define FRAG_COLOR fragColor\n";
     switch (k) {
         case ContextKind::ES2:
-            return flat ? std::string("#version 300 es\nprecision mediump float;\n#define FLAT flat\n") + modern
-                        : "#version 100\nprecision mediump float;\n#define FLAT\n#define FRAG_COLOR gl_FragColor\n";
-        case ContextKind::Desktop21: return "#version 120\n#define FLAT\n#define FRAG_COLOR gl_FragColor\n";
+            return flat ? std::string("#version 300 es\nprecision mediump float;\n#define FLAT flat\n") +
+                              modern
+                        : "#version 100\nprecision mediump float;\n#define FLAT\n#define FRAG_COLOR "
+                          "gl_FragColor\n";
+        case ContextKind::Desktop21:
+            return "#version 120\n#define FLAT\n#define FRAG_COLOR gl_FragColor\n";
         case ContextKind::Core33:
             return std::string("#version 330 core\n#define FLAT ") + (flat ? "flat\n" : "\n") + modern;
     }
@@ -154,7 +159,8 @@ double threadMillis() {
         return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
     }
 #endif
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // A clip edge in design units as a framebuffer pixel edge: the pixels whose centres lie inside a
@@ -190,8 +196,8 @@ Renderer::Program Renderer::link(const std::string& vertexHeader, const std::str
         if (!ok) {
             char info[1024] = {};
             f_->glGetShaderInfoLog(s, sizeof info, nullptr, info);
-            log("GL renderer: %s shader does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                info);
+            log("GL renderer: %s shader does not compile: %s",
+                type == GL_VERTEX_SHADER ? "vertex" : "fragment", info);
             f_->glDeleteShader(s);
             return 0;
         }
@@ -235,8 +241,8 @@ bool Renderer::init(ProcLoader load, ContextKind kind) {
     delete f_;
     f_ = new Functions();
     const char* missing = nullptr;
-#define ENG_GL_LOAD(type, name)                                    \
-    f_->name = reinterpret_cast<type>(load(#name));                \
+#define ENG_GL_LOAD(type, name)                     \
+    f_->name = reinterpret_cast<type>(load(#name)); \
     if (!f_->name && !missing) missing = #name;
     ENG_GL_FUNCTIONS(ENG_GL_LOAD)
 #undef ENG_GL_LOAD
@@ -267,8 +273,8 @@ bool Renderer::init(ProcLoader load, ContextKind kind) {
     smooth_ = link(vertexHeader(kind, false), fragmentHeader(kind, false));
     if (!smooth_.id) return false;
     // An ES 2 context from Mesa or a recent phone is often ES 3 underneath, which has flat colours.
-    const bool es3 = description_.rfind("OpenGL ES ", 0) == 0 && description_.size() > 10 && description_[10] >= '3' &&
-                     description_[10] <= '9';
+    const bool es3 = description_.rfind("OpenGL ES ", 0) == 0 && description_.size() > 10 &&
+                     description_[10] >= '3' && description_[10] <= '9';
     if (kind == ContextKind::Core33 || (kind == ContextKind::ES2 && es3)) {
         flat_ = link(vertexHeader(kind, true), fragmentHeader(kind, true));
         if (!flat_.id) log("GL renderer: no flat-colour shaders; every quad takes the interpolating ones");
@@ -630,7 +636,8 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         if (run.page != 0) {
             const int page = pageOfKey(run.page);
             if (page < 0) {
-                if (!warnedForeignPage_) log("GL renderer: a draw list names a texture page it does not hold; skipped");
+                if (!warnedForeignPage_)
+                    log("GL renderer: a draw list names a texture page it does not hold; skipped");
                 warnedForeignPage_ = true;
                 continue;
             }
@@ -743,8 +750,8 @@ FramePixels Renderer::readPixels() {
     // GL reads bottom row first; images keep the top row first. What the screen shows is opaque.
     img.rgba.resize(bottomUp.size());
     for (int y = 0; y < img.height; ++y) {
-        std::memcpy(&img.rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(img.height - 1 - y) * row],
-                    row);
+        std::memcpy(&img.rgba[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(img.height - 1 - y) * row], row);
     }
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return img;

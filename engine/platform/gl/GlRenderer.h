@@ -82,7 +82,7 @@ struct TextureStats {
 struct Functions;
 
 class Renderer {
-public:
+  public:
     /// Quads one draw call can hold (16-bit indices).
     static constexpr uint32_t kMaxQuadsPerDraw = 65536 / 4;
     /// Side of a texture page, pixels (smaller when the context's largest texture is).
@@ -122,7 +122,7 @@ public:
     /// "OpenGL ES 3.2 Mesa ... / llvmpipe" for logs.
     [[nodiscard]] const std::string& describe() const { return description_; }
 
-private:
+  private:
     // What the renderer keeps for one texture; Texture::backendHandle is its index + 1.
     struct TextureEntry {
         uint64_t textureId = 0;  // 0: a free entry

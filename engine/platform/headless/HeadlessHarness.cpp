@@ -9,7 +9,9 @@ HeadlessHarness::HeadlessHarness(float frameWidthPx, float frameHeightPx) {
     Director::getInstance()->setFrameSize(frameWidthPx, frameHeightPx);
 }
 
-HeadlessHarness::~HeadlessHarness() { Director::destroyInstance(); }
+HeadlessHarness::~HeadlessHarness() {
+    Director::destroyInstance();
+}
 
 void HeadlessHarness::runScene(Scene* scene) {
     if (director()->getRunningScene()) {
@@ -26,19 +28,33 @@ int HeadlessHarness::runTicks(int n) {
     return done;
 }
 
-void HeadlessHarness::touchBegan(int id, Vec2 p) { director()->getTouchDispatcher()->touchBegan(id, p); }
-void HeadlessHarness::touchMoved(int id, Vec2 p) { director()->getTouchDispatcher()->touchMoved(id, p); }
-void HeadlessHarness::touchEnded(int id, Vec2 p) { director()->getTouchDispatcher()->touchEnded(id, p); }
-void HeadlessHarness::touchCancelled(int id, Vec2 p) { director()->getTouchDispatcher()->touchCancelled(id, p); }
+void HeadlessHarness::touchBegan(int id, Vec2 p) {
+    director()->getTouchDispatcher()->touchBegan(id, p);
+}
+void HeadlessHarness::touchMoved(int id, Vec2 p) {
+    director()->getTouchDispatcher()->touchMoved(id, p);
+}
+void HeadlessHarness::touchEnded(int id, Vec2 p) {
+    director()->getTouchDispatcher()->touchEnded(id, p);
+}
+void HeadlessHarness::touchCancelled(int id, Vec2 p) {
+    director()->getTouchDispatcher()->touchCancelled(id, p);
+}
 
 void HeadlessHarness::tap(Vec2 p, int id) {
     touchBegan(id, p);
     touchEnded(id, p);
 }
 
-void HeadlessHarness::touchBeganPx(int id, Vec2 px) { touchBegan(id, director()->convertFrameToDesign(px)); }
-void HeadlessHarness::touchEndedPx(int id, Vec2 px) { touchEnded(id, director()->convertFrameToDesign(px)); }
+void HeadlessHarness::touchBeganPx(int id, Vec2 px) {
+    touchBegan(id, director()->convertFrameToDesign(px));
+}
+void HeadlessHarness::touchEndedPx(int id, Vec2 px) {
+    touchEnded(id, director()->convertFrameToDesign(px));
+}
 
-void HeadlessHarness::backKey() { director()->backKey(); }
+void HeadlessHarness::backKey() {
+    director()->backKey();
+}
 
 }  // namespace eng

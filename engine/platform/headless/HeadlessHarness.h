@@ -9,9 +9,10 @@ namespace eng {
 class Scene;
 
 class HeadlessHarness {
-public:
+  public:
     /// Starts from a fresh director with the given frame size in pixels.
-    explicit HeadlessHarness(float frameWidthPx = Director::kDesignWidth, float frameHeightPx = Director::kDesignHeight);
+    explicit HeadlessHarness(float frameWidthPx = Director::kDesignWidth,
+                             float frameHeightPx = Director::kDesignHeight);
     /// Ends the run and destroys the director.
     ~HeadlessHarness();
     HeadlessHarness(const HeadlessHarness&) = delete;

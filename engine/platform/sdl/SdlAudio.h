@@ -14,7 +14,7 @@ typedef struct _Mix_Music Mix_Music;
 namespace eng {
 
 class SdlAudio : public AudioBackend {
-public:
+  public:
     /// Opens the default audio device when `openDevice`; stays silent when that fails.
     explicit SdlAudio(bool openDevice);
     ~SdlAudio() override;
@@ -34,7 +34,7 @@ public:
     unsigned playEffect(const std::string& file) override;
     void stopAllEffects() override;
 
-private:
+  private:
     Mix_Music* music(const std::string& file);
     Mix_Chunk* effect(const std::string& file);
 

@@ -20,7 +20,9 @@ namespace eng {
 
 namespace {
 
-void* loadProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* loadProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 // GL drivers keep process-wide state that they never free (Mesa's once-only tables, for one), and
 // SDL unloads them when the last window goes. Unloading and loading them again is slow and strands
@@ -42,9 +44,12 @@ void keepDriversLoaded() {
 
 const char* kindName(gl::ContextKind k) {
     switch (k) {
-        case gl::ContextKind::ES2: return "OpenGL ES 2.0";
-        case gl::ContextKind::Desktop21: return "OpenGL 2.1";
-        case gl::ContextKind::Core33: return "OpenGL 3.3 core";
+        case gl::ContextKind::ES2:
+            return "OpenGL ES 2.0";
+        case gl::ContextKind::Desktop21:
+            return "OpenGL 2.1";
+        case gl::ContextKind::Core33:
+            return "OpenGL 3.3 core";
     }
     return "?";
 }
@@ -53,9 +58,13 @@ const char* kindName(gl::ContextKind k) {
 
 SdlBackend::SdlBackend() = default;
 
-SdlBackend::~SdlBackend() { close(); }
+SdlBackend::~SdlBackend() {
+    close();
+}
 
-void SdlBackend::useOffscreenDriver() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); }
+void SdlBackend::useOffscreenDriver() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+}
 
 bool SdlBackend::displayMissing() {
     auto set = [](const char* v) {
@@ -165,8 +174,8 @@ bool SdlBackend::createWindowAndContext(const BackendConfig& config, gl::Context
     }
     Size px = getDrawableSizePx();
     renderer_.setViewport(static_cast<int>(px.width), static_cast<int>(px.height));
-    log("sdl: %s on %s, %s, frame %.0fx%.0f", kindName(kind), videoDriver().c_str(), renderer_.describe().c_str(),
-        px.width, px.height);
+    log("sdl: %s on %s, %s, frame %.0fx%.0f", kindName(kind), videoDriver().c_str(),
+        renderer_.describe().c_str(), px.width, px.height);
     return true;
 }
 
@@ -265,7 +274,9 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: sink.quitRequested(); break;
+            case SDL_QUIT:
+                sink.quitRequested();
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
@@ -289,17 +300,22 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                             sink.focusChanged(true);
                         }
                         break;
-                    case SDL_WINDOWEVENT_CLOSE: sink.quitRequested(); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        sink.quitRequested();
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
+                    break;
                 mouseDown_ = true;
                 sink.touch(TouchPhase::Began, kMouseTouchId, mouseToPixels(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                    break;
                 mouseDown_ = false;
                 sink.touch(TouchPhase::Ended, kMouseTouchId, mouseToPixels(e.button.x, e.button.y));
                 break;
@@ -384,7 +400,8 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
             }
             case SDL_CONTROLLERAXISMOTION: {
                 GamepadAxis axis{};
-                if (axisFromSdl(e.caxis.axis, axis)) sink.gamepadAxis(axis, axisValue(e.caxis.axis, e.caxis.value));
+                if (axisFromSdl(e.caxis.axis, axis))
+                    sink.gamepadAxis(axis, axisValue(e.caxis.axis, e.caxis.value));
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
@@ -395,7 +412,8 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -18,7 +18,7 @@ typedef struct _SDL_GameController SDL_GameController;
 namespace eng {
 
 class SdlBackend : public Backend {
-public:
+  public:
     SdlBackend();
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -36,7 +36,8 @@ public:
     [[nodiscard]] Size getDrawableSizePx() const override;
     void pollEvents(BackendEvents& sink) override;
     [[nodiscard]] double nowSeconds() const override;
-    void drawFrame(const DrawList& list, Vec2 viewOrigin, Size viewSize, FramePixels* capture = nullptr) override;
+    void drawFrame(const DrawList& list, Vec2 viewOrigin, Size viewSize,
+                   FramePixels* capture = nullptr) override;
     [[nodiscard]] std::unique_ptr<AudioBackend> createAudio() override;
     [[nodiscard]] std::string locale() const override;
 
@@ -53,7 +54,7 @@ public:
     /// The renderer (for statistics and benchmarks).
     [[nodiscard]] gl::Renderer& renderer() { return renderer_; }
 
-private:
+  private:
     bool createWindowAndContext(const BackendConfig& config, gl::ContextKind kind);
     void destroyWindow();
     void toggleFullscreen() { setFullscreen(!isFullscreen()); }

@@ -9,7 +9,7 @@
 using namespace eng;
 
 class ActionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scene = Scene::create();
         node = Node::create();

@@ -15,7 +15,7 @@ using namespace eng;
 namespace {
 
 class RecordingScene : public Scene {
-public:
+  public:
     static RefPtr<RecordingScene> create(std::string name, std::vector<std::string>* log) {
         RefPtr<RecordingScene> s(new RecordingScene());
         s->init();
@@ -44,7 +44,7 @@ public:
         Scene::cleanup();
     }
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>* log_ = nullptr;
 };
@@ -58,9 +58,9 @@ TEST(Director, FillAndCropGivesTheVisibleSizeAndOrigin) {
     };
     const Case cases[] = {
         {1136, 640, 1136, 640, 0, 0},
-        {1920, 1080, 1136, 639, 0, 0.5f},          // scale 1.6901
-        {2436, 1125, 1136, 524.63f, 0, 57.68f},    // a long screen: top and bottom cropped
-        {1024, 768, 853.33f, 640, 141.33f, 0},     // a square-ish screen: sides cropped
+        {1920, 1080, 1136, 639, 0, 0.5f},        // scale 1.6901
+        {2436, 1125, 1136, 524.63f, 0, 57.68f},  // a long screen: top and bottom cropped
+        {1024, 768, 853.33f, 640, 141.33f, 0},   // a square-ish screen: sides cropped
     };
     for (const Case& c : cases) {
         HeadlessHarness h(c.fw, c.fh);
@@ -113,7 +113,8 @@ TEST(Director, ReplaceThroughAFadeRunsTheLifecycleInOrderAndIgnoresTouches) {
     EXPECT_TRUE(h.director()->isTransitioning());
     h.runTicks(1);  // the hand-over happens at the start of the next tick
     EXPECT_EQ(h.director()->getRunningScene(), b.get());
-    EXPECT_EQ(log, (std::vector<std::string>{"a.exitStart", "b.enter", "a.exit", "a.cleanup", "b.enterDone"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a.exitStart", "b.enter", "a.exit", "a.cleanup", "b.enterDone"}));
     h.tap({5, 5});
     EXPECT_EQ(t->began, 1);
 }

@@ -15,7 +15,7 @@ namespace {
 
 /// Records its lifecycle calls into a shared log as "<name>.<call>".
 class Recorder : public Node {
-public:
+  public:
     static RefPtr<Recorder> create(std::string name, std::vector<std::string>* log) {
         RefPtr<Recorder> r(new Recorder());
         r->name_ = std::move(name);
@@ -44,7 +44,7 @@ public:
         Node::cleanup();
     }
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>* log_ = nullptr;
 };

@@ -32,12 +32,13 @@ TEST(Scheduler, IntervalsFireOnTheExpectedTicksKeepingTheRemainder) {
         float interval;
         int every;
     };
-    for (Case c : {Case{0.f, 1}, Case{1.f / 60.f, 1}, Case{0.05f, 3}, Case{0.2f, 12}, Case{0.4f, 24}, Case{1.f, 60},
-                   Case{3.f, 180}}) {
+    for (Case c : {Case{0.f, 1}, Case{1.f / 60.f, 1}, Case{0.05f, 3}, Case{0.2f, 12}, Case{0.4f, 24},
+                   Case{1.f, 60}, Case{3.f, 180}}) {
         std::vector<int> fired = fireTicks(c.interval, 720);
         ASSERT_FALSE(fired.empty()) << c.interval;
         for (size_t i = 0; i < fired.size(); ++i) {
-            EXPECT_EQ(fired[i], static_cast<int>(i + 1) * c.every) << "interval " << c.interval << " fire " << i;
+            EXPECT_EQ(fired[i], static_cast<int>(i + 1) * c.every)
+                << "interval " << c.interval << " fire " << i;
         }
         EXPECT_EQ(static_cast<int>(fired.size()), 720 / c.every) << c.interval;
     }
@@ -77,9 +78,9 @@ TEST(Scheduler, ChangesDuringATickAreSafe) {
     s.schedule(
         [&](float) {
             order.push_back("a");
-            s.unschedule("b", &b);                                             // removed: never fires again
-            s.schedule([&](float) { order.push_back("c"); }, &a, "c", 0.f);    // added: starts next tick
-            s.unschedule("a", &a);                                             // removes itself
+            s.unschedule("b", &b);                                           // removed: never fires again
+            s.schedule([&](float) { order.push_back("c"); }, &a, "c", 0.f);  // added: starts next tick
+            s.unschedule("a", &a);                                           // removes itself
         },
         &a, "a", 0.f);
     s.schedule([&](float) { order.push_back("b"); }, &b, "b", 0.f);

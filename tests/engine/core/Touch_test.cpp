@@ -19,21 +19,25 @@ struct Log {
 
 /// A handler that claims when told to and records what it receives.
 class Probe : public TouchDelegate {
-public:
+  public:
     Probe(std::string name, Log* log, bool claims) : name_(std::move(name)), log_(log), claims_(claims) {}
     bool onTouchBegan(Touch* t) override {
         log_->lines.push_back(name_ + ".began" + std::to_string(t->getId()));
         if (onBegan) onBegan();
         return claims_;
     }
-    void onTouchMoved(Touch* t) override { log_->lines.push_back(name_ + ".moved" + std::to_string(t->getId())); }
-    void onTouchEnded(Touch* t) override { log_->lines.push_back(name_ + ".ended" + std::to_string(t->getId())); }
+    void onTouchMoved(Touch* t) override {
+        log_->lines.push_back(name_ + ".moved" + std::to_string(t->getId()));
+    }
+    void onTouchEnded(Touch* t) override {
+        log_->lines.push_back(name_ + ".ended" + std::to_string(t->getId()));
+    }
     void onTouchCancelled(Touch* t) override {
         log_->lines.push_back(name_ + ".cancelled" + std::to_string(t->getId()));
     }
     std::function<void()> onBegan;
 
-private:
+  private:
     std::string name_;
     Log* log_;
     bool claims_;
@@ -57,14 +61,14 @@ TEST(TouchDispatcher, ClaimantsGetTheRestAndASwallowingClaimantHidesTheTouch) {
     TouchDispatcher d;
     Log log;
     Probe first("first", &log, true), swallower("swallow", &log, true), hidden("hidden", &log, true);
-    d.addTargetedDelegate(&first, -130, false);      // claims, lets the touch go on
-    d.addTargetedDelegate(&swallower, -128, true);   // claims and swallows
-    d.addTargetedDelegate(&hidden, 0, false);        // never sees it
+    d.addTargetedDelegate(&first, -130, false);     // claims, lets the touch go on
+    d.addTargetedDelegate(&swallower, -128, true);  // claims and swallows
+    d.addTargetedDelegate(&hidden, 0, false);       // never sees it
     d.touchBegan(3, {1, 1});
     d.touchMoved(3, {2, 2});
     d.touchEnded(3, {2, 2});
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"first.began3", "swallow.began3", "first.moved3", "swallow.moved3",
-                                                   "first.ended3", "swallow.ended3"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"first.began3", "swallow.began3", "first.moved3",
+                                                   "swallow.moved3", "first.ended3", "swallow.ended3"}));
 }
 
 TEST(TouchDispatcher, ANonClaimingHandlerGetsNoFollowUpAndTouchIdsAreIndependent) {
@@ -78,8 +82,8 @@ TEST(TouchDispatcher, ANonClaimingHandlerGetsNoFollowUpAndTouchIdsAreIndependent
     d.touchEnded(1, {0, 0});
     d.touchCancelled(2, {5, 5});
     d.touchMoved(1, {0, 0});  // already ended: nobody hears of it
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"no.began1", "yes.began1", "no.began2", "yes.began2", "yes.ended1",
-                                                   "yes.cancelled2"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"no.began1", "yes.began1", "no.began2", "yes.began2",
+                                                   "yes.ended1", "yes.cancelled2"}));
 }
 
 TEST(TouchDispatcher, ChangesDuringDispatchTakeEffectAfterIt) {
@@ -89,8 +93,8 @@ TEST(TouchDispatcher, ChangesDuringDispatchTakeEffectAfterIt) {
     d.addTargetedDelegate(&a, 0, false);
     d.addTargetedDelegate(&b, 1, false);
     a.onBegan = [&] {
-        d.removeDelegate(&b);                       // b is not asked any more
-        d.addTargetedDelegate(&late, -5, false);    // late is asked from the next touch on
+        d.removeDelegate(&b);                     // b is not asked any more
+        d.addTargetedDelegate(&late, -5, false);  // late is asked from the next touch on
     };
     d.touchBegan(1, {0, 0});
     EXPECT_EQ(log.lines, (std::vector<std::string>{"a.began1"}));

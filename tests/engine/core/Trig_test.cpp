@@ -8,7 +8,9 @@ using namespace eng;
 
 namespace {
 
-double radians(double degrees) { return degrees * 3.14159265358979323846 / 180.0; }
+double radians(double degrees) {
+    return degrees * 3.14159265358979323846 / 180.0;
+}
 
 TEST(SinCosDegrees, StaysWithinAFewFloatStepsOfTheExactValueOverSeveralTurns) {
     double worst = 0.0;
@@ -29,8 +31,8 @@ TEST(SinCosDegrees, QuarterTurnsAreExact) {
     struct Case {
         float degrees, sin, cos;
     };
-    const Case cases[] = {{0.f, 0.f, 1.f},    {90.f, 1.f, 0.f},    {180.f, 0.f, -1.f}, {270.f, -1.f, 0.f},
-                          {-90.f, -1.f, 0.f}, {360.f, 0.f, 1.f},   {-450.f, -1.f, 0.f}, {3600.f, 0.f, 1.f},
+    const Case cases[] = {{0.f, 0.f, 1.f},       {90.f, 1.f, 0.f},  {180.f, 0.f, -1.f},  {270.f, -1.f, 0.f},
+                          {-90.f, -1.f, 0.f},    {360.f, 0.f, 1.f}, {-450.f, -1.f, 0.f}, {3600.f, 0.f, 1.f},
                           {94371840.f, 0.f, 1.f} /* 2^20 quarter turns */};
     for (const Case& c : cases) {
         const SinCos t = sinCosDegrees(c.degrees);

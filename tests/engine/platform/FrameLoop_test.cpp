@@ -16,7 +16,8 @@ struct FakeClockLoop {
     std::vector<std::string> hooks;
     FrameLoop loop{[this] { return now; }, [this] { ++ticks; }};
     FakeClockLoop() {
-        loop.setPauseHooks([this] { hooks.push_back("background"); }, [this] { hooks.push_back("foreground"); });
+        loop.setPauseHooks([this] { hooks.push_back("background"); },
+                           [this] { hooks.push_back("foreground"); });
         loop.advance();  // starts the clock
     }
     /// Runs `frames` frames of `seconds` each; returns the ticks they ran.

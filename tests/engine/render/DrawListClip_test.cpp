@@ -22,7 +22,8 @@ std::string describe(const std::optional<Rect>& clip) {
 }
 
 void expectClip(const std::optional<Rect>& got, const std::optional<Rect>& want, const std::string& what) {
-    ASSERT_EQ(got.has_value(), want.has_value()) << what << ": " << describe(got) << " for " << describe(want);
+    ASSERT_EQ(got.has_value(), want.has_value())
+        << what << ": " << describe(got) << " for " << describe(want);
     if (!want) return;
     EXPECT_NEAR(got->getMinX(), want->getMinX(), 1e-3f) << what;
     EXPECT_NEAR(got->getMinY(), want->getMinY(), 1e-3f) << what;
@@ -43,33 +44,47 @@ TEST(DrawListClip, RunsSplitOnClipChangesAndJoinWhenNothingWasDrawnInBetween) {
     const Case cases[] = {
         {"aa", {"an2"}},
         {"aRaa", {"an1", "aR2"}},
-        {"aRaRa", {"an1", "aR2"}},               // the same clip again changes nothing
-        {"aRana", {"an1", "aR1", "an1"}},        // back to no clip: a run of its own
-        {"aRna", {"an2"}},                       // a clip with nothing drawn in it leaves the run open
+        {"aRaRa", {"an1", "aR2"}},         // the same clip again changes nothing
+        {"aRana", {"an1", "aR1", "an1"}},  // back to no clip: a run of its own
+        {"aRna", {"an2"}},                 // a clip with nothing drawn in it leaves the run open
         {"aRSna", {"an2"}},
         {"aRbSb", {"an1", "bR1", "bS1"}},
         {"RaSbRa", {"aR1", "bS1", "aR1"}},
         {"Rabab", {"aR1", "bR1", "aR1", "bR1"}},  // texture changes still split inside a clip
-        {"Raxa", {"an1"}},                       // clear() drops the clip
+        {"Raxa", {"an1"}},                        // clear() drops the clip
     };
     for (const Case& c : cases) {
         DrawList list;
         for (const char* op = c.ops; *op; ++op) {
             switch (*op) {
-                case 'a': list.addQuad(a.get(), BlendMode::Alpha, Quad{}); break;
-                case 'b': list.addQuad(b.get(), BlendMode::Alpha, Quad{}); break;
-                case 'R': list.setClip(r); break;
-                case 'S': list.setClip(s); break;
-                case 'n': list.setClip(std::nullopt); break;
-                case 'x': list.clear(); break;
-                default: FAIL() << "unknown op " << *op;
+                case 'a':
+                    list.addQuad(a.get(), BlendMode::Alpha, Quad{});
+                    break;
+                case 'b':
+                    list.addQuad(b.get(), BlendMode::Alpha, Quad{});
+                    break;
+                case 'R':
+                    list.setClip(r);
+                    break;
+                case 'S':
+                    list.setClip(s);
+                    break;
+                case 'n':
+                    list.setClip(std::nullopt);
+                    break;
+                case 'x':
+                    list.clear();
+                    break;
+                default:
+                    FAIL() << "unknown op " << *op;
             }
         }
         std::vector<std::string> got;
         uint32_t next = 0;
         for (const DrawRun& run : list.runs()) {
             std::string clip = !run.clip ? "n" : *run.clip == r ? "R" : *run.clip == s ? "S" : "?";
-            got.push_back(std::string(run.texture == a.get() ? "a" : "b") + clip + std::to_string(run.quadCount));
+            got.push_back(std::string(run.texture == a.get() ? "a" : "b") + clip +
+                          std::to_string(run.quadCount));
             EXPECT_EQ(run.firstQuad, next) << c.ops << ": runs follow each other";
             next += run.quadCount;
         }
@@ -79,7 +94,7 @@ TEST(DrawListClip, RunsSplitOnClipChangesAndJoinWhenNothingWasDrawnInBetween) {
 }
 
 class ClipTree : public ::testing::Test {
-protected:
+  protected:
     /// A solid w x h rectangle at (x, y) of its parent, lower-left anchored.
     static RefPtr<LayerColor> box(float x, float y, float w, float h) {
         RefPtr<LayerColor> l = LayerColor::create(Color4B{255, 255, 255, 255}, w, h);
@@ -159,7 +174,8 @@ TEST_F(ClipTree, NestedClipsIntersectAndTheOuterClipComesBackAfterTheInnerNode) 
         root_ = Node::create();
         RefPtr<Node> outer = clipper(100, 100, 100, 100);
         root_->addChild(outer);
-        RefPtr<Node> inner = clipper(c.inner.origin.x, c.inner.origin.y, c.inner.size.width, c.inner.size.height);
+        RefPtr<Node> inner =
+            clipper(c.inner.origin.x, c.inner.origin.y, c.inner.size.width, c.inner.size.height);
         outer->addChild(inner);
         inner->addChild(box(-1000, -1000, 3000, 3000));
         outer->addChild(box(0, 0, 1000, 1000));  // after the inner node, inside the outer one
@@ -172,7 +188,8 @@ TEST_F(ClipTree, NestedClipsIntersectAndTheOuterClipComesBackAfterTheInnerNode) 
         }
         ASSERT_EQ(list.quads().size(), 2u) << c.what;
         expectClip(clipOfQuad(list, 0), c.innerClip, c.what);
-        expectClip(clipOfQuad(list, 1), Rect(100, 100, 100, 100), std::string(c.what) + ": after the inner node");
+        expectClip(clipOfQuad(list, 1), Rect(100, 100, 100, 100),
+                   std::string(c.what) + ": after the inner node");
     }
 }
 

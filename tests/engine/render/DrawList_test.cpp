@@ -1,11 +1,12 @@
 // Textures that share a page: the draw list moves their coordinates onto it and joins their quads.
+#include "engine/render/DrawList.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
-#include "engine/render/DrawList.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -33,7 +34,8 @@ std::vector<std::string> runsOf(const DrawList& list) {
 }
 
 void rect(DrawList& list, const Texture* t, float u0, float v0, float u1, float v1) {
-    appendRectQuad(list, t, BlendMode::Alpha, Affine{}, Rect(0, 0, 2, 2), u0, v0, u1, v1, false, {255, 255, 255, 255});
+    appendRectQuad(list, t, BlendMode::Alpha, Affine{}, Rect(0, 0, 2, 2), u0, v0, u1, v1, false,
+                   {255, 255, 255, 255});
 }
 
 }  // namespace
@@ -47,7 +49,7 @@ TEST(DrawListPlacement, QuadsOfTexturesOnOnePageFormOneRunWithTheirCoordinatesOn
     rect(list, a.get(), 0.f, 0.f, 1.f, 1.f);
     rect(list, b.get(), 0.f, 0.f, 0.5f, 1.f);
     rect(list, a.get(), 0.f, 0.f, 1.f, 1.f);
-    rect(list, c.get(), 0.f, 0.f, 1.f, 1.f);     // another page
+    rect(list, c.get(), 0.f, 0.f, 1.f, 1.f);      // another page
     rect(list, alone.get(), 0.f, 0.f, 1.f, 1.f);  // on no page
     rect(list, alone.get(), 0.f, 0.f, 1.f, 1.f);
     rect(list, b.get(), 0.f, 0.f, 1.f, 1.f);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/TextInput.h"
-#include "UiTestSupport.h"
 
 using namespace eng;
 
@@ -28,7 +28,7 @@ struct Recorder : EditBoxDelegate {
 };
 
 class EditBoxTest : public ui_test::UiTest {
-protected:
+  protected:
     void TearDown() override {
         TextInput::setKeyboardHook(nullptr);
         UiTest::TearDown();
@@ -76,7 +76,10 @@ TEST_F(EditBoxTest, TheDelegateHearsBeginChangesEndAndReturnInOrder) {
         std::function<void()> end;
     };
     const Case cases[] = {
-        {"touch elsewhere", [&] { tap({50, 50}); }},
+        {"touch elsewhere",
+         [&] {
+             tap({50, 50});
+         }},
         {"keyboard closed", [] { TextInput::keyboardClosed(); }},
         {"disabled", [&] { box->setEnabled(false); }},
         {"left the stage", [&] { box->removeFromParent(false); }},
@@ -103,9 +106,9 @@ TEST_F(EditBoxTest, TheMaximumLengthCountsCharactersAndNeverCutsOne) {
     const Step steps[] = {
         {"玩家", "玩家"},
         {"abc", "玩家abc"},
-        {"😀", "玩家abc😀"},                                   // four bytes, one character
+        {"😀", "玩家abc😀"},                                         // four bytes, one character
         {"一二三四五六七八九十", "玩家abc😀一二三四五六七八九十"},  // 16 characters
-        {"好的", "玩家abc😀一二三四五六七八九十好"},               // room for one more
+        {"好的", "玩家abc😀一二三四五六七八九十好"},                // room for one more
         {"x", "玩家abc😀一二三四五六七八九十好"},
     };
     for (const Step& s : steps) {
@@ -141,13 +144,18 @@ TEST_F(EditBoxTest, InvalidUtf8IsRefusedWithOneLineAndControlCharactersAreDroppe
     TextInput::insertText("ok");
     r.log.clear();
     LogCapture logs;
-    const std::string bad[] = {"\xE4\xB8", "a\xFF" "b", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
+    const std::string bad[] = {"\xE4\xB8",
+                               "a\xFF"
+                               "b",
+                               "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
     for (const std::string& b : bad) TextInput::insertText(b);
     EXPECT_EQ(box->getText(), "ok");
     EXPECT_TRUE(r.log.empty());
     EXPECT_EQ(logs.count("not valid UTF-8"), 5);
 
-    TextInput::insertText("\tA\nB\x7F\r\xC2\x85" "C\x01");
+    TextInput::insertText(
+        "\tA\nB\x7F\r\xC2\x85"
+        "C\x01");
     EXPECT_EQ(box->getText(), "okABC");
     TextInput::insertText("\n\t");  // nothing left: no change, no callback
     EXPECT_EQ(r.log, (Lines{"changed:okABC"}));

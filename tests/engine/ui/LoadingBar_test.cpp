@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "UiTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
-#include "UiTestSupport.h"
 
 using namespace eng;
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "UiTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "UiTestSupport.h"
 
 using namespace eng;
 
@@ -30,14 +30,17 @@ std::string shown(const MenuItemSprite& item) {
 }
 
 struct Target : Ref {
-    void withSender(Ref* sender) { lastSender = sender; ++calls; }
+    void withSender(Ref* sender) {
+        lastSender = sender;
+        ++calls;
+    }
     void plain() { ++calls; }
     Ref* lastSender = nullptr;
     int calls = 0;
 };
 
 class MenuItemTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { Director::destroyInstance(); }
 };
 
@@ -47,8 +50,8 @@ TEST_F(MenuItemTest, EachStateShowsOneImageAndFallsBackToTheNormalOne) {
         const char* expect;
     };
     const Case cases[] = {
-        {true, true, true, false, "n"},   {true, true, true, true, "s"},    {true, true, false, false, "d"},
-        {true, true, false, true, "d"},   {false, true, true, true, "n"},   {true, false, false, false, "n"},
+        {true, true, true, false, "n"},   {true, true, true, true, "s"},  {true, true, false, false, "d"},
+        {true, true, false, true, "d"},   {false, true, true, true, "n"}, {true, false, false, false, "n"},
         {false, false, false, true, "n"},
     };
     for (const Case& c : cases) {

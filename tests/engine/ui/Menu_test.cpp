@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
-
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
@@ -20,7 +19,7 @@ using Lines = std::vector<std::string>;
 
 /// A 40 x 40 item (anchored at its centre) that records its notifications as "<name>.<call>".
 class ProbeItem : public MenuItem {
-public:
+  public:
     static RefPtr<ProbeItem> create(std::string name, Lines* log, Vec2 at) {
         RefPtr<ProbeItem> item(new ProbeItem());
         item->initWithCallback([log, n = name](Ref*) { log->push_back(n + ".callback"); });
@@ -43,14 +42,14 @@ public:
         MenuItem::activate();
     }
 
-private:
+  private:
     std::string name_;
     Lines* log_ = nullptr;
 };
 
 /// A plain handler that records the touches it is asked about.
 class Probe : public TouchDelegate {
-public:
+  public:
     Probe(std::string name, Lines* log, bool claims) : name_(std::move(name)), log_(log), claims_(claims) {}
     bool onTouchBegan(Touch*) override {
         log_->push_back(name_ + ".began");
@@ -58,14 +57,14 @@ public:
     }
     void onTouchEnded(Touch*) override { log_->push_back(name_ + ".ended"); }
 
-private:
+  private:
     std::string name_;
     Lines* log_;
     bool claims_;
 };
 
 class MenuTest : public ui_test::UiTest {
-protected:
+  protected:
     /// A menu on the stage with items a at (100, 100) and b at (200, 100).
     RefPtr<Menu> addMenu() {
         RefPtr<Menu> menu = Menu::create(ProbeItem::create("a", &log_, {100, 100}),
@@ -219,9 +218,9 @@ TEST_F(MenuTest, HitAreasFollowTheMenuPositionAndTheItemTransform) {
         bool hit;
     };
     const Case cases[] = {
-        {{150, 250}, true},  {{159, 289}, true},   {{141, 211}, true},  // centre and near corners
-        {{185, 250}, false}, {{150, 295}, false},                       // outside once rotated
-        {{50, 50}, false},                                              // the item's spot before the move
+        {{150, 250}, true},  {{159, 289}, true},  {{141, 211}, true},  // centre and near corners
+        {{185, 250}, false}, {{150, 295}, false},                      // outside once rotated
+        {{50, 50}, false},                                             // the item's spot before the move
     };
     for (const Case& c : cases) {
         EXPECT_EQ(menu->itemAtWorldPoint(c.world) == item.get(), c.hit) << c.world.x << "," << c.world.y;
@@ -273,9 +272,15 @@ TEST_F(MenuTest, ACallbackMayRemoveTheItemTheMenuOrTheWholeLayer) {
             Menu* m = dynamic_cast<Menu*>(self->getParent());
             ASSERT_NE(m, nullptr);
             switch (what) {
-                case Removes::Item: self->removeFromParent(); break;
-                case Removes::Menu: m->removeFromParent(); break;
-                case Removes::Layer: m->getParent()->removeFromParent(); break;
+                case Removes::Item:
+                    self->removeFromParent();
+                    break;
+                case Removes::Menu:
+                    m->removeFromParent();
+                    break;
+                case Removes::Layer:
+                    m->getParent()->removeFromParent();
+                    break;
             }
         });
         menu->addChild(item);

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
-#include "UiTestSupport.h"
 
 using namespace eng;
 
@@ -32,10 +32,10 @@ TEST_F(Scale9SpriteTest, CornersKeepTheirSizeEdgesStretchOneWayAndTheCentreBoth)
         Rect inTexture;  // which part of the image
     };
     const Piece pieces[9] = {
-        {"top-left", {0, 40, 10, 10}, {0, 0, 10, 10}},      {"top", {10, 40, 80, 10}, {10, 0, 10, 10}},
-        {"top-right", {90, 40, 10, 10}, {20, 0, 10, 10}},   {"left", {0, 10, 10, 30}, {0, 10, 10, 10}},
-        {"centre", {10, 10, 80, 30}, {10, 10, 10, 10}},     {"right", {90, 10, 10, 30}, {20, 10, 10, 10}},
-        {"bottom-left", {0, 0, 10, 10}, {0, 20, 10, 10}},   {"bottom", {10, 0, 80, 10}, {10, 20, 10, 10}},
+        {"top-left", {0, 40, 10, 10}, {0, 0, 10, 10}},       {"top", {10, 40, 80, 10}, {10, 0, 10, 10}},
+        {"top-right", {90, 40, 10, 10}, {20, 0, 10, 10}},    {"left", {0, 10, 10, 30}, {0, 10, 10, 10}},
+        {"centre", {10, 10, 80, 30}, {10, 10, 10, 10}},      {"right", {90, 10, 10, 30}, {20, 10, 10, 10}},
+        {"bottom-left", {0, 0, 10, 10}, {0, 20, 10, 10}},    {"bottom", {10, 0, 80, 10}, {10, 20, 10, 10}},
         {"bottom-right", {90, 0, 10, 10}, {20, 20, 10, 10}},
     };
     for (int i = 0; i < 9; ++i) {

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
-
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
@@ -25,14 +24,14 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class Probe : public TouchDelegate {
-public:
+  public:
     Probe(Lines* log, bool claims) : log_(log), claims_(claims) {}
     bool onTouchBegan(Touch*) override {
         log_->push_back("probe.began");
         return claims_;
     }
 
-private:
+  private:
     Lines* log_;
     bool claims_;
 };
@@ -43,7 +42,7 @@ struct CountingDelegate : ScrollViewDelegate {
 };
 
 class ScrollViewTest : public ui_test::UiTest {
-protected:
+  protected:
     /// A 200 x 100 view at (100, 100) over a 1000 x 400 container.
     RefPtr<ScrollView> addView(ScrollView::Direction d = ScrollView::Direction::BOTH) {
         RefPtr<ScrollView> view = ScrollView::create(Size(200, 100));
@@ -56,7 +55,6 @@ protected:
     void ticks(int n) {
         for (int i = 0; i < n; ++i) director_->tick();
     }
-
 };
 
 void expectOffset(const ScrollView& v, float x, float y) {
@@ -98,7 +96,7 @@ TEST_F(ScrollViewTest, ADragFollowsTheFingerAlongTheDirectionAndAShortMoveIsATap
     expectOffset(*view, 0, 0);
     touch_->touchMoved(1, {110, 170});
     EXPECT_TRUE(view->isDragging());
-    expectOffset(*view, -40, 0);  // x only
+    expectOffset(*view, -40, 0);       // x only
     touch_->touchMoved(1, {60, 120});  // out of the view: the drag goes on
     expectOffset(*view, -90, 0);
     touch_->touchEnded(1, {60, 120});

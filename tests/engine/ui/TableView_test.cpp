@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
-
 #include <set>
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
@@ -20,7 +19,7 @@ using Lines = std::vector<std::string>;
 
 /// Rows of 100 x `rowHeight` (one of them twice as big); records what the table asks and tells.
 class Rows : public TableViewDataSource, public TableViewDelegate {
-public:
+  public:
     int numberOfCellsInTableView(TableView*) override { return count; }
     Size tableCellSizeForIndex(TableView*, int idx) override {
         return idx == tallRow ? Size(200, 2 * rowHeight) : Size(100, rowHeight);  // the tall row is wide, too
@@ -58,7 +57,7 @@ public:
 };
 
 class TableViewTest : public ui_test::UiTest {
-protected:
+  protected:
     /// A 100 x 250 table at the scene origin: two and a half rows show.
     RefPtr<TableView> addTable(TableView::VerticalFillOrder order = TableView::VerticalFillOrder::TOP_DOWN) {
         RefPtr<TableView> table = TableView::create(&rows_, Size(100, 250));
@@ -109,8 +108,8 @@ TEST_F(TableViewTest, FillOrderAndDirectionPlaceRowZero) {
     struct Case {
         TableView::VerticalFillOrder order;
         ScrollView::Direction direction;
-        Rect row1;            // in the container
-        Vec2 row0World;       // row 0's lower-left corner on the screen after the first load
+        Rect row1;       // in the container
+        Vec2 row0World;  // row 0's lower-left corner on the screen after the first load
     };
     const Case cases[] = {
         {TableView::VerticalFillOrder::TOP_DOWN,

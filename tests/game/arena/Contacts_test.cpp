@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ArenaFixture.h"
-#include "match/GameScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Label.h"
+#include "match/GameScene.h"
 
 namespace {
 

@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "match/GameScene.h"
 #include "arena/MyContactListener.h"
-#include "match/ScoreLayer.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
 #include "engine/core/Log.h"
@@ -20,6 +18,8 @@
 #include "engine/render/Label.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
+#include "match/GameScene.h"
+#include "match/ScoreLayer.h"
 
 namespace {
 

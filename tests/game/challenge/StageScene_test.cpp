@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "menus/MainMenuScene.h"
-#include "widgets/MyMenuItemImage.h"
 #include "StageFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
+#include "menus/MainMenuScene.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "data/GameDataManager.h"
 #include "GameFixture.h"
+#include "data/GameDataManager.h"
 #include "data/NameTables.h"
 
 namespace {

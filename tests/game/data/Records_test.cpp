@@ -9,8 +9,8 @@
 #include <string>
 
 #include "FakeScreens.h"
-#include "data/GameDataManager.h"
 #include "GameFixture.h"
+#include "data/GameDataManager.h"
 #include "data/NameTables.h"
 #include "engine/core/Scheduler.h"
 

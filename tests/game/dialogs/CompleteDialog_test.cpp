@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "arena/ChallengeWorldLayer.h"
-#include "widgets/MyMenuItemImage.h"
 #include "NodeProbes.h"
-#include "arena/Snake.h"
 #include "StageFixture.h"
+#include "arena/ChallengeWorldLayer.h"
+#include "arena/Snake.h"
 #include "engine/core/Log.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/store/SettingsStore.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "match/ChallengeGameScene.h"
 #include "DialogFixture.h"
-#include "match/GameScene.h"
-#include "menus/MainMenuScene.h"
-#include "widgets/MyMenuItemImage.h"
 #include "NodeProbes.h"
-#include "dialogs/ReviveDialog.h"
 #include "arena/Snake.h"
-#include "challenge/StageScene.h"
 #include "arena/WorldLayer.h"
+#include "challenge/StageScene.h"
+#include "dialogs/ReviveDialog.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "match/ChallengeGameScene.h"
+#include "match/GameScene.h"
+#include "menus/MainMenuScene.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

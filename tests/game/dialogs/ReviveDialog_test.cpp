@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "DialogFixture.h"
-#include "dialogs/GameOverDialog.h"
-#include "match/GameScene.h"
-#include "widgets/MyMenuItemImage.h"
 #include "NodeProbes.h"
-#include "match/ScoreLayer.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
 #include "arena/WorldLayer.h"
+#include "dialogs/GameOverDialog.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Label.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "match/GameScene.h"
+#include "match/ScoreLayer.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

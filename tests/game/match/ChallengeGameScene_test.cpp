@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ArenaFixture.h"
-#include "arena/ChallengeWorldLayer.h"
 #include "MatchFixture.h"
+#include "arena/ChallengeWorldLayer.h"
 #include "engine/core/Random.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/store/SettingsStore.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
-#include "match/SpeedButton.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "match/SpeedButton.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // death, and what follows the end of a life: the revive offer, the interstitial counter, the score
 // submission and the analytics message.
 #include "match/GameScene.h"
-#include "dialogs/GameOverDialog.h"
-#include "dialogs/ReviveDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +10,11 @@
 #include <vector>
 
 #include "MatchFixture.h"
-#include "match/ScoreLayer.h"
+#include "dialogs/GameOverDialog.h"
+#include "dialogs/ReviveDialog.h"
 #include "engine/core/Log.h"
 #include "engine/render/LabelBMFont.h"
+#include "match/ScoreLayer.h"
 
 namespace {
 

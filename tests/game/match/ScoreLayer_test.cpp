@@ -283,7 +283,7 @@ TEST_F(ScoreLayerTest, LongNamesShrinkAndAreCutBeforeTheLengthColumn) {
             ASSERT_TRUE(n);
             const std::string& shown = n->getString();
             EXPECT_FALSE(shown.empty());
-            EXPECT_LT(shown.size(), full.size());             // cut ...
+            EXPECT_LT(shown.size(), full.size());                // cut ...
             EXPECT_EQ(full.compare(0, shown.size(), shown), 0);  // ... keeping its start
             std::u32string cps;
             EXPECT_EQ(eng::text::decodeUtf8(shown, cps), 0u);  // ... between characters

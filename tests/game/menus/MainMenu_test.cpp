@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "match/GameScene.h"
-#include "menus/HelpScene.h"
-#include "menus/MainMenuScene.h"
-#include "widgets/MyMenuItemImage.h"
 #include "NodeProbes.h"
-#include "menus/QuitScene.h"
 #include "challenge/StageScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "match/GameScene.h"
+#include "menus/HelpScene.h"
+#include "menus/MainMenuScene.h"
+#include "menus/QuitScene.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

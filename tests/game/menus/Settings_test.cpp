@@ -8,15 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "match/ControllerLayer.h"
 #include "GameFixture.h"
-#include "match/GameScene.h"
-#include "menus/MainMenuScene.h"
-#include "widgets/MyMenuItemImage.h"
-#include "menus/NameLayer.h"
 #include "NodeProbes.h"
-#include "menus/QuitScene.h"
-#include "menus/SettingLayer.h"
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
 #include "engine/core/Log.h"
@@ -28,6 +21,13 @@
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/TextInput.h"
+#include "match/ControllerLayer.h"
+#include "match/GameScene.h"
+#include "menus/MainMenuScene.h"
+#include "menus/NameLayer.h"
+#include "menus/QuitScene.h"
+#include "menus/SettingLayer.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

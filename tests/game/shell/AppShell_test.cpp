@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "shell/AudioManager.h"
-#include "data/GameDataManager.h"
 #include "GameFixture.h"
-#include "shell/GlobalSchedule.h"
-#include "shell/LoadingScene.h"
-#include "menus/MainMenuScene.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Image.h"
 #include "engine/ui/LoadingBar.h"
+#include "menus/MainMenuScene.h"
+#include "shell/AudioManager.h"
+#include "shell/GlobalSchedule.h"
+#include "shell/LoadingScene.h"
 
 namespace {
 

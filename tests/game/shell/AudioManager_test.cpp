@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/GameDataManager.h"
 #include "GameFixture.h"
+#include "data/GameDataManager.h"
 
 class AudioManagerTest : public GameFixture {
   protected:

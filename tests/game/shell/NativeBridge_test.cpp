@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "FakeScreens.h"
-#include "data/GameDataManager.h"
 #include "GameFixture.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Log.h"
 
 using Call = RecordingHost::Call;

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "SkinFixture.h"
-#include "skins/SkinNames.h"
 #include "arena/SnakeNode.h"
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "skins/SkinNames.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // buttons', pops in to its resting size, and the mirror shows a button pressed without pressing it.
 #include <gtest/gtest.h>
 
+#include "SkinFixture.h"
 #include "dialogs/ADButtonLayer.h"
 #include "dialogs/GameDialog.h"
-#include "widgets/MyMenuItemImage.h"
-#include "SkinFixture.h"
 #include "engine/core/Layer.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "widgets/MyMenuItemImage.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 
 #include <string>
 
-#include "dialogs/CoinDialog.h"
-#include "match/GameScene.h"
-#include "menus/MainMenuScene.h"
-#include "shell/NativeBridge.h"
-#include "dialogs/RateDialog.h"
 #include "SkinFixture.h"
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
+#include "dialogs/CoinDialog.h"
+#include "dialogs/RateDialog.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "match/GameScene.h"
+#include "menus/MainMenuScene.h"
+#include "shell/NativeBridge.h"
 
 namespace {
 

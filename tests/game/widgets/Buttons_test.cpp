@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "widgets/BindMenuItemImage.h"
 #include "GameFixture.h"
-#include "widgets/MyMenuItemImage.h"
-#include "widgets/SpriteButton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
+#include "widgets/BindMenuItemImage.h"
+#include "widgets/MyMenuItemImage.h"
+#include "widgets/SpriteButton.h"
 
 namespace {
 
