@@ -73,7 +73,7 @@ void circle_everyone(WorldLayer& arena) {
         SnakeNode* head = snake->get_head();
         if (!head) continue;
         const eng::Vec2 v = head->get_vel();
-        snake->steer_state = 4;
+        snake->steer_state = arena::Steer::player;
         snake->steer_target = {v.x * c - v.y * s, v.x * s + v.y * c};
     }
 }
@@ -146,23 +146,27 @@ class ArenaRig {
     ArenaRig(int nodes, int length) : stage_(true) {
         WorldLayer& arena = stage_.arena();
         // Swap the fresh player's snake for one of the size under test.
-        arena.snake_layer->removeChildByTag(Snake::kPlayerTag);
-        eng::RefPtr<Snake> snake = Snake::create(arena.start_point, 45, true, nodes, length, 0);
+        arena.core().remove_snake(Snake::kPlayerTag);
+        if (!arena.core().make_snake(arena.start_point, 45, true, nodes, length, 0, Snake::kPlayerTag))
+            return;
+        arena.core().snakes_alive += 1;
+        arena.sync_view();
+        Snake* snake = arena.snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
         if (!snake) return;
-        arena.snake_layer->addChild(snake.get(), WorldLayer::kSnakeZ, Snake::kPlayerTag);
-        arena.size_step(snake.get());
-        player_ = snake.get();
+        arena.size_step(snake);
+        player_ = snake;
         const int unroll = nodes * WorldLayer::get_step(player_->scale) + 10;
         for (int i = 0; i < unroll; ++i) tick();
     }
 
     [[nodiscard]] bool ok() const { return player_ != nullptr; }
     [[nodiscard]] Snake* player() const { return player_; }
+    [[nodiscard]] WorldLayer& arena() const { return stage_.arena(); }
 
     /// One tick with the joystick held a quarter turn to the left of the heading.
     void tick() {
         const eng::Vec2 v = player_->get_head()->get_vel();
-        player_->steer_state = 4;
+        player_->steer_state = arena::Steer::player;
         player_->steer_target = {-v.y, v.x};
         stage_.tick();
     }
@@ -184,7 +188,8 @@ void run_arena_ticks(benchmark::State& state, int nodes, int length) {
     }
     state.counters["segments"] = static_cast<double>(rig.player()->node_count);
     state.counters["step"] = WorldLayer::get_step(rig.player()->scale);
-    state.counters["track"] = static_cast<double>(rig.player()->track.size());
+    state.counters["track"] =
+        static_cast<double>(rig.arena().core().snake(rig.player()->getTag())->track.size());
     state.SetItemsProcessed(state.iterations() * rig.player()->node_count);
 }
 
@@ -220,7 +225,7 @@ static void BM_MatchTickAfterTwoMinutes(benchmark::State& state) {
         keep_player();
         if (Snake* p = stage.player()) {
             const eng::Vec2 v = p->get_head()->get_vel();
-            p->steer_state = 4;
+            p->steer_state = arena::Steer::player;
             p->steer_target = {-v.y, v.x};
         }
         stage.tick();
@@ -233,7 +238,7 @@ static void BM_MatchTickAfterTwoMinutes(benchmark::State& state) {
         }
         Snake* p = stage.player();
         const eng::Vec2 v = p->get_head()->get_vel();
-        p->steer_state = 4;
+        p->steer_state = arena::Steer::player;
         p->steer_target = {-v.y, v.x};
         stage.tick();
     }

@@ -4,11 +4,6 @@
 #include "arena/FoodType.h"
 #include "arena/Snake.h"
 
-namespace {
-constexpr const char* kFruitTimer = "add_fruits";
-constexpr float kFruitSeconds = 1.f;
-}  // namespace
-
 eng::RefPtr<ChallengeWorldLayer> ChallengeWorldLayer::create() {
     return eng::makeInit<ChallengeWorldLayer>();
 }
@@ -17,32 +12,31 @@ void ChallengeWorldLayer::onEnter() {
     WorldLayer::onEnter();
     if (fruit_started_) return;
     fruit_started_ = true;
+    // The fruit comes at once, then every second with the step.
+    core().tops_up_fruit = true;
     add_fruits();
-    schedule([this](float) { add_fruits(); }, kFruitTimer, kFruitSeconds);
 }
 
 void ChallengeWorldLayer::add_fruits() {
-    for (int i = 0; i < kFruitKinds; ++i) {
-        int& present = fruits_present[static_cast<size_t>(i)];
-        if (present >= kRefill) continue;
-        const int n = present == 0 ? kRefill : kTopUp;
-        for (int k = 0; k < n; ++k) {
-            if (add_a_fruit(i)) present += 1;
-        }
-    }
+    core().add_fruits();
+    sync_view();
 }
 
 bool ChallengeWorldLayer::add_a_fruit(int i) {
     if (i < 0 || i >= kFruitKinds) return false;
-    auto* group = food_layer->getChildByTag<FoodType>(kFirstFruitKind + i + FoodType::kTagOffset);
-    return group && group->create_a_fruit();
+    const bool made = core().add_a_fruit(kFirstFruitKind + i) != nullptr;
+    sync_view();
+    return made;
 }
 
-void ChallengeWorldLayer::eat_fruit(Snake* snake, int kind) {
-    const int i = kind - kFirstFruitKind;
-    if (i >= 0 && i < kFruitKinds) {
-        fruits_present[static_cast<size_t>(i)] -= 1;
-        if (snake && snake->getTag() == Snake::kPlayerTag) progress[static_cast<size_t>(i)] += 1;
-    }
-    WorldLayer::eat_fruit(snake, kind);
+void ChallengeWorldLayer::sync_counters() {
+    WorldLayer::sync_counters();
+    fruits_present = core().fruits_present;
+    for (size_t i = 0; i < static_cast<size_t>(kFruitKinds); ++i) progress[i] = core().fruits_eaten[i];
+}
+
+void ChallengeWorldLayer::push_counters() {
+    WorldLayer::push_counters();
+    core().fruits_present = fruits_present;
+    for (size_t i = 0; i < static_cast<size_t>(kFruitKinds); ++i) core().fruits_eaten[i] = progress[i];
 }

@@ -27,7 +27,7 @@ class ChallengeWorldLayer : public WorldLayer {
     static eng::RefPtr<ChallengeWorldLayer> create();
 
     /// The base arena's entry; on the first one the fruit comes too (add_fruits at once, then every
-    /// 1 s).
+    /// 1 s with the step).
     void onEnter() override;
     /// Tops up the fruit: every kind with fewer than 10 in the arena gets 10 when none is left, else 5.
     void add_fruits();
@@ -46,9 +46,10 @@ class ChallengeWorldLayer : public WorldLayer {
     LevelDataManager::Goals progress{};
 
   protected:
-    /// Fruit eaten: one fewer of its kind in the arena and, for the player's snake, one more on the
-    /// level's progress; then the 5 points as in the base arena.
-    void eat_fruit(Snake* snake, int kind) override;
+    /// The base arena's counters, and the fruit present and eaten.
+    void sync_counters() override;
+    /// The base arena's counters, and the fruit present and eaten, into the core.
+    void push_counters() override;
 
   private:
     bool fruit_started_ = false;

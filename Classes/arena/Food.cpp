@@ -2,62 +2,19 @@
 
 #include <cstdio>
 
+#include "arena/FoodType.h"
 #include "arena/Snake.h"
 #include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
 
-namespace {
-
-constexpr const char* kFruitImages[] = {"apple.png",  "banana.png", "grape.png",
-                                        "orange.png", "pear.png",   "strawberry.png"};
-
-/// 2 + floor(n u): one of n body images, drawn at random.
-int random_digit(int n) {
-    return 2 + static_cast<int>(eng::Random::uniform() * static_cast<float>(n));
-}
-
-/// Image digit of a food of a skin's kind, scattered (segment < 0) or made from segment number i.
-int food_digit(int kind, int segment) {
-    const bool scattered = segment < 0;
-    const int i = segment;
-    switch (kind) {
-        case 36:
-            return scattered ? 2 : 4;
-        case 37:
-        case 40:
-            return scattered ? 2 : 3;
-        case 38:
-        case 54:
-        case 44:
-        case 47:
-            return scattered ? random_digit(2) : (i % 2 == 1 ? 2 : 3);
-        case 41:
-            // Body segment i shows image ((i - 1) mod 7) + 2; its food shows the same one.
-            return scattered ? random_digit(7) : (i >= 1 ? (i - 1) % 7 + 2 : 2);
-        case 42:
-        case 52:
-            return scattered ? random_digit(2) : (i % 3 == 1 ? 2 : 3);
-        case 45:
-        case 51:
-            return scattered ? random_digit(2) : (i % 3 == 0 ? 3 : 2);
-        default:
-            return 2;
-    }
-}
-
-}  // namespace
-
 std::string Food::get_random_food_frame(int kind, int tag) {
-    if (kind > kLastSkinKind) {
-        const int f = kind - kLastSkinKind - 1;
-        return f < 6 ? kFruitImages[f] : "";
-    }
+    if (kind > kLastSkinKind) return arena::food_frame(kind, 0);
     // Tag 0 (or anything that is not a segment's tag) means scattered at random.
     const int segment = tag >= Snake::kHeadTag ? (tag - Snake::kHeadTag) / 4 : -1;
-    char name[32];
-    std::snprintf(name, sizeof name, "%02d%d.png", kind, food_digit(kind, segment));
-    return name;
+    arena::ArenaCore rules;
+    rules.start({}, nullptr, nullptr, &eng::Random::shared());
+    return arena::food_frame(kind, arena::food_digit(kind, segment, rules.random()));
 }
 
 eng::RefPtr<Food> Food::create(int kind, int tag, eng::Vec2 p, bool big) {
@@ -66,7 +23,6 @@ eng::RefPtr<Food> Food::create(int kind, int tag, eng::Vec2 p, bool big) {
     if (!frame) return nullptr;  // the store has logged the missing image
     eng::RefPtr<Food> food(new Food());
     if (!food->initWithSpriteFrame(frame)) return nullptr;
-
     const float food_scale = data->get_food_scale();
     if (big) {
         food->setScale(2.f * food_scale);
@@ -86,11 +42,30 @@ eng::RefPtr<Food> Food::create(int kind, int tag, eng::Vec2 p, bool big) {
         food->setScale(food_scale);
     }
     if (kind > kLastSkinKind) food->setScale(3.f * food_scale);
-
     food->from_body = big;
     food->eatable = true;
     food->setPosition(p);
     return food;
+}
+
+eng::RefPtr<Food> Food::create_view(const arena::FoodItem& item) {
+    eng::SpriteFrame* frame =
+        GameDataManager::getInstance()->get_frame(arena::food_frame(item.kind, item.image));
+    if (!frame) return nullptr;  // the store has logged the missing image
+    eng::RefPtr<Food> food(new Food());
+    if (!food->initWithSpriteFrame(frame)) return nullptr;
+    food->setScale(item.scale);
+    food->from_body = item.big;
+    food->eatable = item.eatable;
+    food->flying = item.flying;
+    food->id = item.id;
+    food->setPosition(item.p);
+    return food;
+}
+
+int Food::kind_of() const {
+    auto* group = dynamic_cast<const FoodType*>(getParent());
+    return group ? group->kind : 0;
 }
 
 void Food::setPosition(eng::Vec2 p) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "arena/ArenaCore.h"
 #include "engine/core/Types.h"
 #include "engine/render/Sprite.h"
 
@@ -23,6 +24,8 @@ class Food : public eng::Sprite {
     /// random. A big food is jittered by up to half a food size and kept inside the arena. Null, with
     /// the store's "can't find frame" line, when the image is missing.
     static eng::RefPtr<Food> create(int kind, int tag, eng::Vec2 p, bool big);
+    /// The view of a food of the arena's core, or null (with the store's line) when its image is missing.
+    static eng::RefPtr<Food> create_view(const arena::FoodItem& item);
     /// Image name of a food of `kind` made from the segment with `tag` (0: scattered at random, which
     /// may draw from the random source for skins of several body images).
     [[nodiscard]] static std::string get_random_food_frame(int kind, int tag);
@@ -47,6 +50,9 @@ class Food : public eng::Sprite {
     bool from_body = false;  ///< a big food
     bool eatable = true;     ///< false once the food flies into a head
     bool flying = false;     ///< in its eating flight (set by the arena with the flight)
+    uint32_t id = 0;         ///< the food's id in the arena's core
+    /// The kind of the group it lies in, or 0.
+    [[nodiscard]] int kind_of() const;
 
   private:
     static inline uint64_t changes_ = 0;

@@ -11,12 +11,10 @@
 
 namespace {
 
-/// Anywhere but the outer 2% of the arena on each side (x drawn first).
-eng::Vec2 random_place() {
-    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
-    const float x = (0.02f + 0.96f * eng::Random::uniform()) * vs.width * 3.f;
-    const float y = (0.02f + 0.96f * eng::Random::uniform()) * vs.height * 3.f;
-    return {x, y};
+/// The arena a group stands in (the parent of its container), or null.
+WorldLayer* arena_of(const FoodType* group) {
+    eng::Node* container = group->getParent();
+    return dynamic_cast<WorldLayer*>(container ? container->getParent() : nullptr);
 }
 
 }  // namespace
@@ -45,35 +43,35 @@ bool FoodType::init(int food_kind) {
     return true;
 }
 
-Food* FoodType::create_a_food(int c, int tag, eng::Vec2 p, bool big) {
-    if (p.x == 0.f && p.y == 0.f) p = random_place();
-    bool counted = false;
-    if (!big) {
-        if (eng::Random::uniform() > 0.975f) {
-            big = true;
-        } else {
-            counted = true;
-        }
+Food* FoodType::create_a_food(int, int tag, eng::Vec2 p, bool big) {
+    WorldLayer* arena = arena_of(this);
+    if (!arena) {
+        eng::log("food group %d: food is made by the arena; this group stands in none", kind);
+        return nullptr;
     }
-    eng::RefPtr<Food> food = Food::create(kind, tag, p, big);
-    if (!food) return nullptr;
-    addChild(food.get(), Food::kFoodZ, 4 * c + 201);
-    if (counted) {
-        eng::Node* container = getParent();
-        if (auto* arena = dynamic_cast<WorldLayer*>(container ? container->getParent() : nullptr)) {
-            arena->food_count += 1;
-        }
-    }
-    return food.get();
+    const arena::FoodItem* item = arena->core().add_a_food(p, kind, tag, big);
+    const uint32_t id = item ? item->id : 0;
+    arena->sync_view();
+    return id != 0 ? arena->food_view(id) : nullptr;
 }
 
 Food* FoodType::create_a_fruit() {
-    const eng::Vec2 p = random_place();
-    eng::RefPtr<Food> fruit = Food::create(kind, 0, {0.f, 0.f}, false);
-    if (!fruit) return nullptr;
-    fruit->setPosition(p);
-    addChild(fruit.get(), Food::kFoodZ, eng::Node::INVALID_TAG);
-    return fruit.get();
+    WorldLayer* arena = arena_of(this);
+    if (!arena) {
+        eng::log("food group %d: fruit is made by the arena; this group stands in none", kind);
+        return nullptr;
+    }
+    const arena::FoodItem* item = arena->core().add_a_fruit(kind);
+    const uint32_t id = item ? item->id : 0;
+    arena->sync_view();
+    return id != 0 ? arena->food_view(id) : nullptr;
+}
+
+Food* FoodType::add_view(const arena::FoodItem& item) {
+    eng::RefPtr<Food> food = Food::create_view(item);
+    if (!food) return nullptr;
+    addChild(food.get(), Food::kFoodZ, item.tag);
+    return food.get();
 }
 
 void FoodType::addChild(eng::Node* child, int zOrder, int tag) {

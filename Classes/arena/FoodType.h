@@ -2,6 +2,7 @@
 // A food group: a sprite batch over one atlas holding every food of one kind. Groups are children of
 // the arena's food container with tag kind + 50; kinds 1 to 70 draw from the skin atlas "s%d.png",
 // the fruits 71 to 76 from "f1.png" ... "f6.png".
+#include "arena/ArenaCore.h"
 #include "engine/core/Types.h"
 #include "engine/render/SpriteBatchNode.h"
 
@@ -34,6 +35,10 @@ class FoodType : public eng::SpriteBatchNode {
     /// Makes one fruit of this group's kind anywhere but the outer 2% of the arena, added with no tag;
     /// fruit is not counted in `food_count`. Returns it, or null.
     Food* create_a_fruit();
+
+    /// Adds the view of a food of the arena's core, tagged as the core says. Null when its image
+    /// is missing.
+    Food* add_view(const arena::FoodItem& item);
 
     using eng::SpriteBatchNode::addChild;
     /// Adds a food. A group holds nothing but food: anything else is refused with a log line, which

@@ -5,24 +5,40 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "arena/ArenaArt.h"
 #include "arena/SnakeNode.h"
 #include "arena/WorldLayer.h"
 #include "data/GameDataManager.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
+
+Snake::Snake() = default;
 
 namespace {
 
-/// Floor division for possibly negative numerators (the divisor is positive).
-int64_t floor_div(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
+/// The arena the snake stands in (the parent of its container), or null.
+WorldLayer* arena_of(const Snake* snake) {
+    eng::Node* container = snake->getParent();
+    return dynamic_cast<WorldLayer*>(container ? container->getParent() : nullptr);
+}
+
+/// The rules of a match as they would be now, for a snake made outside one.
+arena::ArenaParams loose_params() {
+    GameDataManager* data = GameDataManager::getInstance();
+    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    arena::ArenaParams p;
+    p.width = vs.width;
+    p.height = vs.height;
+    p.h = data->get_snake_node_height();
+    p.force = data->get_force();
+    p.node_scale = data->get_snake_node_scale();
+    return p;
 }
 
 }  // namespace
-
-Snake::Snake() = default;
 
 eng::RefPtr<Snake> Snake::create(eng::Vec2 p, int skin, bool is_player, int nodes, int length, int kills) {
     eng::RefPtr<Snake> snake(new Snake());
@@ -31,87 +47,102 @@ eng::RefPtr<Snake> Snake::create(eng::Vec2 p, int skin, bool is_player, int node
 }
 
 bool Snake::init(eng::Vec2 p, int skin_id, bool player, int nodes, int start_length, int start_kills) {
+    // Laid out by the arena's rules, in a core of its own.
+    arena::ArenaCore rules;
+    StoreArt art;
+    StoreNames names;
+    rules.start(loose_params(), &art, &names, &eng::Random::shared());
+    const arena::SnakeState* state =
+        rules.make_snake(p, skin_id, player, nodes, start_length, start_kills, 0);
+    if (!state) return false;
     char atlas[32];
     std::snprintf(atlas, sizeof atlas, "s%d.png", skin_id);
     eng::Texture* texture = eng::TextureCache::getInstance()->addImage(atlas);
     if (!texture || !initWithTexture(texture, kBatchCapacity)) return false;
-
-    is_player = player;
-    skin = skin_id;
-    GameDataManager* data = GameDataManager::getInstance();
-    name = is_player ? data->get_player_name() : data->get_a_name();
-
-    if (!add_a_node(p, skin)) return false;
-    int n = is_player ? (nodes != 0 ? nodes : 17) : static_cast<int>(eng::Random::uniform() * 51.f) + 17;
-    for (int i = 1; i < n; ++i) {
-        if (!add_a_node(p, skin)) return false;
-    }
-
-    length = 5 * (n + 1);
-    if (is_player) length = 30;
-    if (nodes != 0) {
-        length = start_length;
-        kills = start_kills;
-    }
+    sync_from(*state);
     return true;
 }
 
-bool Snake::add_a_node(eng::Vec2 p, int skin_id) {
-    const int i = node_count;
-    eng::RefPtr<SnakeNode> node = SnakeNode::create(p, skin_id, i, scale);
-    if (!node) return false;
-    addChild(node.get(), Snake::kHeadTag - i, node_tag(i));
-    node_count = i + 1;
+eng::RefPtr<Snake> Snake::create_view(const arena::SnakeState& state) {
+    char atlas[32];
+    std::snprintf(atlas, sizeof atlas, "s%d.png", state.skin);
+    eng::Texture* texture = eng::TextureCache::getInstance()->addImage(atlas);
+    eng::RefPtr<Snake> snake(new Snake());
+    if (!texture || !snake->initWithTexture(texture, kBatchCapacity)) return nullptr;
+    snake->sync_from(state);
+    return snake;
+}
 
-    if (node_count == 1) {
-        float a = (2.f * eng::Random::uniform() - 1.f) * 180.f;
-        double rad = static_cast<double>(a) * (3.14159265358979323846 / 180.0);
-        node->turn({static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad))});
-    }
+void Snake::sync_from(const arena::SnakeState& state) {
+    skin = state.skin;
+    is_player = state.is_player;
+    if (name != state.name) name = state.name;
+    length = state.length;
+    kills = state.kills;
+    scale = state.scale;
+    speeding = state.speeding;
+    was_speeding = state.was_speeding;
+    steer_state = state.steer_state;
+    steer_target = state.steer_target;
 
-    // Skins with a tail image of their own: the previous tail takes a body image again, so only the
-    // newest segment keeps the tail image.
-    const int m = node_count;
-    const char* previous_image = nullptr;
-    char image[32];
-    if (skin_id == 37 && m > 3) {
-        std::snprintf(image, sizeof image, "%d3.png", skin_id);
-        previous_image = image;
-    } else if ((skin_id == 48 || skin_id == 54 || skin_id == 56 || skin_id == 57 || skin_id == 61) && m > 2) {
-        std::snprintf(image, sizeof image, "%d2.png", skin_id);
-        previous_image = image;
+    // Segments: the tail comes and goes; the rest move.
+    const int n = state.node_count();
+    while (node_count > n) {
+        if (SnakeNode* tail = get_node(node_count - 1)) removeChild(tail, true);
+        node_count -= 1;
     }
-    if (previous_image) {
-        if (SnakeNode* previous = get_node(m - 2)) {
-            if (eng::SpriteFrame* frame = GameDataManager::getInstance()->get_frame(previous_image)) {
-                previous->setSpriteFrame(frame);
-            }
+    GameDataManager* data = GameDataManager::getInstance();
+    for (int i = 0; i < n; ++i) {
+        const arena::Segment& seg = state.segments[static_cast<size_t>(i)];
+        SnakeNode* node = i < node_count ? get_node(i) : nullptr;
+        if (!node) {
+            eng::RefPtr<SnakeNode> made = SnakeNode::create_view(skin, i, seg);
+            if (!made) break;
+            addChild(made.get(), kHeadTag - i, node_tag(i));
+            node = made.get();
+            node_count = i + 1;
+        } else if (node->image != seg.image) {
+            char image[32];
+            std::snprintf(image, sizeof image, "%02d%d.png", skin, seg.image);
+            if (eng::SpriteFrame* frame = data->get_frame(image)) node->setSpriteFrame(frame);
+            node->image = seg.image;
         }
+        node->setPosition(seg.p);
+        node->setRotation(seg.rotation);
+        node->setScale(seg.scale);
+        if (i == 0) node->set_vel(state.vel);
     }
-    return true;
+}
+
+bool Snake::add_a_node(eng::Vec2 p, int) {
+    WorldLayer* arena = arena_of(this);
+    arena::SnakeState* state = arena ? arena->core().snake(getTag()) : nullptr;
+    if (!state) {
+        eng::log("snake %d: segments are made by the arena; this snake stands in none", getTag());
+        return false;
+    }
+    arena->pull_input();
+    const bool made = arena->core().add_a_node(*state, p);
+    arena->sync_view();
+    return made;
 }
 
 void Snake::add_length(int n) {
-    const int64_t k = get_node_length(length);
-    const int64_t before = length;
-    const int64_t after = before + n;
-    // Any whole number in length + 1 ... length + n that is a multiple of k.
-    const bool grow = n > 0 && floor_div(after, k) > floor_div(before, k);
-    length = static_cast<int>(after > INT_MAX ? INT_MAX : after < INT_MIN ? INT_MIN : after);
-    if (!grow) return;
-    eng::Node* container = getParent();
-    if (auto* arena = dynamic_cast<WorldLayer*>(container ? container->getParent() : nullptr)) {
-        arena->grow_queue.push_back(getTag());
+    WorldLayer* arena = arena_of(this);
+    arena::SnakeState* state = arena ? arena->core().snake(getTag()) : nullptr;
+    if (!state) {
+        // Outside an arena only the points count.
+        const int64_t after = static_cast<int64_t>(length) + n;
+        length = static_cast<int>(after > INT_MAX ? INT_MAX : after < INT_MIN ? INT_MIN : after);
+        return;
     }
+    arena->pull_input();
+    arena->core().add_length(*state, n);
+    arena->sync_view();
 }
 
 int Snake::get_node_length(int len) {
-    if (len <= 2000) return 5;
-    if (len < 4863) return (len - 2000) / 100 + 5;
-    if (len < 11274) return (len - 4862) / 80 + 33;
-    if (len < 39666) return (len - 11273) / 60 + 113;
-    if (len < 223209) return (len - 39775) / 50 + 588;
-    return (len - 223208) / 40 + 4257;
+    return arena::get_node_length(len);
 }
 
 bool Snake::need_to_be_rotated(const Snake* snake) {

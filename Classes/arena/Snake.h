@@ -1,60 +1,17 @@
 #pragma once
-// A snake of the arena: a sprite batch over its skin's atlas whose children are its segments.
-// Segment i (the head is 0) has tag 120000 + 4 i and z-order 120000 - i, so the head is drawn on top.
-// The arena moves the head every frame and lays the body along the path the head has recorded.
+// A snake of the arena on the screen: a sprite batch over its skin's atlas whose children are its
+// segments. Segment i (the head is 0) has tag 120000 + 4 i and z-order 120000 - i, so the head is
+// drawn on top. The snake itself lives in the arena's core (arena::SnakeState); this node is its
+// view, brought up to date after every step, and its fields are the core's as of then.
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "arena/ArenaCore.h"
 #include "engine/core/Types.h"
 #include "engine/render/SpriteBatchNode.h"
 
 class SnakeNode;
-
-/// The recorded path of a head, newest entry first: a ring that grows by doubling and never shrinks,
-/// so a moving snake records and trims its path without allocating.
-template <class T>
-class PathTrack {
-  public:
-    /// Entries held.
-    [[nodiscard]] size_t size() const { return count_; }
-    [[nodiscard]] bool empty() const { return count_ == 0; }
-    /// Entry i, 0 being the newest. i must be below size().
-    [[nodiscard]] const T& operator[](size_t i) const { return buf_[(head_ + i) & mask_]; }
-    /// The newest entry. The track must not be empty.
-    [[nodiscard]] const T& front() const { return buf_[head_]; }
-    /// Records a new newest entry.
-    void push_front(const T& v) {
-        if (count_ == buf_.size()) grow();
-        head_ = (head_ + mask_) & mask_;
-        buf_[head_] = v;
-        ++count_;
-    }
-    /// Drops the oldest entries until at most n are held.
-    void trim(size_t n) {
-        if (count_ > n) count_ = n;
-    }
-    void clear() { count_ = 0; }
-    /// Room for at least n entries without growing.
-    void reserve(size_t n) {
-        while (buf_.size() < n) grow();
-    }
-
-  private:
-    void grow() {
-        size_t cap = buf_.empty() ? 16 : buf_.size() * 2;
-        std::vector<T> next(cap);
-        for (size_t i = 0; i < count_; ++i) next[i] = (*this)[i];
-        buf_.swap(next);
-        head_ = 0;
-        mask_ = cap - 1;
-    }
-
-    std::vector<T> buf_;
-    size_t head_ = 0;
-    size_t mask_ = 0;
-    size_t count_ = 0;
-};
 
 class Snake : public eng::SpriteBatchNode {
   public:
@@ -71,22 +28,24 @@ class Snake : public eng::SpriteBatchNode {
     /// restores. Null when the skin's atlas or one of its images is missing.
     static eng::RefPtr<Snake> create(eng::Vec2 p, int skin, bool is_player, int nodes, int length, int kills);
     using eng::SpriteBatchNode::init;
-    /// See create().
+    /// See create(). The segments are laid out by the arena's rules, drawing from the shared stream.
     virtual bool init(eng::Vec2 p, int skin, bool is_player, int nodes, int length, int kills);
+    /// The view of a snake of the core, or null when its skin's atlas is missing.
+    static eng::RefPtr<Snake> create_view(const arena::SnakeState& state);
+    /// Brings the fields and the segments up to date with the core's snake.
+    void sync_from(const arena::SnakeState& state);
 
     /// Appends segment node_count at p with the image its place calls for; the first one is the head
     /// and gets a random heading. Some skins then give the previous tail its body image back. False
-    /// (and nothing added) when the segment's image is missing.
+    /// (and nothing added) when the segment's image is missing. In an arena, the arena's core makes it.
     bool add_a_node(eng::Vec2 p, int skin);
-    /// Adds n length points; when a multiple of get_node_length() is crossed, asks the arena (the
-    /// parent of the snake container) for one more segment. At most one segment per call.
+    /// Adds n length points; when a multiple of get_node_length() is crossed, the arena (the parent
+    /// of the snake container) queues one more segment. At most one segment per call.
     void add_length(int n);
     /// Length points one segment is worth at this length (5 up to 2000, then rising).
     [[nodiscard]] static int get_node_length(int length);
     /// True for skins above 35, whose body segments turn with the path (the others turn the head only).
     [[nodiscard]] static bool need_to_be_rotated(const Snake* snake);
-    /// Ends a boost (a one-shot timer callback of rival steering).
-    void stop_speeding() { speeding = false; }
 
     /// Tag of segment i.
     [[nodiscard]] static constexpr int node_tag(int i) { return kHeadTag + 4 * i; }
@@ -105,18 +64,16 @@ class Snake : public eng::SpriteBatchNode {
     [[nodiscard]] const char* getDescription() const override { return "Snake"; }
 
     // Plain fields: the arena, the steering and the match screens read and write them.
-    int node_count = 0;               ///< segments, the head included
-    int length = 90;                  ///< length points, which are also the score
-    int kills = 0;                    ///< snakes that died on this body (counted for the player only)
-    float scale = 1.0f;               ///< size factor of every segment, a value of length_to_scale
-    PathTrack<eng::Vec2> track;       ///< recorded head positions (design units), newest first
-    PathTrack<float> rotation_track;  ///< recorded head rotations (degrees), newest first; skins above 35
-    bool speeding = false;            ///< boosting: the head moves twice as far per frame
-    bool was_speeding = false;        ///< speeding at the previous body layout
-    bool is_player = false;           ///< the player's snake
-    std::string name;                 ///< display name shown above the head
-    int skin = 0;                     ///< snake type, 1..70
-    /// 0 going straight, 1 turning to a small food, 2 to a big food, 3 evading, 4 steered by the player.
-    int steer_state = 0;
+    int node_count = 0;         ///< segments, the head included
+    int length = 90;            ///< length points, which are also the score
+    int kills = 0;              ///< snakes that died on this body (counted for the player only)
+    float scale = 1.0f;         ///< size factor of every segment, a value of length_to_scale
+    bool speeding = false;      ///< boosting: the head moves twice as far per frame
+    bool was_speeding = false;  ///< speeding at the previous body layout
+    bool is_player = false;     ///< the player's snake
+    std::string name;           ///< display name shown above the head
+    int skin = 0;               ///< snake type, 1..70
+    /// What the head is doing about its heading; the player's controls set arena::Steer::player.
+    arena::Steer steer_state = arena::Steer::straight;
     eng::Vec2 steer_target;  ///< unit direction the head turns toward while steer_state is not 0
 };

@@ -6,6 +6,7 @@
 // engine's convention). Segment images face +x at rotation 0.
 #include <string>
 
+#include "arena/ArenaCore.h"
 #include "engine/core/Types.h"
 #include "engine/render/Sprite.h"
 
@@ -18,6 +19,9 @@ class SnakeNode : public eng::Sprite {
     /// Segment number `index` of a snake of `skin` whose size factor is `scale`, placed at p. Null
     /// (with the store's "can't find frame" line) when the skin's atlas lacks the image.
     static eng::RefPtr<SnakeNode> create(const eng::Vec2& p, int skin, int index, float scale);
+    /// The view of segment `index` of a snake of `skin` as the arena's core holds it, or null (with
+    /// the store's line) when its image is missing.
+    static eng::RefPtr<SnakeNode> create_view(int skin, int index, const arena::Segment& segment);
     /// Name of the atlas image segment `index` of a snake of `skin` starts with ("%02d%d.png").
     [[nodiscard]] static std::string get_frame_file(int skin, int index);
 
@@ -54,6 +58,8 @@ class SnakeNode : public eng::Sprite {
     static constexpr const char* kStopSpeedingKey = "stop_speeding";
 
     [[nodiscard]] const char* getDescription() const override { return "SnakeNode"; }
+
+    int image = 1;  ///< the digit of the image shown ("%02d%d.png" of the skin and the digit)
 
   private:
     eng::Vec2 vel;  ///< heading vector of the head (design units, any length)

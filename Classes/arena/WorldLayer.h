@@ -1,17 +1,19 @@
 #pragma once
-// The arena: one layer nine screens large (3W x 3H in its own coordinates, W x H the visible size)
-// that holds the background, the food and the snakes, runs the simulation on fixed 1/60 s timers,
-// and moves itself so that the player's head stays in the middle of the screen.
+// The arena on the screen: one layer nine screens large (3W x 3H in its own coordinates, W x H the
+// visible size at the start of the match) that holds the background, the food and the snakes, and
+// moves itself so that the player's head stays in the middle of the screen.
 //
-// Every frame `update` runs first (growth, turning, body layout and view), then
-// `simulate_world_update` (heads move, the edge kills, heads eat, snakes grow in size, the dead turn
-// into food, the rivals decide where to go). Slower timers test contacts (0.05 s), charge for boosts
-// (0.4 s), top up the rivals (1 s) and scatter food (3 s). All movement is per call, never per
-// elapsed time: a slow frame makes the game slower, not jumpier. Every random draw comes from
-// eng::Random, in a fixed order, so a seed and the player's input replay a match exactly.
+// The rules run in an ArenaCore of plain data, stepped once per 1/60 s tick by the layer's timer.
+// The layer is its view: after each step it copies the snakes' and the flying food's places into
+// their nodes, and it turns what the core tells it (bites, deaths, kills, sounds, food made and gone)
+// into nodes, sounds and calls on the match layer. The methods below are the arena's own operations;
+// each runs in the core and brings the nodes up to date.
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "arena/ArenaCore.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Types.h"
 
@@ -22,7 +24,10 @@ class Food;
 class Snake;
 class SnakeNode;
 
-class WorldLayer : public eng::Layer {
+class WorldLayer : public eng::Layer,
+                   private arena::ArenaListener,
+                   private arena::ArtFacts,
+                   private arena::StepRunner {
   public:
     /// Tag and z-order of the vignette that follows the player's head.
     static constexpr int kMaskTag = 3;
@@ -41,10 +46,9 @@ class WorldLayer : public eng::Layer {
     /// mask. A missing image is logged and left out; the arena still works without it.
     bool init() override;
 
-    /// On the first entry: makes the player's snake (and, with them, the first rivals and the food),
-    /// marks the player alive, then starts the arena's timers: update and simulate_world_update every 1/60 s
-    /// in that order, the contact test every 0.05 s, the boost cost every 0.4 s, the rival top-up every 1 s
-    /// and food scattering every 3 s. A later entry only resumes them.
+    /// On the first entry: hands the match's parameters to the core, makes the player's snake (and,
+    /// with them, the first rivals and the food), marks the player alive, then starts the step timer
+    /// (every 1/60 s: see ArenaCore for what a step holds). A later entry only resumes it.
     void onEnter() override;
 
     /// One frame's growth (queued segments), turning (at most 13 degrees toward steer_target) and
@@ -127,7 +131,7 @@ class WorldLayer : public eng::Layer {
     /// while the player's snake is alive.
     void revive(int nodes, int length, int kills);
     /// Places tried by revive before it settles for the roomiest one.
-    static constexpr int kReviveTries = 10000;
+    static constexpr int kReviveTries = arena::ArenaCore::kReviveTries;
 
     // ---- rival steering ----
     /// True when a head at p moving along vel is heading toward the arena edge that lies within R:
@@ -149,64 +153,71 @@ class WorldLayer : public eng::Layer {
 
     [[nodiscard]] const char* getDescription() const override { return "WorldLayer"; }
 
-  protected:
-    /// Heads eat the food within reach (called for each moved head, after the edge test).
-    virtual void eat_foods(Snake* snake, SnakeNode* head);
-    /// A fruit of `kind` (71..76) was eaten, its flight started: 5 length points, as on_points.
-    virtual void eat_fruit(Snake* snake, int kind);
-    /// The rivals' per-frame steering decisions (the last step of simulate_world_update): wall
-    /// avoidance, then on about one frame in ten the food search.
-    virtual void steer_rivals();
+    /// The rules and state of the match.
+    [[nodiscard]] arena::ArenaCore& core() { return core_; }
+    [[nodiscard]] const arena::ArenaCore& core() const { return core_; }
+    /// One tick of the match: a core step, then the nodes brought up to date.
+    void step();
+    /// Brings every node up to date with the core: the snakes and their segments, the flying food,
+    /// the name labels, the view on the player's head and the counters above.
+    void sync_view();
+    /// The rivals' steering decisions (the last part of simulate_world_update).
+    void steer_rivals();
+    /// Hands what the controls and the match screens write into the snake nodes (steering, boost,
+    /// length, kills) to the core. Every operation above does it first.
+    void pull_input();
+    /// The node of the core's food with this id, or null.
+    [[nodiscard]] Food* food_view(uint32_t id) const;
 
-    /// A food as the food index holds it: where it lay when the index was taken. It has not moved
-    /// since, unless it is in its eating flight, which keeps within the eating reach (2h) of there.
-    struct FoodSpot {
-        eng::Vec2 p;
-        Food* food;                   ///< held by `hold`
-        int kind;                     ///< the kind of the food's group
-        eng::RefPtr<eng::Node> hold;  ///< keeps food that has gone since (it has no group then) valid
-    };
-    /// Takes the index of every food, in group order and then child order (the order in which food
-    /// is eaten and searched for), with a grid of cells 2h wide over it.
-    void index_foods();
-    /// Takes the index again when food was added or moved (Food::changes()) since it was taken, and
-    /// every second anyway, which lets go of the food eaten since.
-    void refresh_food_index();
-    /// True when an indexed food is still in one of this arena's groups.
-    [[nodiscard]] bool still_here(const FoodSpot& spot) const;
-    /// Positions in food_spots_, in increasing order, of every indexed food that lay within r of p
-    /// (and some farther: callers test the distance).
-    void foods_near(eng::Vec2 p, float r, std::vector<size_t>& out) const;
-    /// The food index taken by index_foods().
-    std::vector<FoodSpot> food_spots_;
+    /// Takes the snake with this tag off the arena without a trace (the player's, when a level is done).
+    void take_off(int tag);
+
+  protected:
+    /// Copies the counters of the core into the fields above.
+    virtual void sync_counters();
+    /// Copies the fields above into the core's counters (they are the arena's plain fields, which
+    /// the match screens may write).
+    virtual void push_counters();
+    /// Makes the view of a snake of the core, with its name label (red for a revived snake).
+    void add_view(const arena::SnakeState& snake);
 
   private:
     /// The name label of a new snake: its name in `color` above its head, tag snake tag + 2.
     void add_name_label(Snake* snake, const eng::Color4B& color);
-    /// The player's skin: the chosen one; else, with keep_drawn, the one drawn earlier in the match;
-    /// else a random owned skin, which is kept in player_skin.
-    int player_skin_of_match(bool keep_drawn);
+    /// The match's parameters as the director and the store give them now.
+    [[nodiscard]] arena::ArenaParams current_params() const;
+    /// The core snake a view stands for, or null.
+    arena::SnakeState* state_of(const Snake* snake);
+    /// Copies a core snake into its view node.
+    void sync_snake(const arena::SnakeState& state, Snake& view);
 
-    /// Snakes whose heads crossed the edge this frame (kept to avoid allocating every frame).
-    std::vector<int> dead_;
-    /// Snakes that touched another snake in the current contact pass.
-    std::vector<int> contact_dead_;
-    /// The contact test's copy of every segment position, snake after snake, and where each snake's
-    /// segments start in it (kept to avoid allocating on every pass).
-    std::vector<eng::Vec2> segment_spots_;
-    std::vector<size_t> first_segment_;
-    /// The grid of the food index: cell (c, r) holds food_cells_[cell_start_[r * grid_cols_ + c] ...
-    /// cell_start_[... + 1]), positions in food_spots_ in increasing order.
-    std::vector<size_t> cell_start_;
-    std::vector<size_t> food_cells_;
-    std::vector<size_t> cell_of_;  ///< the cell of each food of the index
-    int grid_cols_ = 0;
-    int grid_rows_ = 0;
-    float cell_size_ = 1.f;
-    uint64_t indexed_changes_ = 0;  ///< Food::changes() when the index was taken
-    int index_age_ = 0;             ///< refreshes since the index was taken
-    /// Scratch lists of foods near a head (kept to avoid allocating every frame).
-    std::vector<size_t> near_;
+    /// A part of the core's step, through the arena's own operation of that name.
+    void run(arena::Stage stage) override;
+
+    // What the core tells the view.
+    std::string snake_name(bool is_player) override;
+    void bite(const arena::SnakeState& snake, int points) override;
+    void dying(const arena::SnakeState& snake) override;
+    void died(int tag) override;
+    void sound(const char* file) override;
+    void food_added(int kind, const arena::FoodItem& food) override;
+    void food_gone(int kind, uint32_t id) override;
+    // What the core asks of the images.
+    bool frame(const std::string& name, eng::Size& size) override;
+    bool skin_atlas(int skin) override;
+
+    /// Puts a snake node added from outside into the core, as it stands.
+    void adopt(Snake& view);
+    /// Snakes added to or taken from the container from outside join or leave the core.
+    void sync_membership();
+
+    arena::ArenaCore core_;
+    /// Inside a step: the operations leave the nodes to the step's end.
+    bool in_step_ = false;
+    /// Tags of the core's snakes that have a view.
+    std::unordered_set<int> viewed_;
+    /// The food nodes by the core's food id.
+    std::unordered_map<uint32_t, Food*> food_views_;
     /// The match has started (the first entry on the stage made the player's snake and the timers).
     bool started_ = false;
 };

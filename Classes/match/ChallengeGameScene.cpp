@@ -152,9 +152,7 @@ void ChallengeGameScene::freeze_player(WorldLayer* arena, int& length, int& kill
         still->setRotation(segment->getRotation());
         arena->addChild(still.get(), kStillSnakeZ);
     }
-    eng::RefPtr<Snake> hold(snake);
-    snake->removeAllChildren(true);
-    snake->removeFromParent(true);
+    arena->take_off(Snake::kPlayerTag);
 }
 
 void ChallengeGameScene::unlock_next() {

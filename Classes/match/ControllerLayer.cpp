@@ -124,7 +124,7 @@ void ControllerLayer::move_ball(eng::Vec2 p) {
     if (SnakeNode* head = snake->get_head()) {
         if (SnakeNode::get_angle(dir, head->get_vel()) < kMinTurnDegrees) return;
     }
-    snake->steer_state = 4;
+    snake->steer_state = arena::Steer::player;
     snake->steer_target = dir;
 }
 

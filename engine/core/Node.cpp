@@ -5,7 +5,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/core/Trig.h"
+#include "engine/core/Transform.h"
 
 namespace eng {
 
@@ -34,24 +34,9 @@ void Node::setPosition(Vec2 p) {
 
 Affine Node::getNodeToParentTransform() const {
     if (!transformDirty_) return localTransform_;
-    float cs = 1.f, sn = 0.f;
-    if (rotationDeg_ != 0.f) {
-        const SinCos t = sinCosDegrees(rotationDeg_);
-        cs = t.cos;
-        sn = t.sin;
-    }
-    // Clockwise rotation in a y-up space.
-    Affine t;
-    t.a = cs * scaleX_;
-    t.b = -sn * scaleX_;
-    t.c = sn * scaleY_;
-    t.d = cs * scaleY_;
-    Vec2 ap = getAnchorPointInPoints();
-    t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
-    t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
-    localTransform_ = t;
+    localTransform_ = placementTransform(position_, getAnchorPointInPoints(), scaleX_, scaleY_, rotationDeg_);
     transformDirty_ = false;
-    return t;
+    return localTransform_;
 }
 
 Affine Node::getNodeToWorldTransform() const {

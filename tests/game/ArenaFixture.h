@@ -74,21 +74,32 @@ class ArenaFixtureOf : public GameFixture {
     /// is then set as asked).
     Snake* add_snake(int tag, int skin, int nodes, eng::Vec2 p, int length = 200,
                      double heading_degrees = 0.0, bool is_player = false) {
-        eng::RefPtr<Snake> s = Snake::create(p, skin, true, nodes, length, 0);
-        if (!s) return nullptr;
-        s->is_player = is_player;
-        s->get_head()->turn(unit(heading_degrees));
-        arena->snake_layer->addChild(s.get(), WorldLayer::kSnakeZ, tag);
-        arena->snakes_alive += 1;
-        return s.get();
+        arena::SnakeState* state = arena->core().make_snake(p, skin, true, nodes, length, 0, tag);
+        if (!state) return nullptr;
+        state->is_player = is_player;
+        state->vel = unit(heading_degrees);
+        state->segments[0].rotation = -arena::signed_heading(state->vel);
+        arena->core().snakes_alive += 1;
+        arena->sync_view();
+        return arena->snake_layer->template getChildByTag<Snake>(tag);
+    }
+    /// Puts the head of a snake at p (in the core; the nodes follow).
+    void place_head(Snake* s, eng::Vec2 p) const { place(s, 0, p); }
+    /// Puts segment i of a snake at p (in the core; the nodes follow).
+    void place(Snake* s, int i, eng::Vec2 p) const {
+        arena->core().snake(s->getTag())->segments[static_cast<size_t>(i)].p = p;
+        arena->sync_view();
     }
     /// Lays a snake's segments on a straight line from its head backward (away from `heading`),
     /// `spacing_h` segment sizes apart.
     void lay_straight(Snake* s, eng::Vec2 head, double heading_degrees, float spacing_h) const {
         const eng::Vec2 back = unit(heading_degrees + 180.0) * (spacing_h * h);
-        for (int i = 0; i < s->node_count; ++i)
-            s->get_node(i)->setPosition(head + back * static_cast<float>(i));
-        s->get_head()->turn(unit(heading_degrees));
+        arena::SnakeState* state = arena->core().snake(s->getTag());
+        for (size_t i = 0; i < state->segments.size(); ++i)
+            state->segments[i].p = head + back * static_cast<float>(i);
+        state->vel = unit(heading_degrees);
+        state->segments[0].rotation = -arena::signed_heading(state->vel);
+        arena->sync_view();
     }
     /// A unit vector at a heading in degrees (counter-clockwise from +x).
     static eng::Vec2 unit(double degrees) {

@@ -54,7 +54,7 @@ class MatchFixture : public GameFixture {
         Snake* snake = player();
         ASSERT_TRUE(snake && snake->get_head());
         snake->get_head()->turn(unit(degrees));
-        snake->steer_state = 0;
+        snake->steer_state = arena::Steer{0};
         snake->steer_target = {};
     }
 

@@ -199,7 +199,7 @@ inline uint64_t hash_of(const WorldLayer& arena, const GameScene* match) {
         h.add(s->kills);
         h.add(s->node_count);
         h.add(s->scale);
-        h.add(s->steer_state);
+        h.add(static_cast<int>(s->steer_state));
         h.add(s->steer_target);
         h.add(s->speeding);
         h.add(s->name);

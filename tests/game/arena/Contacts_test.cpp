@@ -290,7 +290,7 @@ TEST_F(ContactTest, ReviveBringsThePlayerBackWithItsValuesAtSizeOneWithARedName)
     EXPECT_EQ(s->kills, 4);
     EXPECT_FLOAT_EQ(s->scale, 1.0f);
     EXPECT_TRUE(s->is_player);
-    EXPECT_EQ(s->steer_state, 0);
+    EXPECT_EQ(s->steer_state, arena::Steer{0});
     EXPECT_FALSE(s->speeding);
     EXPECT_EQ(s->getLocalZOrder(), 40);
     EXPECT_EQ(arena->snakes_created, created + 1);

@@ -297,7 +297,7 @@ TEST_F(FoodTest, EatingCountsTheBiteAndTheFoodFliesIntoTheHeadThenGoes) {
     ASSERT_NE(player, nullptr);
     SnakeNode* head = player->get_head();
     head->turn({1.f, 0.f});
-    player->steer_state = 0;
+    player->steer_state = arena::Steer{0};
 
     const eng::Vec2 ahead = head->getPosition() + eng::Vec2(1.5f * h, 0.f);
     Food* small = group(7)->create_a_food(arena->food_count, 0, ahead, false);

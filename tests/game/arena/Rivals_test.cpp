@@ -26,7 +26,7 @@ class RivalTest : public ArenaFixture {
     /// Runs the steering stage until the snake's state changes (the food search runs on about one
     /// frame in ten); false when it never did in 400 frames.
     bool search_until_decided(Snake* s) {
-        const int start = s->steer_state;
+        const arena::Steer start = s->steer_state;
         for (int k = 0; k < 400; ++k) {
             arena->steer_rivals();
             if (s->steer_state != start) return true;
@@ -93,28 +93,28 @@ TEST_F(RivalTest, ARivalHeadingIntoTheLeftEdgeTurnsBackWithinTwentyDegrees) {
         arena->snake_layer->removeAllChildren();
         Snake* s = rival(204, {3.f * h, 1.5f * vs.height}, 180.0);
         arena->steer_rivals();
-        ASSERT_EQ(s->steer_state, 3) << round;
+        ASSERT_EQ(s->steer_state, arena::Steer{3}) << round;
         EXPECT_LE(std::fabs(turn_between(0.0, target_heading(s))), 20.0 + 1e-3) << round;
     }
 }
 
 TEST_F(RivalTest, WallAvoidanceWaitsForAnEvasionToFinishAndNeverSteersThePlayer) {
     Snake* s = rival(204, {3.f * h, 1.5f * vs.height}, 180.0);
-    s->steer_state = 3;
+    s->steer_state = arena::Steer{3};
     s->steer_target = unit(45.0);
     arena->steer_rivals();
-    EXPECT_EQ(s->steer_state, 3);
+    EXPECT_EQ(s->steer_state, arena::Steer{3});
     EXPECT_EQ(s->steer_target, unit(45.0));
     // States 1 and 2 give way to the wall.
     for (int state : {1, 2}) {
-        s->steer_state = state;
+        s->steer_state = arena::Steer(state);
         arena->steer_rivals();
-        EXPECT_EQ(s->steer_state, 3) << state;
+        EXPECT_EQ(s->steer_state, arena::Steer{3}) << state;
     }
 
     Snake* player = add_snake(200, 3, 6, {3.f * h, 0.5f * vs.height}, 200, 180.0, true);
     for (int k = 0; k < 100; ++k) arena->steer_rivals();
-    EXPECT_EQ(player->steer_state, 0);
+    EXPECT_EQ(player->steer_state, arena::Steer{0});
     EXPECT_FALSE(player->speeding);
 }
 
@@ -155,9 +155,9 @@ TEST_F(RivalTest, ARivalLooksForFoodOnAboutOneFrameInTen) {
     int decided = 0;
     const int frames = 3000;
     for (int k = 0; k < frames; ++k) {
-        s->steer_state = 0;
+        s->steer_state = arena::Steer{0};
         arena->steer_rivals();
-        decided += s->steer_state == 1;
+        decided += s->steer_state == arena::Steer{1};
     }
     EXPECT_GT(decided, 240);  // 10% of 3000 is 300 (sd about 16)
     EXPECT_LT(decided, 360);
@@ -178,7 +178,7 @@ TEST_F(RivalTest, OfSmallFoodsInRangeTheLastInGroupThenChildOrderIsTheTarget) {
             food(c.last_kind, {1500.f, 900.f - 2.5f * h}, false);               // straight down
             food(c.last_kind == 6 ? 2 : 20, {1500.f + 5.f * h, 900.f}, false);  // out of range
             ASSERT_TRUE(search_until_decided(s)) << c.what;
-            EXPECT_EQ(s->steer_state, 1);
+            EXPECT_EQ(s->steer_state, arena::Steer{1});
             EXPECT_LE(std::fabs(turn_between(-90.0, target_heading(s))), 20.0 + 1e-3) << c.what;
             EXPECT_FALSE(s->speeding);
         }
@@ -197,7 +197,7 @@ TEST_F(RivalTest, BigFoodInRangeIsPreferredWhereverItLiesInTheOrder) {
             food(10, {1500.f, 900.f + 2.f * h}, false);
             food(50, {1500.f, 900.f - 2.f * h}, false);
             ASSERT_TRUE(search_until_decided(s));
-            EXPECT_EQ(s->steer_state, 2) << big_first;
+            EXPECT_EQ(s->steer_state, arena::Steer{2}) << big_first;
             EXPECT_LE(std::fabs(turn_between(180.0, target_heading(s))), 20.0 + 1e-3) << big_first;
         }
     }
@@ -207,21 +207,21 @@ TEST_F(RivalTest, WhatEachStateLetsARivalTake) {
     Snake* s = rival(204, {1500.f, 900.f}, 0.0);
     Food* small = food(7, {1500.f, 900.f + 2.f * h}, false);
     // State 1: small food is ignored...
-    s->steer_state = 1;
+    s->steer_state = arena::Steer{1};
     s->steer_target = unit(33.0);
     for (int k = 0; k < 200; ++k) arena->steer_rivals();
-    EXPECT_EQ(s->steer_state, 1);
+    EXPECT_EQ(s->steer_state, arena::Steer{1});
     EXPECT_EQ(s->steer_target, unit(33.0));
     // ...but big food is taken.
     food(8, {1500.f + 2.f * h, 900.f}, true);
     ASSERT_TRUE(search_until_decided(s));
-    EXPECT_EQ(s->steer_state, 2);
+    EXPECT_EQ(s->steer_state, arena::Steer{2});
     // State 2 and state 3 take nothing.
     for (int state : {2, 3}) {
-        s->steer_state = state;
+        s->steer_state = arena::Steer(state);
         s->steer_target = unit(-33.0);
         for (int k = 0; k < 200; ++k) arena->steer_rivals();
-        EXPECT_EQ(s->steer_state, state);
+        EXPECT_EQ(s->steer_state, arena::Steer(state));
         EXPECT_EQ(s->steer_target, unit(-33.0));
     }
     // Food in flight still draws a rival's eye; out of range it does not.
@@ -232,11 +232,11 @@ TEST_F(RivalTest, WhatEachStateLetsARivalTake) {
     small = food(7, {1500.f + 3.7f * h, 900.f}, false);
     small->eatable = false;
     ASSERT_TRUE(search_until_decided(t));
-    EXPECT_EQ(t->steer_state, 1);
-    t->steer_state = 0;
+    EXPECT_EQ(t->steer_state, arena::Steer{1});
+    t->steer_state = arena::Steer{0};
     small->setPosition(1500.f + 3.8f * h, 900.f);
     for (int k = 0; k < 200; ++k) arena->steer_rivals();
-    EXPECT_EQ(t->steer_state, 0);
+    EXPECT_EQ(t->steer_state, arena::Steer{0});
 }
 
 TEST_F(RivalTest, GoingForBigFoodALongerThan162RivalBoostsForHalfASecond) {
@@ -254,7 +254,7 @@ TEST_F(RivalTest, GoingForBigFoodALongerThan162RivalBoostsForHalfASecond) {
             Snake* s = rival(204, {1500.f, 900.f}, 0.0, 6, c.length);
             eng::Vec2 target{1500.f + 2.f * h, 900.f + h};
             s->get_head()->turn_to_take_food(target, true);
-            EXPECT_EQ(s->steer_state, 2);
+            EXPECT_EQ(s->steer_state, arena::Steer{2});
             boosts += s->speeding;
         }
         if (!c.may_boost) {
@@ -286,15 +286,15 @@ TEST_F(RivalTest, TakingFoodAimsWithinTwentyDegreesAndFoodOnTheHeadChangesNothin
     for (int k = 0; k < 100; ++k) {
         eng::Vec2 target = s->get_head()->getPosition() + unit(70.0) * (2.f * h);
         s->get_head()->turn_to_take_food(target, false);
-        EXPECT_EQ(s->steer_state, 1);
+        EXPECT_EQ(s->steer_state, arena::Steer{1});
         EXPECT_LE(std::fabs(turn_between(70.0, target_heading(s))), 20.0 + 1e-3);
     }
-    s->steer_state = 0;
+    s->steer_state = arena::Steer{0};
     s->steer_target = {};
     const uint64_t draws = eng::Random::drawCount();
     eng::Vec2 on_head = s->get_head()->getPosition();
     s->get_head()->turn_to_take_food(on_head, true);
-    EXPECT_EQ(s->steer_state, 0);
+    EXPECT_EQ(s->steer_state, arena::Steer{0});
     EXPECT_EQ(s->steer_target, eng::Vec2{});
     EXPECT_EQ(eng::Random::drawCount(), draws);
 
@@ -316,7 +316,7 @@ TEST_F(RivalTest, TurningToSurviveTurnsNinetyToOneEightyDegreesAwayFromTheThreat
         const bool on_left = k % 2 == 0;
         eng::Vec2 v = unit(30.0 + (on_left ? 50.0 : -50.0));
         s->get_head()->turn_to_survive(v);
-        EXPECT_EQ(s->steer_state, 3);
+        EXPECT_EQ(s->steer_state, arena::Steer{3});
         const double turn = turn_between(30.0, target_heading(s));
         if (on_left) {
             EXPECT_LE(turn, -90.0 + 1e-3) << k;
@@ -357,7 +357,7 @@ TEST_F(RivalTest, ABodyAheadWithinTwiceTheContactRadiusMakesARivalTurnAway) {
             a->scale = b->scale = c.scale;
             arena->snake_contact();
             ASSERT_EQ(arena->snake_layer->getChildByTag(204), a) << c.what;
-            evaded += a->steer_state == 3;
+            evaded += a->steer_state == arena::Steer{3};
         }
         if (c.evades) {
             EXPECT_GT(evaded, 20) << c.what;  // 77% of 40
@@ -371,12 +371,12 @@ TEST_F(RivalTest, ABodyAheadWithinTwiceTheContactRadiusMakesARivalTurnAway) {
     arena->snake_layer->removeAllChildren();
     Snake* player = add_snake(200, 3, 1, {1500.f, 900.f}, 200, 0.0, true);
     Snake* busy = rival(204, {1500.f, 1300.f}, 0.0, 1);
-    busy->steer_state = 3;
+    busy->steer_state = arena::Steer{3};
     busy->steer_target = unit(-120.0);
     rival(208, {1500.f + 1.5f * h, 900.f}, 90.0, 1);
     rival(212, {1500.f + 1.5f * h, 1300.f}, 90.0, 1);
     for (int k = 0; k < 50; ++k) arena->snake_contact();
-    EXPECT_EQ(player->steer_state, 0);
+    EXPECT_EQ(player->steer_state, arena::Steer{0});
     EXPECT_EQ(busy->steer_target, unit(-120.0));
 }
 

@@ -222,14 +222,14 @@ TEST_F(ArenaTest, EnteringTheStageMakesThePlayersSnakeInTheMiddleAndStartsTheTim
     // First frame: the start was recorded, the view put it in the middle, then the head moved on.
     const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
     const eng::Vec2 middle(vs.width / 2.f, vs.height / 2.f);
-    EXPECT_EQ(player->track.front(), arena->start_point);
+    EXPECT_EQ(arena->core().snake(player->getTag())->track.front(), arena->start_point);
     EXPECT_EQ(arena->getPosition(), origin + middle - arena->start_point);
     EXPECT_EQ(arena->mask->getPosition(), arena->start_point);
     EXPECT_EQ(label->getPosition(), arena->start_point + eng::Vec2(0.f, h));
     EXPECT_NEAR(player->get_head()->getPosition().distance(arena->start_point), d, 1e-3);
 
     harness->runTicks(1);
-    const eng::Vec2 recorded = player->track.front();
+    const eng::Vec2 recorded = arena->core().snake(player->getTag())->track.front();
     EXPECT_NEAR(recorded.distance(arena->start_point), d, 1e-3);
     EXPECT_EQ(arena->getPosition(), origin + middle - recorded);
     EXPECT_EQ(arena->mask->getPosition(), recorded);
@@ -307,7 +307,7 @@ TEST_F(ArenaTest, NinetyDegreeTurnTakesSevenFramesOfThirteenDegrees) {
         Snake* s = add_snake(target > 0 ? 204 : 208);
         SnakeNode* head = s->get_head();
         head->turn(unit(0));
-        s->steer_state = 4;
+        s->steer_state = arena::Steer{4};
         s->steer_target = unit(target);
         const double sign = target > 0 ? 1.0 : -1.0;
         for (int k = 1; k <= 7; ++k) {
@@ -315,7 +315,7 @@ TEST_F(ArenaTest, NinetyDegreeTurnTakesSevenFramesOfThirteenDegrees) {
             const double want = k < 7 ? sign * 13.0 * k : target;
             EXPECT_NEAR(SnakeNode::signed_heading(head->get_vel()), want, 1e-3) << "frame " << k;
             EXPECT_NEAR(head->getRotation(), -want, 1e-3) << "frame " << k;
-            EXPECT_EQ(s->steer_state, k < 7 ? 4 : 0) << "frame " << k;
+            EXPECT_EQ(s->steer_state, arena::Steer(k < 7 ? 4 : 0)) << "frame " << k;
         }
         arena->update(1.f / 60.f);
         EXPECT_NEAR(SnakeNode::signed_heading(head->get_vel()), target, 1e-3);
@@ -326,14 +326,14 @@ TEST_F(ArenaTest, TargetWithinEightDegreesIsNeverTurnedToAndKeepsTheState) {
     Snake* s = add_snake(204);
     SnakeNode* head = s->get_head();
     head->turn(unit(20));
-    s->steer_state = 1;
+    s->steer_state = arena::Steer{1};
     s->steer_target = unit(26);
     for (int k = 0; k < 5; ++k) arena->update(1.f / 60.f);
     EXPECT_NEAR(SnakeNode::signed_heading(head->get_vel()), 20.0, 1e-3);
-    EXPECT_EQ(s->steer_state, 1);
+    EXPECT_EQ(s->steer_state, arena::Steer{1});
 
     // With no state set, a far target is ignored.
-    s->steer_state = 0;
+    s->steer_state = arena::Steer{0};
     s->steer_target = unit(-150);
     arena->update(1.f / 60.f);
     EXPECT_NEAR(SnakeNode::signed_heading(head->get_vel()), 20.0, 1e-3);
@@ -347,7 +347,7 @@ TEST_F(ArenaTest, BodyUnrollsFromOnePointBehindTheMovingHead) {
 
     for (int k = 1; k <= 5; ++k) frame();
     // Five positions recorded: segments 1 ... 5 are on the path, the rest still wait at the start.
-    EXPECT_EQ(s->track.size(), 5u);
+    EXPECT_EQ(arena->core().snake(s->getTag())->track.size(), 5u);
     for (int i = 1; i < 17; ++i) {
         const eng::Vec2 want = i <= 5 ? p0 + step * static_cast<float>(5 - i) : p0;
         expect_near(s->get_node(i)->getPosition(), want, 1e-2f, "segment " + std::to_string(i));
@@ -356,7 +356,7 @@ TEST_F(ArenaTest, BodyUnrollsFromOnePointBehindTheMovingHead) {
 
     for (int k = 6; k <= 40; ++k) frame();
     // Unrolled: one step apart, and the path is trimmed to one entry per segment.
-    EXPECT_EQ(s->track.size(), 17u);
+    EXPECT_EQ(arena->core().snake(s->getTag())->track.size(), 17u);
     for (int i = 1; i < 17; ++i) {
         expect_near(s->get_node(i)->getPosition(), p0 + step * static_cast<float>(40 - i), 1e-2f,
                     "segment " + std::to_string(i));
@@ -370,7 +370,7 @@ TEST_F(ArenaTest, LargerSnakesLeaveTwoOrThreeRecordedPositionsBetweenSegments) {
     ASSERT_TRUE(arena->size_step(s));
     ASSERT_EQ(WorldLayer::get_step(s->scale), 2);
     for (int k = 1; k <= 40; ++k) frame();
-    EXPECT_EQ(s->track.size(), 20u);
+    EXPECT_EQ(arena->core().snake(s->getTag())->track.size(), 20u);
     const eng::Vec2 step = unit(90) * d;
     for (int i = 1; i < 10; ++i) {
         expect_near(s->get_node(i)->getPosition(), p0 + step * static_cast<float>(40 - 2 * i), 1e-2f,
@@ -385,13 +385,19 @@ TEST_F(ArenaTest, BoostingRecordsMidpointsSoThePathKeepsItsSpacing) {
     for (int k = 0; k < 20; ++k) frame();
     s->speeding = true;
     for (int k = 0; k < 8; ++k) frame();
-    ASSERT_GE(s->track.size(), 17u);
-    for (size_t i = 0; i + 1 < s->track.size(); ++i) {
-        EXPECT_NEAR(s->track[i].distance(s->track[i + 1]), d, 1e-3) << "entries " << i << ", " << i + 1;
+    ASSERT_GE(arena->core().snake(s->getTag())->track.size(), 17u);
+    for (size_t i = 0; i + 1 < arena->core().snake(s->getTag())->track.size(); ++i) {
+        EXPECT_NEAR(arena->core()
+                        .snake(s->getTag())
+                        ->track[i]
+                        .distance(arena->core().snake(s->getTag())->track[i + 1]),
+                    d, 1e-3)
+            << "entries " << i << ", " << i + 1;
     }
     // While boosting the segments sit one entry nearer the head.
     for (int i = 2; i < 17; ++i) {
-        expect_near(s->get_node(i)->getPosition(), s->track[static_cast<size_t>(i - 2)], 1e-4f,
+        expect_near(s->get_node(i)->getPosition(),
+                    arena->core().snake(s->getTag())->track[static_cast<size_t>(i - 2)], 1e-4f,
                     "segment " + std::to_string(i));
     }
     EXPECT_TRUE(s->was_speeding);
@@ -402,7 +408,7 @@ TEST_F(ArenaTest, SkinsAbove35TurnTheirBodyAlongThePath) {
     Snake* plain = add_snake(208, 30, 8, {1500.f, 900.f});
     for (Snake* s : {turning, plain}) {
         s->get_head()->turn(unit(0));
-        s->steer_state = 4;
+        s->steer_state = arena::Steer{4};
         s->steer_target = unit(90);
     }
     std::vector<float> head_rotations;
@@ -428,7 +434,8 @@ TEST_F(ArenaTest, BoostingAcrossTheBackwardHeadingAveragesTheShortWayRound) {
     head->turn(unit(-175));
     frame();
     // Entry 1 is the midpoint between -175 and 175 degrees of heading: straight back (180), not 0.
-    EXPECT_NEAR(std::fabs(std::remainder(s->rotation_track[1], 360.f)), 180.f, 1e-3);
+    EXPECT_NEAR(std::fabs(std::remainder(arena->core().snake(s->getTag())->rotation_track[1], 360.f)), 180.f,
+                1e-3);
 }
 
 // ---- the edge ----
@@ -694,7 +701,7 @@ TEST_F(ArenaTest, SixHundredTicksOfASteeredPlayerLeaveSeventeenSegmentsAndThirty
     // The joystick: every 40 ticks, a quarter turn to the left. The staging tick was the first of 600.
     for (int tick = 1; tick < 600; ++tick) {
         if (tick % 40 == 0) {
-            player->steer_state = 4;
+            player->steer_state = arena::Steer{4};
             player->steer_target = unit(SnakeNode::signed_heading(player->get_head()->get_vel()) + 90.0);
         }
         ASSERT_EQ(harness->runTicks(1), 1);
@@ -713,7 +720,8 @@ TEST_F(ArenaTest, SixHundredTicksOfASteeredPlayerLeaveSeventeenSegmentsAndThirty
             << i;
     }
     EXPECT_EQ(arena->getPosition(), eng::Director::getInstance()->getVisibleOrigin() +
-                                        eng::Vec2(vs.width / 2.f, vs.height / 2.f) - player->track.front());
+                                        eng::Vec2(vs.width / 2.f, vs.height / 2.f) -
+                                        arena->core().snake(player->getTag())->track.front());
     EXPECT_EQ(arena->speed_tick, 25);  // 600 ticks of 0.4 s
 }
 

@@ -81,7 +81,7 @@ TEST_F(ControllerTest, AFarTouchClampsTheBallToTheRimAndSteersThatWay) {
         const eng::Vec2 dir = unit(degrees);
         harness->touchBegan(0, world(c + dir * (10.f * d)));
         expect_near(ball(), c + dir * (0.27f * d), 1e-3f);
-        EXPECT_EQ(player()->steer_state, 4);
+        EXPECT_EQ(player()->steer_state, arena::Steer{4});
         expect_near(player()->steer_target, dir, 1e-5f);
         EXPECT_NEAR(player()->steer_target.length(), 1.f, 1e-6f);
         harness->touchEnded(0, world(c + dir * (10.f * d)));
@@ -125,7 +125,7 @@ TEST_F(ControllerTest, DirectionsWithinAboutEightDegreesOfTheHeadingAreNotHanded
             head_along(heading);
             const eng::Vec2 dir = unit(heading + k.offsetDegrees);
             harness->touchBegan(0, world(c + dir * d));
-            EXPECT_EQ(player()->steer_state, k.steers ? 4 : 0);
+            EXPECT_EQ(player()->steer_state, arena::Steer(k.steers ? 4 : 0));
             if (k.steers)
                 expect_near(player()->steer_target, dir, 1e-5f);
             else
@@ -142,20 +142,20 @@ TEST_F(ControllerTest, ATouchAtTheCentreIssuesNothingAndLiftingRecentresTheBall)
     const eng::Vec2 c = controls->pad_center;
     harness->touchBegan(0, world(c));
     EXPECT_EQ(ball(), c);
-    EXPECT_EQ(player()->steer_state, 0);
+    EXPECT_EQ(player()->steer_state, arena::Steer{0});
     EXPECT_EQ(player()->steer_target, eng::Vec2());
     harness->touchEnded(0, world(c));
 
     harness->touchBegan(0, world(c + eng::Vec2(0.f, 200.f)));
-    ASSERT_EQ(player()->steer_state, 4);
+    ASSERT_EQ(player()->steer_state, arena::Steer::player);
     harness->touchEnded(0, world(c + eng::Vec2(0.f, 300.f)));
     EXPECT_EQ(ball(), c);
-    EXPECT_EQ(player()->steer_state, 4) << "lifting issues no turn of its own";
+    EXPECT_EQ(player()->steer_state, arena::Steer{4}) << "lifting issues no turn of its own";
     expect_near(player()->steer_target, {0.f, 1.f}, 1e-6f);
 
     // The arena then turns the head up and the snake keeps that heading.
     harness->runTicks(10);
-    EXPECT_EQ(player()->steer_state, 0);
+    EXPECT_EQ(player()->steer_state, arena::Steer{0});
     EXPECT_NEAR(SnakeNode::signed_heading(player()->get_head()->get_vel()), 90.f, 2.f);
 
     // A cancelled touch recentres as well.
@@ -192,7 +192,7 @@ TEST_F(ControllerTest, TheBoostButtonBoostsExactlyWhileHeldAndItsTouchNeverSteer
     harness->touchBegan(0, on);
     EXPECT_TRUE(player()->speeding);
     EXPECT_EQ(ball(), controls->pad_center) << "the menu is asked before the joystick";
-    EXPECT_EQ(player()->steer_state, 0);
+    EXPECT_EQ(player()->steer_state, arena::Steer{0});
     EXPECT_FLOAT_EQ(button->getScale(), restScale) << "no press effect";
     EXPECT_EQ(audio().effectCount("button.mp3"), 0) << "no click";
 
@@ -215,7 +215,7 @@ TEST_F(ControllerTest, TheBoostButtonBoostsExactlyWhileHeldAndItsTouchNeverSteer
     harness->touchBegan(1, on);
     harness->touchBegan(2, world(controls->pad_center + eng::Vec2(0.f, -200.f)));
     EXPECT_TRUE(player()->speeding);
-    EXPECT_EQ(player()->steer_state, 4);
+    EXPECT_EQ(player()->steer_state, arena::Steer{4});
     expect_near(player()->steer_target, {0.f, -1.f}, 1e-6f);
     harness->touchEnded(2, world(controls->pad_center));
     harness->touchEnded(1, on);

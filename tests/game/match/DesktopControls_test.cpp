@@ -32,7 +32,7 @@ class DesktopTest : public MatchFixture {
     /// Expects the player to be steered toward dir and the ball to show it on the rim.
     void expect_steered(eng::Vec2 dir) {
         const eng::Vec2 unitDir = dir.normalized();
-        EXPECT_EQ(player()->steer_state, 4);
+        EXPECT_EQ(player()->steer_state, arena::Steer{4});
         EXPECT_NEAR(player()->steer_target.x, unitDir.x, 1e-5f);
         EXPECT_NEAR(player()->steer_target.y, unitDir.y, 1e-5f);
         EXPECT_NEAR(player()->steer_target.length(), 1.f, 1e-6f);
@@ -100,7 +100,7 @@ TEST_F(DesktopTest, AHeldKeyTurnsTheSnakeAndKeepsItThere) {
     // A new snake (a revive) heading elsewhere turns toward the held key without a new key event.
     head_along(-90.0);
     harness->runTicks(1);
-    EXPECT_EQ(player()->steer_state, 4);
+    EXPECT_EQ(player()->steer_state, arena::Steer{4});
     harness->runTicks(20);
     EXPECT_NEAR(SnakeNode::signed_heading(player()->get_head()->get_vel()), 90.f, 2.f);
     input->keyReleased(KeyCode::Up);
@@ -110,7 +110,7 @@ TEST_F(DesktopTest, TheGamepadStickSteersOutsideItsDeadZoneAndTheDpadLikeKeys) {
     head_along(180.0);
     input->gamepadAxis(GamepadAxis::LeftX, 0.1f);
     input->gamepadAxis(GamepadAxis::LeftY, -0.2f);
-    EXPECT_EQ(player()->steer_state, 0) << "inside the dead zone";
+    EXPECT_EQ(player()->steer_state, arena::Steer{0}) << "inside the dead zone";
     EXPECT_EQ(ball(), controls->pad_center);
     input->gamepadAxis(GamepadAxis::LeftX, 0.7f);
     input->gamepadAxis(GamepadAxis::LeftY, -0.7f);  // pad y points down: this is up and right
@@ -160,7 +160,7 @@ TEST_F(DesktopTest, LettingGoOfSpaceDoesNotEndABoostThatTheButtonStillHolds) {
 TEST_F(DesktopTest, MouseSteerModeSteersTowardTheCursorFromTheScreenCentreAndBoostsWhileHeld) {
     head_along(150.0);  // far from every direction below
     input->pointerMoved(centre() + eng::Vec2(0.f, 150.f));
-    EXPECT_EQ(player()->steer_state, 0) << "by default the pointer alone does nothing";
+    EXPECT_EQ(player()->steer_state, arena::Steer{0}) << "by default the pointer alone does nothing";
 
     input->keyPressed(DesktopControls::kMouseSteerKey);
     input->keyReleased(DesktopControls::kMouseSteerKey);
@@ -193,7 +193,7 @@ TEST_F(DesktopTest, MouseSteerModeSteersTowardTheCursorFromTheScreenCentreAndBoo
     EXPECT_EQ(ball(), controls->pad_center);
     head_along(0.0);
     input->pointerMoved(centre() + eng::Vec2(0.f, -150.f));
-    EXPECT_EQ(player()->steer_state, 0);
+    EXPECT_EQ(player()->steer_state, arena::Steer{0});
 }
 
 TEST_F(DesktopTest, TheFlagStartsAMatchInMouseSteerMode) {
@@ -203,7 +203,7 @@ TEST_F(DesktopTest, TheFlagStartsAMatchInMouseSteerMode) {
     head_along(0.0);
     input = harness->director()->getInputDispatcher();
     input->pointerMoved(centre() + eng::Vec2(0.f, 10.f));
-    EXPECT_EQ(player()->steer_state, 4);
+    EXPECT_EQ(player()->steer_state, arena::Steer{4});
     harness->touchBegan(DesktopControls::kMouseTouchId, centre() + eng::Vec2(0.f, 10.f));
     EXPECT_TRUE(player()->speeding);
     harness->touchEnded(DesktopControls::kMouseTouchId, centre() + eng::Vec2(0.f, 10.f));

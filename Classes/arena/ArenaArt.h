@@ -1,0 +1,19 @@
+#pragma once
+// What the arena's core learns of the images and names it plays with, from the game's store: the
+// sprite frames loaded at start-up, the skins' atlases and the name tables.
+#include <string>
+
+#include "arena/ArenaCore.h"
+
+/// The store's images, as the arena's core asks for them.
+class StoreArt : public arena::ArtFacts {
+  public:
+    bool frame(const std::string& name, eng::Size& size) override;
+    bool skin_atlas(int skin) override;
+};
+
+/// Names from the store: the player's own, or the next rival name.
+class StoreNames : public arena::ArenaListener {
+  public:
+    std::string snake_name(bool is_player) override;
+};
