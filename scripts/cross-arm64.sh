@@ -27,7 +27,8 @@
 #   QUORLA_ARM64_BUILD      the cross build folder (default build-arm64)
 #   QUORLA_ARM64_CXXFLAGS   extra compiler flags for the cross build (say -ffp-contract=off, to see
 #                           what it changes); best with a build folder of its own
-#   QUORLA_ARM64_MIRROR     a Debian mirror to use instead of the machine's (/etc/apt/sources.list*)
+#   QUORLA_ARM64_MIRROR     a Debian mirror URI to use instead of the machine's mirrors (read from
+#                           /etc/apt/sources.list*); only this release's main suite is taken from it
 #   QUORLA_ARM64_JOBS       parallel build and test jobs (default: the number of cores)
 # Exit status: 0 when every test ran passed, 1 when a test failed, 2 when a step failed.
 set -euo pipefail
