@@ -45,4 +45,33 @@ struct SinCos {
     return {std::bit_cast<float>(sinBits), std::bit_cast<float>(cosBits)};
 }
 
+/// Arc cosine in degrees, 0..180, of c clamped to [-1, 1] (rounding can push a cosine a hair past
+/// +-1); NaN for NaN. Our own polynomial, built on sqrt (exactly rounded everywhere), so every platform
+/// gets the same bits; within 3e-5 degrees (two float steps near 180) of the true value.
+[[nodiscard]] inline float acosDegrees(float c) {
+    if (c != c) return c;
+    c = c < -1.f ? -1.f : (c > 1.f ? 1.f : c);
+    constexpr float kDegreesPerRadian = 57.295779513082321f;
+    // asin(x) for |x| <= 0.5: x + x z P(z), z = x^2.
+    auto asin_small = [](float x) {
+        const float z = x * x;
+        const float p =
+            ((((4.2163199048e-2f * z + 2.4181311049e-2f) * z + 4.5470025998e-2f) * z + 7.4953002686e-2f) * z +
+             1.6666752422e-1f) *
+            z;
+        return x + x * p;
+    };
+    constexpr float kHalfPi = 1.5707963267948966f;
+    constexpr float kPi = 3.1415926535897932f;
+    float radians;
+    if (c > 0.5f) {
+        radians = 2.f * asin_small(std::sqrt((1.f - c) * 0.5f));
+    } else if (c < -0.5f) {
+        radians = kPi - 2.f * asin_small(std::sqrt((1.f + c) * 0.5f));
+    } else {
+        radians = kHalfPi - asin_small(c);
+    }
+    return radians * kDegreesPerRadian;
+}
+
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace eng;
@@ -58,3 +59,20 @@ TEST(SinCosDegrees, WholeTurnsChangeNoBitAndOddInputsGiveNaN) {
 }
 
 }  // namespace
+
+TEST(TrigTest, ArcCosineInDegreesIsCloseToTheTrueValueAndExactAtTheEnds) {
+    EXPECT_EQ(eng::acosDegrees(1.f), 0.f);
+    EXPECT_NEAR(eng::acosDegrees(-1.f), 180.f, 1e-5f);
+    EXPECT_NEAR(eng::acosDegrees(0.f), 90.f, 1e-5f);
+    // Out of range is clamped, as a cosine rounded past +-1 should be.
+    EXPECT_EQ(eng::acosDegrees(1.0000001f), 0.f);
+    EXPECT_NEAR(eng::acosDegrees(-1.5f), 180.f, 1e-5f);
+    EXPECT_TRUE(std::isnan(eng::acosDegrees(std::nanf(""))));
+    double worst = 0.0;
+    for (int i = -200000; i <= 200000; ++i) {
+        const float c = static_cast<float>(i) / 200000.f;
+        const double truth = std::acos(static_cast<double>(c)) * 180.0 / 3.14159265358979323846;
+        worst = std::max(worst, std::fabs(static_cast<double>(eng::acosDegrees(c)) - truth));
+    }
+    EXPECT_LT(worst, 3e-5) << "worst error in degrees";
+}
