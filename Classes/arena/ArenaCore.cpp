@@ -10,6 +10,7 @@
 #include "arena/MyContactListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Trig.h"
 
 namespace arena {
 
@@ -20,13 +21,13 @@ constexpr int kFirstSnakeTagIndex = 50;
 constexpr int kMaxFreeBoostNodes = 6;
 
 // Food.
-constexpr int kScatterBelow = 350;       ///< a scattering pass runs while fewer small foods lie about
-constexpr int kScatterCount = 200;       ///< foods made by one scattering pass
-constexpr float kFlightSeconds = 0.3f;   ///< the eating flight
-constexpr int kFruitPoints = 5;          ///< what a fruit is worth
-constexpr int kIndexLifeSteps = 60;      ///< the food index is taken again at least this often
-constexpr int kFruitRefill = 10;         ///< a fruit kind that ran out gets this many
-constexpr int kFruitTopUp = 5;           ///< a kind with fewer than kFruitRefill gets this many more
+constexpr int kScatterBelow = 350;      ///< a scattering pass runs while fewer small foods lie about
+constexpr int kScatterCount = 200;      ///< foods made by one scattering pass
+constexpr float kFlightSeconds = 0.3f;  ///< the eating flight
+constexpr int kFruitPoints = 5;         ///< what a fruit is worth
+constexpr int kIndexLifeSteps = 60;     ///< the food index is taken again at least this often
+constexpr int kFruitRefill = 10;        ///< a fruit kind that ran out gets this many
+constexpr int kFruitTopUp = 5;          ///< a kind with fewer than kFruitRefill gets this many more
 constexpr const char* kFruitImages[] = {"apple.png",  "banana.png", "grape.png",
                                         "orange.png", "pear.png",   "strawberry.png"};
 
@@ -36,11 +37,11 @@ constexpr int kChallengeCap = 10;  ///< snakes kept in the arena (challenge mode
 constexpr int kTopUp = 2;          ///< rivals added at a time while the arena is not nearly empty
 
 // The timed parts of a step, in steps of 1/60 s.
-constexpr int64_t kContactEvery = 3;   ///< 0.05 s
-constexpr int64_t kScatterEvery = 180; ///< 3 s
-constexpr int64_t kRosterEvery = 60;   ///< 1 s
-constexpr int64_t kBoostCostEvery = 24;///< 0.4 s
-constexpr int64_t kFruitEvery = 60;    ///< 1 s
+constexpr int64_t kContactEvery = 3;      ///< 0.05 s
+constexpr int64_t kScatterEvery = 180;    ///< 3 s
+constexpr int64_t kRosterEvery = 60;      ///< 1 s
+constexpr int64_t kBoostCostEvery = 24;   ///< 0.4 s
+constexpr int64_t kFruitEvery = 60;       ///< 1 s
 constexpr int64_t kRivalBoostSteps = 30;  ///< 0.5 s
 constexpr float kStepSeconds = 1.f / 60.f;
 
@@ -51,9 +52,6 @@ constexpr double kFoodSearchChance = 0.1;  ///< share of steps on which a rival 
 constexpr float kReviveRoom = 6.f;         ///< a revived snake starts this far from every segment
 constexpr float kTurnStepDegrees = 13.f;
 constexpr double kBoostAboveLength = 162.0;
-
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 // Skins above 38 are drawn larger; skins 53 and 55 are then brought back down a little.
 constexpr float kLarge = 1.3125f;
@@ -93,14 +91,11 @@ ImageTuning tuning_of(int skin) {
     return {};
 }
 
-/// acos clamped to its domain: rounding can push a cosine a hair past +-1.
-float acos_degrees(float c) {
-    return std::acos(std::clamp(c, -1.f, 1.f)) * kDegreesPerRadian;
-}
-
+/// The unit vector at a heading in degrees (counter-clockwise from +x), by the engine's own sine
+/// and cosine: the same bits on every platform.
 eng::Vec2 unit_at(double heading_degrees) {
-    double a = heading_degrees * kRadiansPerDegree;
-    return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+    const eng::SinCos t = eng::sinCosDegrees(static_cast<float>(heading_degrees));
+    return {t.cos, t.sin};
 }
 
 /// Midpoint of two rotations (degrees) along the shorter way round, so that a heading that crosses
@@ -203,7 +198,9 @@ std::string segment_frame(int skin, int index) {
 /// Image digit of a food of a skin's kind, scattered (segment < 0) or made from segment number i.
 /// Scattered food of skins with several body images draws one of them.
 int food_digit(int kind, int segment, eng::RandomStream& random) {
-    auto random_digit = [&random](int n) { return 2 + static_cast<int>(random.uniform() * static_cast<float>(n)); };
+    auto random_digit = [&random](int n) {
+        return 2 + static_cast<int>(random.uniform() * static_cast<float>(n));
+    };
     const bool scattered = segment < 0;
     const int i = segment;
     switch (kind) {
@@ -243,14 +240,14 @@ std::string food_frame(int kind, int digit) {
 
 float angle_of(eng::Vec2 v) {
     if (v.x == 0.f && v.y == 0.f) return 0.f;
-    return acos_degrees(v.x / v.length());
+    return eng::acosDegrees(v.x / v.length());
 }
 
 float angle_between(eng::Vec2 a, eng::Vec2 b) {
     if ((a.x == 0.f && a.y == 0.f) || (b.x == 0.f && b.y == 0.f)) return 0.f;
     float c = a.dot(b) / (a.length() * b.length());
     if (static_cast<double>(c) > 0.99) return 0.f;
-    return acos_degrees(c);
+    return eng::acosDegrees(c);
 }
 
 float signed_heading(eng::Vec2 v) {
@@ -269,7 +266,8 @@ eng::Vec2 turn_step(eng::Vec2 vel, eng::Vec2 target) {
 // ---------------------------------------------------------------------------------------------
 // The match
 
-void ArenaCore::start(const ArenaParams& p, ArtFacts* art, ArenaListener* listener, eng::RandomStream* random) {
+void ArenaCore::start(const ArenaParams& p, ArtFacts* art, ArenaListener* listener,
+                      eng::RandomStream* random) {
     params = p;
     art_ = art;
     listener_ = listener ? listener : &quiet_;
@@ -446,8 +444,8 @@ void ArenaCore::simulate_world_update() {
         head.p = head.p + move_of(snake.vel, snake.speeding);
 
         // The edge kills a head whose drawn box reaches it: r is half the box's smaller side.
-        const eng::Rect box = eng::placedBounds(snake.head_size, head.p, head.anchor, head.scale, head.scale,
-                                                head.rotation);
+        const eng::Rect box =
+            eng::placedBounds(snake.head_size, head.p, head.anchor, head.scale, head.scale, head.rotation);
         const float r = std::min(box.size.width, box.size.height) * 0.5f;
         const eng::Vec2 p = head.p;
         if (p.x < r || p.y < r || r_edge - p.x < r || t_edge - p.y < r) dead_.push_back(snake.tag);
@@ -550,9 +548,8 @@ bool ArenaCore::add_a_node(SnakeState& snake, eng::Vec2 p) {
     snake.segments.push_back(node);
 
     if (snake.segments.size() == 1) {
-        float a = (2.f * random().uniform() - 1.f) * 180.f;
-        double rad = static_cast<double>(a) * (3.14159265358979323846 / 180.0);
-        turn(snake.segments[0], snake.vel, {static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad))});
+        const float a = (2.f * random().uniform() - 1.f) * 180.f;
+        turn(snake.segments[0], snake.vel, unit_at(a));
     }
 
     // Skins with a tail image of their own: the previous tail takes a body image again, so only the
@@ -906,7 +903,8 @@ void ArenaCore::snake_contact() {
                 }
                 // A rival close to a body it is heading for turns away.
                 const float u = random().uniform();
-                if (u < 0.23f || snake_a.steer_state == Steer::evading || a_is_player || d >= 2.f * w) continue;
+                if (u < 0.23f || snake_a.steer_state == Steer::evading || a_is_player || d >= 2.f * w)
+                    continue;
                 eng::Vec2 v = sp - hp;
                 if (angle_between(snake_a.vel, v) < 90.f) {
                     turn_to_survive(snake_a, v);
@@ -1005,8 +1003,9 @@ bool ArenaCore::revive(int nodes, int length, int kills) {
         }
     }
     if (!found) {
-        eng::log("revive: no place %.0f units from every segment in %d tries; the roomiest one (%.0f) is taken",
-                 static_cast<double>(room), kReviveTries, static_cast<double>(best_room));
+        eng::log(
+            "revive: no place %.0f units from every segment in %d tries; the roomiest one (%.0f) is taken",
+            static_cast<double>(room), kReviveTries, static_cast<double>(best_room));
         p = best;
     }
 
@@ -1094,7 +1093,8 @@ void ArenaCore::steer_rivals() {
 
         const bool near_edge =
             p.x < wall_reach || p.y < wall_reach || r_edge - p.x < wall_reach || t_edge - p.y < wall_reach;
-        if (near_edge && state_of(snake.steer_state) <= 2 && !player && snake_avoid(p, snake.vel, wall_reach)) {
+        if (near_edge && state_of(snake.steer_state) <= 2 && !player &&
+            snake_avoid(p, snake.vel, wall_reach)) {
             turn_to_avoid(snake);
         }
         if (player) continue;
@@ -1125,7 +1125,8 @@ void ArenaCore::steer_rivals() {
             }
             small_found = true;
         }
-        if (!big_found && small_found && snake.steer_state == Steer::straight) turn_to_take_food(snake, target, false);
+        if (!big_found && small_found && snake.steer_state == Steer::straight)
+            turn_to_take_food(snake, target, false);
     }
 }
 

@@ -54,47 +54,47 @@ enum class Steer : int {
 
 /// One segment of a snake.
 struct Segment {
-    eng::Vec2 p;              ///< position (design units, arena coordinates)
-    float rotation = 0.f;     ///< drawn rotation, degrees clockwise
-    float scale = 1.f;        ///< drawn scale (x and y)
-    int image = 1;            ///< the digit of its image ("%02d%d.png" of skin and digit)
+    eng::Vec2 p;           ///< position (design units, arena coordinates)
+    float rotation = 0.f;  ///< drawn rotation, degrees clockwise
+    float scale = 1.f;     ///< drawn scale (x and y)
+    int image = 1;         ///< the digit of its image ("%02d%d.png" of skin and digit)
     eng::Vec2 anchor{.5f, .5f};
 };
 
 /// One snake.
 struct SnakeState {
-    int tag = 0;                        ///< 4 (k + 50) for the k-th snake made, 200 the player's
-    int skin = 1;                       ///< 1..70
-    bool is_player = false;             ///< the player's snake
-    std::string name;                   ///< shown above the head
-    std::vector<Segment> segments;      ///< the head first
-    eng::Vec2 vel;                      ///< the head's heading (any length)
-    int length = 90;                    ///< length points, also the score
-    int kills = 0;                      ///< snakes that died on this body (the player's only)
-    float scale = 1.f;                  ///< size factor of every segment
-    PathTrack<eng::Vec2> track;         ///< recorded head positions, newest first
-    PathTrack<float> rotation_track;    ///< recorded head rotations, newest first (skins above 35)
-    bool speeding = false;              ///< boosting
-    bool was_speeding = false;          ///< boosting at the previous body layout
+    int tag = 0;                      ///< 4 (k + 50) for the k-th snake made, 200 the player's
+    int skin = 1;                     ///< 1..70
+    bool is_player = false;           ///< the player's snake
+    std::string name;                 ///< shown above the head
+    std::vector<Segment> segments;    ///< the head first
+    eng::Vec2 vel;                    ///< the head's heading (any length)
+    int length = 90;                  ///< length points, also the score
+    int kills = 0;                    ///< snakes that died on this body (the player's only)
+    float scale = 1.f;                ///< size factor of every segment
+    PathTrack<eng::Vec2> track;       ///< recorded head positions, newest first
+    PathTrack<float> rotation_track;  ///< recorded head rotations, newest first (skins above 35)
+    bool speeding = false;            ///< boosting
+    bool was_speeding = false;        ///< boosting at the previous body layout
     Steer steer_state = Steer::straight;
-    eng::Vec2 steer_target;             ///< unit direction the head turns toward
-    int64_t boost_ends_at = -1;         ///< step at whose end a rival's boost runs out; -1 none
-    bool revived = false;               ///< made by a revive
-    eng::Size head_size;                ///< the head image's size before scaling
+    eng::Vec2 steer_target;      ///< unit direction the head turns toward
+    int64_t boost_ends_at = -1;  ///< step at whose end a rival's boost runs out; -1 none
+    bool revived = false;        ///< made by a revive
+    eng::Size head_size;         ///< the head image's size before scaling
     [[nodiscard]] int node_count() const { return static_cast<int>(segments.size()); }
 };
 
 /// One food.
 struct FoodItem {
-    eng::Vec2 p;                ///< position (design units, arena coordinates)
-    int kind = 1;               ///< 1..70 a skin's pieces, 71..76 the fruits
-    int tag = 0;                ///< 4 c + 201 (c: the small-food count when it was made), or -1
-    int image = 2;              ///< digit of its image (skins), unused for fruit
-    float scale = 1.f;          ///< drawn scale
-    bool big = false;           ///< a big food (3 points)
-    bool eatable = true;        ///< false once it flies into a head
-    bool flying = false;        ///< in its eating flight
-    uint32_t id = 0;            ///< unique in the match
+    eng::Vec2 p;          ///< position (design units, arena coordinates)
+    int kind = 1;         ///< 1..70 a skin's pieces, 71..76 the fruits
+    int tag = 0;          ///< 4 c + 201 (c: the small-food count when it was made), or -1
+    int image = 2;        ///< digit of its image (skins), unused for fruit
+    float scale = 1.f;    ///< drawn scale
+    bool big = false;     ///< a big food (3 points)
+    bool eatable = true;  ///< false once it flies into a head
+    bool flying = false;  ///< in its eating flight
+    uint32_t id = 0;      ///< unique in the match
     // The eating flight: 0.3 s toward where the head was.
     eng::Vec2 flight_start;
     eng::Vec2 flight_delta;
@@ -110,15 +110,15 @@ struct FoodGroup {
 
 /// Everything a match is started with. Read once, at the start.
 struct ArenaParams {
-    float width = 1136.f;       ///< W: the visible width at the start (the arena is 3W wide)
-    float height = 640.f;       ///< H: the visible height at the start (the arena is 3H high)
-    float h = 1.f;              ///< the segment size
-    float force = 1.f;          ///< the movement unit: a head moves force x 32 / 60 per step
-    float node_scale = 1.f;     ///< drawn scale of a segment of size factor 1
-    float food_scale = 1.f;     ///< drawn scale of a small food
-    float food_height = 1.f;    ///< a small food's drawn size
-    int mode = kTimeMode;       ///< the game mode
-    int chosen_skin = 0;        ///< the skin the player chose for battle, 0 for a draw
+    float width = 1136.f;          ///< W: the visible width at the start (the arena is 3W wide)
+    float height = 640.f;          ///< H: the visible height at the start (the arena is 3H high)
+    float h = 1.f;                 ///< the segment size
+    float force = 1.f;             ///< the movement unit: a head moves force x 32 / 60 per step
+    float node_scale = 1.f;        ///< drawn scale of a segment of size factor 1
+    float food_scale = 1.f;        ///< drawn scale of a small food
+    float food_height = 1.f;       ///< a small food's drawn size
+    int mode = kTimeMode;          ///< the game mode
+    int chosen_skin = 0;           ///< the skin the player chose for battle, 0 for a draw
     std::vector<int> owned_skins;  ///< what a draw picks from
 };
 
@@ -285,15 +285,15 @@ class ArenaCore {
 
     // ---- state ----
     ArenaParams params;
-    std::vector<SnakeState> snakes;   ///< in the order they were made
-    std::vector<FoodGroup> groups;    ///< in kind order
-    int snakes_created = 0;           ///< snakes made so far
-    int food_count = 0;               ///< small food in the arena
-    int snakes_alive = 0;             ///< snakes in the arena, the player's included
-    std::vector<int> grow_queue;      ///< tags of snakes owed one more segment (newest last)
-    int speed_tick = 0;               ///< boost-cost passes so far
-    eng::Vec2 start_point;            ///< where the player's snake started
-    int player_skin = 0;              ///< the skin drawn for the player this match, 0 if none
+    std::vector<SnakeState> snakes;                 ///< in the order they were made
+    std::vector<FoodGroup> groups;                  ///< in kind order
+    int snakes_created = 0;                         ///< snakes made so far
+    int food_count = 0;                             ///< small food in the arena
+    int snakes_alive = 0;                           ///< snakes in the arena, the player's included
+    std::vector<int> grow_queue;                    ///< tags of snakes owed one more segment (newest last)
+    int speed_tick = 0;                             ///< boost-cost passes so far
+    eng::Vec2 start_point;                          ///< where the player's snake started
+    int player_skin = 0;                            ///< the skin drawn for the player this match, 0 if none
     std::array<int, kFruitKinds> fruits_present{};  ///< fruit of each kind in the arena
     /// Fruit the player's snake ate, kind by kind (for a challenge level's progress).
     std::array<int, kFruitKinds> fruits_eaten{};
@@ -301,6 +301,8 @@ class ArenaCore {
     [[nodiscard]] float right() const { return params.width * 3.f; }
     [[nodiscard]] float top() const { return params.height * 3.f; }
     [[nodiscard]] eng::RandomStream& random() { return *random_; }
+    /// Values the match has drawn from its stream.
+    [[nodiscard]] uint64_t draws() const { return random_ ? random_->drawCount() : 0; }
 
   private:
     int player_skin_of_match(bool keep_drawn);

@@ -83,7 +83,10 @@ bool WorldLayer::init() {
     } else {
         eng::log("arena: mask image gs_bg_mask.png is missing; the arena is drawn without it");
     }
-    core_.start(current_params(), this, this, &eng::Random::shared());
+    // The match draws from a stream of its own, seeded from the run's seed now, so that nothing
+    // else the run does (the record board, names, the first run's name) moves its draws.
+    match_random_.reseed(eng::Random::nextMatchSeed());
+    core_.start(current_params(), this, this, &match_random_);
     return ok;
 }
 

@@ -15,6 +15,7 @@
 
 #include "arena/ArenaCore.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Random.h"
 #include "engine/core/Types.h"
 
 namespace eng {
@@ -211,6 +212,7 @@ class WorldLayer : public eng::Layer,
     /// Snakes added to or taken from the container from outside join or leave the core.
     void sync_membership();
 
+    eng::RandomStream match_random_;
     arena::ArenaCore core_;
     /// Inside a step: the operations leave the nodes to the step's end.
     bool in_step_ = false;

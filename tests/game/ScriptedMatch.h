@@ -167,7 +167,7 @@ class Hash {
         }
     }
     void add(const std::string& s) {
-        add(s.size());
+        add(static_cast<uint64_t>(s.size()));
         for (char c : s) add(c);
     }
     void add(eng::Vec2 v) {
@@ -220,7 +220,7 @@ inline uint64_t hash_of(const WorldLayer& arena, const GameScene* match) {
         }
     }
     if (match) h.add(match->time_left);
-    h.add(eng::Random::drawCount());
+    h.add(arena.core().draws());
     return h.value();
 }
 
