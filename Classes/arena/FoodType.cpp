@@ -49,6 +49,7 @@ Food* FoodType::create_a_food(int, int tag, eng::Vec2 p, bool big) {
         eng::log("food group %d: food is made by the arena; this group stands in none", kind);
         return nullptr;
     }
+    arena->pull_input();
     const arena::FoodItem* item = arena->core().add_a_food(p, kind, tag, big);
     const uint32_t id = item ? item->id : 0;
     arena->sync_view();
@@ -61,6 +62,7 @@ Food* FoodType::create_a_fruit() {
         eng::log("food group %d: fruit is made by the arena; this group stands in none", kind);
         return nullptr;
     }
+    arena->pull_input();
     const arena::FoodItem* item = arena->core().add_a_fruit(kind);
     const uint32_t id = item ? item->id : 0;
     arena->sync_view();

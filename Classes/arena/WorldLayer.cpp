@@ -148,6 +148,7 @@ void WorldLayer::pull_input() {
 }
 
 void WorldLayer::take_off(int tag) {
+    pull_input();
     core_.remove_snake(tag);
     sync_view();
 }

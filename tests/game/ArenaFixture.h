@@ -74,6 +74,7 @@ class ArenaFixtureOf : public GameFixture {
     /// is then set as asked).
     Snake* add_snake(int tag, int skin, int nodes, eng::Vec2 p, int length = 200,
                      double heading_degrees = 0.0, bool is_player = false) {
+        arena->pull_input();  // a view taken out since leaves the core first
         arena::SnakeState* state = arena->core().make_snake(p, skin, true, nodes, length, 0, tag);
         if (!state) return nullptr;
         state->is_player = is_player;
