@@ -368,13 +368,13 @@ TEST_F(ContactTest, InACrowdedArenaReviveStopsAfterTenThousandTriesAtTheRoomiest
     }
     arena->sync_view();
     arena->core().params.chosen_skin = 4;  // the player's skin is chosen: revive draws none for it
-    eng::Random::seed(77);
-    const uint64_t before = eng::Random::drawCount();
+    arena->core().random().reseed(77);
+    const uint64_t before = arena->core().draws();
     eng::LogCapture log;
     arena->revive(30, 500, 1);
     eng::RefPtr<Snake> s(find(200));
     ASSERT_NE(s, nullptr);
-    const uint64_t draws = eng::Random::drawCount() - before;
+    const uint64_t draws = arena->core().draws() - before;
     EXPECT_EQ(log.count("in 10000 tries"), 1);
     // Two draws per place tried, then the snake's own (its heading, its name).
     EXPECT_GE(draws, 2u * WorldLayer::kReviveTries);
@@ -382,11 +382,11 @@ TEST_F(ContactTest, InACrowdedArenaReviveStopsAfterTenThousandTriesAtTheRoomiest
 
     // The place taken is the roomiest of the ten thousand: replay them from the same seed.
     arena->snake_layer->removeChild(s.get());
-    eng::Random::seed(77);
+    eng::RandomStream replay(77);
     float best = -1.f;
     for (int k = 0; k < WorldLayer::kReviveTries; ++k) {
-        const float x = (0.1f + 0.8f * eng::Random::uniform()) * vs.width * 3.f;
-        const float y = (0.1f + 0.8f * eng::Random::uniform()) * vs.height * 3.f;
+        const float x = (0.1f + 0.8f * replay.uniform()) * vs.width * 3.f;
+        const float y = (0.1f + 0.8f * replay.uniform()) * vs.height * 3.f;
         best = std::max(best, clearance(*arena, {x, y}));
     }
     const eng::Vec2 taken = s->get_tail()->getPosition();  // the body starts on the head
@@ -419,7 +419,8 @@ TEST_F(ContactTest, ReviveFindsARareFreePlaceWhenThereIsOne) {
     arena->snake_layer->removeChild(s.get());
     const eng::Vec2 p = s->get_head()->getPosition();
     EXPECT_GE(clearance(*arena, p), 6.f * h);
-    EXPECT_LT(p.distance(hole), 3.f * h + 1.f);
+    // In the cleared disc: everywhere else a segment of the grid lies within 3.6h.
+    EXPECT_LT(p.distance(hole), 9.f * h);
 }
 
 }  // namespace

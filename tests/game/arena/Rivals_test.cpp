@@ -37,8 +37,9 @@ class RivalTest : public ArenaFixture {
     /// is added).
     arena::FoodItem* food(int kind, eng::Vec2 p, bool big) {
         arena::FoodItem* f = arena->core().add_a_food(p, kind, 0, big);
-        // Small food has a chance in forty to turn big; this one must be what the test asks for.
-        if (f && f->big != big) {
+        // Small food has a chance in forty to turn big, and big food is jittered where it falls;
+        // this one must be what and where the test asks for.
+        if (f) {
             f->big = big;
             f->p = p;
         }
@@ -302,12 +303,13 @@ TEST_F(RivalTest, TakingFoodAimsWithinTwentyDegreesAndFoodOnTheHeadChangesNothin
     }
     s->steer_state = arena::Steer{0};
     s->steer_target = {};
-    const uint64_t draws = eng::Random::drawCount();
+    const uint64_t draws = arena->core().draws();
+    const uint64_t shared_draws = eng::Random::drawCount();
     eng::Vec2 on_head = s->get_head()->getPosition();
     s->get_head()->turn_to_take_food(on_head, true);
     EXPECT_EQ(s->steer_state, arena::Steer{0});
     EXPECT_EQ(s->steer_target, eng::Vec2{});
-    EXPECT_EQ(eng::Random::drawCount(), draws);
+    EXPECT_EQ(arena->core().draws(), draws);
 
     // A head outside any snake does nothing either.
     eng::RefPtr<SnakeNode> loose = SnakeNode::create({0.f, 0.f}, 5, 0, 1.f);
@@ -315,7 +317,8 @@ TEST_F(RivalTest, TakingFoodAimsWithinTwentyDegreesAndFoodOnTheHeadChangesNothin
     loose->turn_to_avoid();
     loose->turn_to_take_food(v, true);
     loose->turn_to_survive(v);
-    EXPECT_EQ(eng::Random::drawCount(), draws);
+    EXPECT_EQ(arena->core().draws(), draws);
+    EXPECT_EQ(eng::Random::drawCount(), shared_draws);
 }
 
 // ---- bodies ----
