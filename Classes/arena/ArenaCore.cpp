@@ -57,6 +57,11 @@ constexpr double kBoostAboveLength = 162.0;
 constexpr float kLarge = 1.3125f;
 constexpr float kSmaller = 0.77777778f;
 
+/// A snake's tag: a multiple of 4 from 200 on.
+bool is_snake_tag(int tag) {
+    return tag % kTagsPerSnake == 0 && tag >= kTagsPerSnake * kFirstSnakeTagIndex;
+}
+
 int state_of(Steer s) {
     return static_cast<int>(s);
 }
@@ -462,7 +467,10 @@ void ArenaCore::check_speed() {
     speed_tick += 1;
     for (size_t j = 0; j < snakes.size(); ++j) {
         SnakeState& snake = snakes[j];
-        if (!snake.speeding || snake.segments.empty() || snake.node_count() <= kMaxFreeBoostNodes) continue;
+        // Only snakes' tags pay; a stranger put into the arena does not.
+        if (!is_snake_tag(snake.tag) || !snake.speeding || snake.segments.empty() ||
+            snake.node_count() <= kMaxFreeBoostNodes)
+            continue;
         const int tail = snake.node_count() - 1;
         add_a_food(snake.segments.back().p, snake.skin, kHeadTag + 4 * tail, false);
         const int k = get_node_length(snake.length);
@@ -1087,7 +1095,7 @@ void ArenaCore::steer_rivals() {
     bool indexed = false;
     for (size_t k = 0; k < snakes.size(); ++k) {
         SnakeState& snake = snakes[k];
-        if (snake.segments.empty()) continue;
+        if (!is_snake_tag(snake.tag) || snake.segments.empty()) continue;
         const bool player = snake.tag == kPlayerTag;
         const eng::Vec2 p = snake.segments[0].p;
 
