@@ -12,6 +12,7 @@
 
 #include "app/InputScript.h"
 #include "app/Paths.h"
+#include "app/ProgramTick.h"
 #include "app/Startup.h"
 #include "app/TreeDump.h"
 #include "engine/core/Audio.h"
@@ -22,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/RunSetup.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlBackend.h"
@@ -143,46 +145,32 @@ class Run {
             if (!loadScript(o_.inputFile, events)) return false;
             player_ = std::make_unique<ScriptPlayer>(std::move(events));
         }
-        std::string data = o_.dataDir.empty() ? eng::FileUtils::defaultDataFolder() : o_.dataDir;
-        if (!eng::FileUtils::createDirectories(data)) {
-            std::cerr << "quorla: the data folder " << data << " cannot be made\n";
-            return false;
-        }
-        eng::FileUtils::setWritablePath(data);
-        eng::SettingsStore::setDataFolder(data);
-
+        eng::RunFiles files;
+        files.dataFolder = o_.dataDir.empty() ? eng::FileUtils::defaultDataFolder() : o_.dataDir;
         std::string assets = findAssetFolder(executableFolder());
         if (assets.empty()) {
             eng::log("quorla: no assets folder next to the program; images and sounds will be missing");
         } else {
-            eng::FileUtils::setSearchPaths({assets});
+            files.assetFolders = {assets};
         }
-        if (!o_.lang.empty()) {
-            eng::Language l = o_.lang == "zh" ? eng::Language::Chinese : eng::Language::English;
-            eng::Services::forceLanguage(&l);
+        if (!o_.lang.empty())
+            files.language = o_.lang == "zh" ? eng::Language::Chinese : eng::Language::English;
+        if (!eng::setRunFiles(files)) {
+            std::cerr << "quorla: the data folder " << files.dataFolder << " cannot be made\n";
+            return false;
         }
-        // Every run has a seed, so that any run can be repeated: it is logged and recorded.
-        seed_ = o_.seed ? *o_.seed
-                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) %
-                              1000000007u;
-        eng::Random::seed(seed_);
-        if (!o_.seed) eng::log("quorla: seed %llu", static_cast<unsigned long long>(seed_));
         if (!o_.recordFile.empty()) events_.startRecording();
         events_.setFilters([this] { return startup_->takesBackKey(); },
                            [this] { return startup_->blocksPresses(); });
         return true;
     }
 
-    void tick() {
-        eng::Director* d = eng::Director::getInstance();
-        startup_->beforeTick();
-        if (player_) player_->deliverDue(d->getTickCount(), events_);
-        d->tick();
-    }
+    void tick() { programTick(player_.get(), events_); }
 
     int headless() {
         eng::Director* d = eng::Director::getInstance();
-        d->setFrameSize(static_cast<float>(o_.windowWidth), static_cast<float>(o_.windowHeight));
+        seed_ =
+            eng::beginRun(static_cast<float>(o_.windowWidth), static_cast<float>(o_.windowHeight), o_.seed);
         useTickClock(eng::Services::nowSeconds());
         startup_->start(o_);
         eng::FrameLoop loop([] { return 0.0; }, [this] { tick(); });
@@ -210,16 +198,14 @@ class Run {
             return 1;
         }
         if (o_.lang.empty()) {
-            std::string loc = backend_.locale();
-            if (!loc.empty()) {
-                eng::Language l = eng::Services::languageOfLocale(loc);
-                eng::Services::forceLanguage(&l);
-            }
+            eng::RunFiles language;
+            language.locale = backend_.locale();
+            (void)eng::setRunFiles(language);
         }
         eng::Audio::install(backend_.createAudio());
         eng::Director* d = eng::Director::getInstance();
         eng::Size px = backend_.getDrawableSizePx();
-        d->setFrameSize(px.width, px.height);
+        seed_ = eng::beginRun(px.width, px.height, o_.seed);
         startup_->start(o_);
 
         eng::FrameLoop loop([this] { return backend_.nowSeconds(); }, [this] { tick(); });
