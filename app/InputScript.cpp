@@ -275,6 +275,15 @@ ParsedScript parseScript(const std::string& text) {
             e.kind = ScriptEvent::Kind::Text;
             e.text = quoted;
             out.events.push_back(e);
+        } else if (what == "resize") {
+            if (!args(2, "<width> <height>")) return fail(out.error);
+            e.kind = ScriptEvent::Kind::Resize;
+            if (!parseInt(w[2], e.widthPx) || !parseInt(w[3], e.heightPx) || e.widthPx < kMinFrameSidePx ||
+                e.heightPx < kMinFrameSidePx || e.widthPx > kMaxFrameSidePx || e.heightPx > kMaxFrameSidePx) {
+                return fail("resize '" + w[2] + " " + w[3] + "' is not two whole numbers of pixels from " +
+                            std::to_string(kMinFrameSidePx) + " to " + std::to_string(kMaxFrameSidePx));
+            }
+            out.events.push_back(e);
         } else if (what == "delete" || what == "return") {
             if (!args(0, "nothing")) return fail(out.error);
             e.kind = what == "delete" ? ScriptEvent::Kind::TextDelete : ScriptEvent::Kind::TextReturn;
@@ -309,6 +318,8 @@ std::string formatEvent(const ScriptEvent& e) {
             return s + "delete";
         case ScriptEvent::Kind::TextReturn:
             return s + "return";
+        case ScriptEvent::Kind::Resize:
+            return s + "resize " + std::to_string(e.widthPx) + " " + std::to_string(e.heightPx);
     }
     return s;
 }
@@ -365,6 +376,10 @@ void RecordingEvents::deliverScripted(const ScriptEvent& e) {
             break;
         case ScriptEvent::Kind::TextReturn:
             if (!blocked()) DirectorEvents::textReturn();
+            break;
+        case ScriptEvent::Kind::Resize:
+            // Exactly what a window's resize does.
+            DirectorEvents::frameResized(e.widthPx, e.heightPx);
             break;
     }
 }
@@ -435,6 +450,16 @@ void RecordingEvents::textDeleteBackward() {
 void RecordingEvents::textReturn() {
     ScriptEvent e;
     e.kind = ScriptEvent::Kind::TextReturn;
+    deliverScripted(e);
+}
+
+void RecordingEvents::frameResized(int widthPx, int heightPx) {
+    const eng::Size now = eng::Director::getInstance()->getFrameSize();
+    if (static_cast<float>(widthPx) == now.width && static_cast<float>(heightPx) == now.height) return;
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Resize;
+    e.widthPx = widthPx;
+    e.heightPx = heightPx;
     deliverScripted(e);
 }
 

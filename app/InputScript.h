@@ -16,6 +16,7 @@
 //     <tick> text "<utf-8>"         typed into the edit box that holds the keyboard (\" \\ \n \xNN)
 //     <tick> delete                 backspace in that edit box
 //     <tick> return                 return in that edit box
+//     <tick> resize <w> <h>         the window's frame becomes w x h pixels (whole numbers, 64..16384)
 //
 // An event of tick T is delivered after T ticks have run, before tick T + 1. Ticks never go back.
 // --record writes the same format, so playing a recording with the same seed repeats the run.
@@ -29,8 +30,12 @@
 
 namespace app {
 
+/// Smallest and largest side of a frame in pixels, for --window and for resizes.
+inline constexpr int kMinFrameSidePx = 64;
+inline constexpr int kMaxFrameSidePx = 16384;
+
 struct ScriptEvent {
-    enum class Kind { Touch, Key, Back, Axis, Button, Pointer, Text, TextDelete, TextReturn };
+    enum class Kind { Touch, Key, Back, Axis, Button, Pointer, Text, TextDelete, TextReturn, Resize };
     uint64_t tick = 0;
     Kind kind = Kind::Touch;
     eng::TouchPhase phase = eng::TouchPhase::Began;     ///< Touch
@@ -42,6 +47,8 @@ struct ScriptEvent {
     eng::GamepadButton button = eng::GamepadButton::A;  ///< Button
     bool pressed = false;                               ///< Key, Button
     std::string text;                                   ///< Text: the bytes typed
+    int widthPx = 0;                                    ///< Resize: the new frame size
+    int heightPx = 0;                                   ///< Resize
 };
 
 /// A parsed script, or the first error: "line 3: unknown event 'jump'".
@@ -94,6 +101,9 @@ class RecordingEvents : public eng::DirectorEvents {
     void textTyped(const std::string& utf8) override;
     void textDeleteBackward() override;
     void textReturn() override;
+    /// A resize of the window's frame: recorded and passed on when it changes the director's frame
+    /// size (the one that follows the window's opening changes nothing and is not recorded).
+    void frameResized(int widthPx, int heightPx) override;
 
     /// Delivers a script event (design space) and records it like a live one.
     void deliverScripted(const ScriptEvent& e);

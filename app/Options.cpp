@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/InputScript.h"
 #include "data/LevelDataManager.h"
 
 namespace app {
@@ -16,7 +17,8 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
         used != static_cast<int>(text.size()) || text.find_first_of(" +-\t") != std::string::npos) {
         return false;
     }
-    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    if (w < kMinFrameSidePx || h < kMinFrameSidePx || w > kMaxFrameSidePx || h > kMaxFrameSidePx)
+        return false;
     width = w;
     height = h;
     return true;

@@ -193,6 +193,9 @@ class Run {
         cfg.fullscreen = o_.fullscreen;
         cfg.audio = !o_.mute;
         cfg.iconFile = "app_icon.png";
+        // Every size the window can take is one a recording can hold.
+        cfg.minWindowWidth = kMinFrameSidePx;
+        cfg.minWindowHeight = kMinFrameSidePx;
         if (!backend_.open(cfg)) {
             std::cerr << "quorla: no window could be opened (see the log above)\n";
             return 1;

@@ -268,3 +268,20 @@ TEST(Program, HeadlessClockFollowsTheTicksNotTheWallClock) {
     eng::Services::setClock(nullptr);
     eng::Director::destroyInstance();
 }
+
+// A scripted resize changes the frame as the window's does: the dump shows the new frame and the
+// view it gives, and a recording of the run holds the resize at its tick.
+TEST(Program, ScriptedResizeChangesTheFrameAndIsRecorded) {
+    std::string dir = e2e::freshFolder();
+    e2e::writeFile(dir + "resize.txt", "5 resize 1024 768\n");
+    e2e::Run r =
+        e2e::quorla({"--demo", "--headless", "--window", "1136x640", "--ticks", "10", "--input",
+                     dir + "resize.txt", "--record", dir + "rec.txt", "--dump-tree", dir + "t.json"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    json tree = loadJson(dir + "t.json");
+    EXPECT_EQ(tree["frameSize"], json({1024, 768}));
+    const float visibleWidth = tree["visibleSize"][0];
+    EXPECT_NEAR(visibleWidth, 1024.f / 1.2f, 0.01f) << "640 design rows fill 768 pixels";
+    EXPECT_NE(e2e::readFile(dir + "rec.txt").find("\n5 resize 1024 768\n"), std::string::npos)
+        << e2e::readFile(dir + "rec.txt");
+}
