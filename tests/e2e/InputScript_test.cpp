@@ -284,3 +284,75 @@ TEST(InputScript, MalformedTextNamesItsLine) {
         EXPECT_NE(s.error.find(c.says), std::string::npos) << c.text << " -> " << s.error;
     }
 }
+
+// The settings before the first event: everything a recording needs to start its run again.
+TEST(InputScript, SettingsComeBackFromTheirTextAsTheyWent) {
+    app::ScriptSettings settings;
+    settings.seed = 18446744073709551615ull;  // any seed the command line takes
+    settings.start = "challenge";
+    settings.level = 200;
+    settings.frameWidthPx = 2436;
+    settings.frameHeightPx = 1125;
+    settings.lang = "zh";
+    settings.mouseSteer = true;
+    settings.ticks = 3600;
+    ScriptEvent e;
+    e.tick = 3;
+    e.kind = ScriptEvent::Kind::Back;
+    const std::string text = app::formatScript("made by hand\nsecond line", settings, {e});
+    EXPECT_EQ(text,
+              "# made by hand\n# second line\nseed 18446744073709551615\nstart challenge\nlevel 200\n"
+              "frame 2436x1125\nlang zh\nmouse-steer on\nticks 3600\n3 back\n");
+    ParsedScript s = parseScript(text);
+    ASSERT_EQ(s.error, "");
+    EXPECT_EQ(s.settings.seed, settings.seed);
+    EXPECT_EQ(s.settings.start, settings.start);
+    EXPECT_EQ(s.settings.level, settings.level);
+    EXPECT_EQ(s.settings.frameWidthPx, 2436);
+    EXPECT_EQ(s.settings.frameHeightPx, 1125);
+    EXPECT_EQ(s.settings.lang, settings.lang);
+    EXPECT_EQ(s.settings.mouseSteer, settings.mouseSteer);
+    EXPECT_EQ(s.settings.ticks, settings.ticks);
+    EXPECT_EQ(s.settings.lineOf.at("frame"), 6);
+    ASSERT_EQ(s.events.size(), 1u);
+
+    // A script without settings has none, and writes none.
+    EXPECT_TRUE(parseScript("1 back\n").settings.empty());
+    EXPECT_EQ(app::formatSettings(app::ScriptSettings{}), "");
+}
+
+TEST(InputScript, MalformedSettingsNameTheirLine) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"seed\n", 1, "'seed' takes one value"},
+        {"seed 1 2\n", 1, "'seed' takes one value"},
+        {"seed -3\n", 1, "seed '-3' is not a whole number of 64 bits"},
+        {"seed 18446744073709551616\n", 1, "not a whole number of 64 bits"},
+        {"start race\n", 1, "start 'race' is not one of menu, demo, time, infinite, challenge"},
+        {"start challenge\nlevel 0\n", 2, "level '0' is not a level from 1 to 200"},
+        {"start challenge\nlevel 201\n", 2, "from 1 to 200"},
+        {"level 3\nstart time\n", 1, "'level' needs 'start challenge'"},
+        {"level 3\n", 1, "'level' needs 'start challenge'"},
+        {"frame 1136\n", 1, "frame '1136' is not WxH in pixels, each from 64 to 16384"},
+        {"frame 1136x640x2\n", 1, "is not WxH"},
+        {"frame 10x10\n", 1, "is not WxH"},
+        {"frame -1136x640\n", 1, "is not WxH"},
+        {"lang fr\n", 1, "lang 'fr' is not zh or en"},
+        {"mouse-steer yes\n", 1, "mouse-steer 'yes' is not on or off"},
+        {"ticks 0\n", 1, "ticks '0' is not a whole number above 0"},
+        {"seed 1\nseed 2\n", 2, "'seed' is set twice (first on line 1)"},
+        {"1 back\nseed 2\n", 2, "comes after an event (settings come first)"},
+        {"speed 3\n", 1, "expected a tick number or a setting (seed, start, level"},
+        {"seed \"7\"\n", 1, "takes no quoted text"},
+    };
+    for (const Case& c : cases) {
+        ParsedScript s = parseScript(c.text);
+        EXPECT_EQ(s.errorLine, c.line) << c.text;
+        EXPECT_NE(s.error.find(c.says), std::string::npos) << c.text << " -> " << s.error;
+        EXPECT_TRUE(s.settings.empty()) << "a bad script yields no settings: " << c.text;
+    }
+}
