@@ -19,7 +19,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/platform/FrameLoop.h"
@@ -28,7 +27,6 @@
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/DrawList.h"
-#include "engine/store/SettingsStore.h"
 
 namespace app {
 
