@@ -1,6 +1,7 @@
 #pragma once
-// The desktop program's tick, the same windowed and headless: the shell's one tick (host callbacks,
-// input, director) with a script's events of that tick as its input.
+// The program's tick with an input script, the same windowed, headless and in a browser (no SDL
+// here): the shell's one tick (host callbacks, input, director) with a script's events of that tick
+// as its input.
 #include "app/InputScript.h"
 
 namespace app {
