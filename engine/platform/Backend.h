@@ -51,6 +51,8 @@ struct BackendConfig {
     int windowHeight = 640;
     bool fullscreen = false;  ///< desktop-sized fullscreen from the start
     bool resizable = true;
+    int minWindowWidth = 64;  ///< the smallest the user can make the window (screen units)
+    int minWindowHeight = 64;
     bool hidden = false;  ///< no visible window (offscreen rendering)
     bool vsync = true;    ///< asks for a swap interval of 1 (failure is not fatal)
     bool audio = true;    ///< false: createAudio() returns a silent backend

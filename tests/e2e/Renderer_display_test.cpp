@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "E2eSupport.h"
+#include "app/InputScript.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Screenshot.h"
@@ -1016,4 +1018,31 @@ TEST_F(Offscreen, TextEventsOnlyWhileAnEditBoxHoldsTheKeyboard) {
     push(typed("y"));
     backend.pollEvents(ev);
     EXPECT_TRUE(ev.seen.empty()) << ::testing::PrintToString(ev.seen);
+}
+
+// A real resize of the window reaches a recording as a script line, and the window cannot be made
+// smaller than a script's resize line can hold.
+TEST_F(Offscreen, AWindowResizeIsRecordedAsAScriptLine) {
+    eng::Director* d = eng::Director::getInstance();
+    d->setFrameSize(kW, kH);
+    app::RecordingEvents events;
+    events.startRecording();
+    backend.pollEvents(events);  // the size announced after open: no change, nothing recorded
+    EXPECT_TRUE(events.recorded().empty());
+
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 320, 200);
+    backend.pollEvents(events);
+    ASSERT_EQ(events.recorded().size(), 1u);
+    EXPECT_EQ(app::formatEvent(events.recorded()[0]), "0 resize 320 200");
+    EXPECT_EQ(d->getFrameSize(), (eng::Size{320, 200}));
+
+    SDL_SetWindowSize(window, 10, 10);
+    backend.pollEvents(events);
+    ASSERT_EQ(events.recorded().size(), 2u);
+    const std::string line = app::formatEvent(events.recorded()[1]);
+    EXPECT_EQ(line, "0 resize 64 64");
+    EXPECT_EQ(app::parseScript(line + "\n").error, "") << "the recording of it plays";
+    eng::Director::destroyInstance();
 }

@@ -160,6 +160,7 @@ bool SdlBackend::createWindowAndContext(const BackendConfig& config, gl::Context
         log("sdl: no window for %s (%s)", kindName(kind), SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, config.minWindowWidth, config.minWindowHeight);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         log("sdl: no %s context (%s)", kindName(kind), SDL_GetError());
