@@ -305,6 +305,7 @@ int runProgram(const Options& options) {
 }
 
 int programMain(int argc, const char* const* argv) {
+    eng::Services::setProgramName("quorla");
     int code = 0;
     std::optional<Options> o = parseOptions(argc, argv, code);
     if (!o) return code;
