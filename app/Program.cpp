@@ -107,7 +107,7 @@ bool headlessScreenshot(const std::string& path) {
 void useTickClock(int64_t began) {
     eng::Services::setClock([began] {
         const double seconds =
-            static_cast<double>(eng::Director::getInstance()->getTickCount()) * eng::Scheduler::kTickSeconds;
+            static_cast<double>(eng::Director::getInstance()->getTickCount()) * eng::kTickSeconds;
         return began + static_cast<int64_t>(seconds);
     });
 }

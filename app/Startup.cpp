@@ -13,6 +13,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Tick.h"
 #include "engine/store/SettingsStore.h"
 #include "match/ChallengeGameScene.h"
 #include "match/DesktopControls.h"
@@ -100,7 +101,7 @@ class GameStartup : public Startup {
     void startMatch(int mode, int level) {
         eng::Director* director = eng::Director::getInstance();
         director->setDesignResolutionSize(eng::Director::kDesignWidth, eng::Director::kDesignHeight);
-        director->setAnimationInterval(1.0 / 60.0);
+        director->setAnimationInterval(eng::kTickSeconds);
         NativeBridge::installTickDelivery();
         GameDataManager* data = GameDataManager::getInstance();
         data->LoadingData();

@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Tick.h"
 #include "shell/AudioManager.h"
 #include "shell/LoadingScene.h"
 #include "shell/NativeBridge.h"
@@ -11,7 +12,7 @@
 bool AppShell::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
     director->setDesignResolutionSize(eng::Director::kDesignWidth, eng::Director::kDesignHeight);
-    director->setAnimationInterval(1.0 / 60.0);
+    director->setAnimationInterval(eng::kTickSeconds);
     NativeBridge::installTickDelivery();
     eng::log("-----------------__>>test");
     director->runWithScene(LoadingScene::scene().get());

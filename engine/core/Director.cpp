@@ -222,7 +222,7 @@ void Director::purge() {
 void Director::tick() {
     applyPendingScene();
     if (ended_) return;
-    scheduler_.tick(static_cast<float>(Scheduler::kTickSeconds));
+    scheduler_.tick(static_cast<float>(kTickSeconds));
 }
 
 void Director::backKey() {
