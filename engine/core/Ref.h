@@ -37,7 +37,7 @@ class RefPtr {
   public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) {
+    explicit RefPtr(T* p) : p_(p) {
         if (p_) p_->retain();
     }
     RefPtr(const RefPtr& o) : p_(o.p_) {
@@ -55,6 +55,12 @@ class RefPtr {
     RefPtr& operator=(RefPtr o) noexcept {
         std::swap(p_, o.p_);
         return *this;
+    }
+    /// Owns `p` in place of the object held (null: nothing); `p` is retained before the old one is
+    /// released, so resetting to the object already held keeps it.
+    void reset(T* p = nullptr) {
+        RefPtr held(p);
+        std::swap(p_, held.p_);
     }
 
     [[nodiscard]] T* get() const { return p_; }
