@@ -2,9 +2,10 @@
 // Intrusive reference counting. An object starts with a count of 0; the first RefPtr that holds it
 // takes it to 1, and the last one to let go deletes it. Parents own children through RefPtr;
 // lookups hand out plain non-owning pointers.
-#include <cassert>
 #include <cstdint>
 #include <utility>
+
+#include "engine/core/Assert.h"
 
 namespace eng {
 
@@ -18,7 +19,7 @@ class Ref {
     void retain() { ++refCount_; }
     /// Drops one owner; deletes the object when none is left.
     void release() {
-        assert(refCount_ > 0 && "release of an object nobody owns");
+        ENG_ASSERT(refCount_ > 0, "release of an object nobody owns");
         if (--refCount_ == 0) delete this;
     }
     /// Number of owners.
