@@ -33,7 +33,8 @@ std::string& name() {
 }
 bool usableAsFolderName(const std::string& n) {
     if (n.empty() || n == "." || n == "..") return false;
-    for (unsigned char c : n) {
+    for (const char byte : n) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c == '/' || c < 0x20 || c == 0x7f) return false;
     }
     return true;
