@@ -98,8 +98,8 @@ void writeAtlas(Output& out, const std::string& base, std::vector<Frame> frames)
     for (size_t i = 0; i < frames.size(); ++i) {
         const Image& im = frames[i].image;
         for (int y = 0; y < im.height; ++y) {
-            std::memcpy(&sheet.rgba[rgbaOffset(best[i].x, best[i].y + y, bestW)], &im.rgba[rgbaOffset(0, y, im.width)],
-                        rgbaBytes(im.width, 1));
+            std::memcpy(&sheet.rgba[rgbaOffset(best[i].x, best[i].y + y, bestW)],
+                        &im.rgba[rgbaOffset(0, y, im.width)], rgbaBytes(im.width, 1));
         }
         records[frames[i].name] = FrameRecord{plist, png, best[i].x, best[i].y, im.width, im.height};
     }

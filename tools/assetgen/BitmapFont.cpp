@@ -237,8 +237,8 @@ void writeBitmapFont(Output& out, const BitmapFontStyle& style) {
     page.rgba.assign(rgbaBytes(pw, ph), 0);
     for (const Glyph& g : glyphs) {
         for (int y = 0; y < g.image.height; ++y) {
-            std::memcpy(&page.rgba[rgbaOffset(g.x, g.y + y, pw)], &g.image.rgba[rgbaOffset(0, y, g.image.width)],
-                        rgbaBytes(g.image.width, 1));
+            std::memcpy(&page.rgba[rgbaOffset(g.x, g.y + y, pw)],
+                        &g.image.rgba[rgbaOffset(0, y, g.image.width)], rgbaBytes(g.image.width, 1));
         }
     }
     const std::string pageName = style.name + ".png";
