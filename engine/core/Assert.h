@@ -2,7 +2,8 @@
 // Assertions for programmer errors: a broken invariant, a call the API forbids. Unlike assert() they
 // stay on in every build, release builds of the tests included (NDEBUG does not turn them off): a
 // failed one logs "file:line: assertion failed: <condition>: <message>" and aborts. A build that must
-// not pay for them defines ENG_NO_ASSERT (CMake: QUORLA_NO_ASSERT, refused for builds with tests).
+// not pay for them defines ENG_NO_ASSERT (the top CMakeLists.txt offers it as an option, refused
+// for builds with tests).
 // Outside faults (a missing file, a corrupt save, a bad flag) are no assertion: they log one line and
 // return an empty value or false.
 
