@@ -139,7 +139,8 @@ bool unquote(const std::string& line, size_t open, std::string& out, size_t& end
 
 std::string quote(const std::string& bytes) {
     std::string q = "\"";
-    for (unsigned char c : bytes) {
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c == '"' || c == '\\') {
             q.push_back('\\');
             q.push_back(static_cast<char>(c));

@@ -106,7 +106,7 @@ bool headlessScreenshot(const std::string& path) {
 void useTickClock(int64_t began) {
     eng::Services::setClock([began] {
         const double seconds =
-            static_cast<double>(eng::Director::getInstance()->getTickCount()) * eng::Scheduler::kTickSeconds;
+            static_cast<double>(eng::Director::getInstance()->getTickCount()) * eng::kTickSeconds;
         return began + static_cast<int64_t>(seconds);
     });
 }
@@ -304,6 +304,7 @@ int runProgram(const Options& options) {
 }
 
 int programMain(int argc, const char* const* argv) {
+    eng::Services::setProgramName("quorla");
     int code = 0;
     std::optional<Options> o = parseOptions(argc, argv, code);
     if (!o) return code;

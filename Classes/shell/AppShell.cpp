@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Tick.h"
 #include "match/ChallengeGameScene.h"
 #include "match/DesktopControls.h"
 #include "match/GameScene.h"
@@ -20,7 +21,7 @@ namespace {
 eng::Director* setUpDirector() {
     eng::Director* director = eng::Director::getInstance();
     director->setDesignResolutionSize(eng::Director::kDesignWidth, eng::Director::kDesignHeight);
-    director->setAnimationInterval(1.0 / 60.0);
+    director->setAnimationInterval(eng::kTickSeconds);
     return director;
 }
 

@@ -45,7 +45,7 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 /// What a backend is asked to open.
 struct BackendConfig {
-    std::string title = "quorla";
+    std::string title;       ///< window title; empty: the program's name (Services::programName())
     std::string iconFile;    ///< PNG of the window icon, found through FileUtils; empty: no icon
     int windowWidth = 1136;  ///< window size in screen units (points), before high-DPI scaling
     int windowHeight = 640;

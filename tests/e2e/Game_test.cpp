@@ -25,7 +25,7 @@ const json* childByTag(const json& node, int tag) {
     return nullptr;
 }
 
-float at(const json& node, int i) {
+float at(const json& node, size_t i) {
     return node["position"][i].get<float>();
 }
 

@@ -42,7 +42,7 @@ class AppShellTest : public GameFixture {
     }
     // Writes a plain image of a size into the data folder and puts the folder on the search path.
     void writeImage(const std::string& name, int w, int h) {
-        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 200);
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 200);
         ASSERT_TRUE(eng::savePng(dataDir + "/" + name, w, h, rgba.data(), false));
         eng::FileUtils::setSearchPaths({dataDir, QUORLA_ASSETS_DIR});
     }
