@@ -119,9 +119,9 @@ bool DemoLayer::initWithSprites(int sprites) {
     const Size fieldSize(360.f, 54.f);
     const Vec2 fieldAt(win.width * 0.5f, top - 120.f);
     if (RefPtr<eng::EditBox> name = eng::EditBox::create(fieldSize)) {
-        auto field = LayerColor::create(Color4B{255, 255, 255, 46}, fieldSize.width, fieldSize.height);
-        field->setPosition(fieldAt.x - fieldSize.width * 0.5f, fieldAt.y - fieldSize.height * 0.5f);
-        addChild(field, 9);
+        auto backdrop = LayerColor::create(Color4B{255, 255, 255, 46}, fieldSize.width, fieldSize.height);
+        backdrop->setPosition(fieldAt.x - fieldSize.width * 0.5f, fieldAt.y - fieldSize.height * 0.5f);
+        addChild(backdrop, 9);
         name->setTag(kTagName);
         name->setPosition(fieldAt);
         name->setFont(kFont, 28.f);

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "data/LevelDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 
@@ -26,6 +27,16 @@ bool parseTick(const std::string& s, uint64_t& out) {
 bool parseInt(const std::string& s, int& out) {
     if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return false;
     out = std::atoi(s.c_str());
+    return true;
+}
+
+// A whole number that fits 64 bits (a seed may be any of them).
+bool parseUint64(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+    if (errno == ERANGE) return false;
+    out = v;
     return true;
 }
 
@@ -128,7 +139,8 @@ bool unquote(const std::string& line, size_t open, std::string& out, size_t& end
 
 std::string quote(const std::string& bytes) {
     std::string q = "\"";
-    for (unsigned char c : bytes) {
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c == '"' || c == '\\') {
             q.push_back('\\');
             q.push_back(static_cast<char>(c));
@@ -145,7 +157,69 @@ std::string quote(const std::string& bytes) {
     return q + "\"";
 }
 
+constexpr const char* kStarts[] = {"menu", "demo", "time", "infinite", "challenge"};
+constexpr const char* kSettingNames = "seed, start, level, frame, lang, mouse-steer, ticks";
+
+bool isSettingName(const std::string& w) {
+    return w == "seed" || w == "start" || w == "level" || w == "frame" || w == "lang" || w == "mouse-steer" ||
+           w == "ticks";
+}
+
+// Reads one setting line into `s`; the error, or empty.
+std::string readSetting(const std::vector<std::string>& w, ScriptSettings& s) {
+    const std::string& name = w[0];
+    if (w.size() != 2) return "'" + name + "' takes one value";
+    const std::string& v = w[1];
+    if (name == "seed") {
+        uint64_t seed = 0;
+        if (!parseUint64(v, seed)) return "seed '" + v + "' is not a whole number of 64 bits";
+        s.seed = seed;
+    } else if (name == "start") {
+        bool known = false;
+        for (const char* k : kStarts) known = known || v == k;
+        if (!known) return "start '" + v + "' is not one of menu, demo, time, infinite, challenge";
+        s.start = v;
+    } else if (name == "level") {
+        int level = 0;
+        if (!parseInt(v, level) || level < 1 || level > LevelDataManager::kLastLevel)
+            return "level '" + v + "' is not a level from 1 to " +
+                   std::to_string(LevelDataManager::kLastLevel);
+        s.level = level;
+    } else if (name == "frame") {
+        int fw = 0, fh = 0;
+        if (!parseFrameSize(v, fw, fh)) {
+            return "frame '" + v + "' is not WxH in pixels, each from " + std::to_string(kMinFrameSidePx) +
+                   " to " + std::to_string(kMaxFrameSidePx);
+        }
+        s.frameWidthPx = fw;
+        s.frameHeightPx = fh;
+    } else if (name == "lang") {
+        if (v != "zh" && v != "en") return "lang '" + v + "' is not zh or en";
+        s.lang = v;
+    } else if (name == "mouse-steer") {
+        if (v != "on" && v != "off") return "mouse-steer '" + v + "' is not on or off";
+        s.mouseSteer = v == "on";
+    } else if (name == "ticks") {
+        uint64_t ticks = 0;
+        if (!parseTick(v, ticks) || ticks == 0) return "ticks '" + v + "' is not a whole number above 0";
+        s.ticks = ticks;
+    }
+    return {};
+}
+
 }  // namespace
+
+bool parseFrameSize(const std::string& text, int& widthPx, int& heightPx) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return false;
+    if (w < kMinFrameSidePx || h < kMinFrameSidePx || w > kMaxFrameSidePx || h > kMaxFrameSidePx)
+        return false;
+    widthPx = w;
+    heightPx = h;
+    return true;
+}
 
 ParsedScript parseScript(const std::string& text) {
     ParsedScript out;
@@ -154,8 +228,10 @@ ParsedScript parseScript(const std::string& text) {
     int lineNo = 0;
     uint64_t lastTick = 0;
     std::set<int> down;  // touches in progress, so that a move or an up without a down is caught
+    bool anyEvent = false;
     auto fail = [&](const std::string& msg) {
         out.events.clear();
+        out.settings = ScriptSettings{};
         out.error = msg;
         out.errorLine = lineNo;
         return out;
@@ -193,8 +269,26 @@ ParsedScript parseScript(const std::string& text) {
             continue;
         }
 
+        if (isSettingName(w[0])) {
+            if (anyEvent)
+                return fail("the setting '" + w[0] + "' comes after an event (settings come first)");
+            if (hasQuoted) return fail("'" + w[0] + "' takes no quoted text");
+            if (auto first = out.settings.lineOf.find(w[0]); first != out.settings.lineOf.end())
+                return fail("'" + w[0] + "' is set twice (first on line " + std::to_string(first->second) +
+                            ")");
+            if (std::string err = readSetting(w, out.settings); !err.empty()) return fail(err);
+            out.settings.lineOf[w[0]] = lineNo;
+            continue;
+        }
         ScriptEvent e;
-        if (!parseTick(w[0], e.tick)) return fail("expected a tick number first, got '" + w[0] + "'");
+        if (!parseTick(w[0], e.tick)) {
+            if (!anyEvent) {
+                return fail("expected a tick number or a setting (" + std::string(kSettingNames) +
+                            ") first, got '" + w[0] + "'");
+            }
+            return fail("expected a tick number first, got '" + w[0] + "'");
+        }
+        anyEvent = true;
         if (e.tick < lastTick) {
             return fail("tick " + w[0] + " comes after tick " + std::to_string(lastTick) +
                         " (ticks never go back)");
@@ -275,6 +369,15 @@ ParsedScript parseScript(const std::string& text) {
             e.kind = ScriptEvent::Kind::Text;
             e.text = quoted;
             out.events.push_back(e);
+        } else if (what == "resize") {
+            if (!args(2, "<width> <height>")) return fail(out.error);
+            e.kind = ScriptEvent::Kind::Resize;
+            if (!parseInt(w[2], e.widthPx) || !parseInt(w[3], e.heightPx) || e.widthPx < kMinFrameSidePx ||
+                e.heightPx < kMinFrameSidePx || e.widthPx > kMaxFrameSidePx || e.heightPx > kMaxFrameSidePx) {
+                return fail("resize '" + w[2] + " " + w[3] + "' is not two whole numbers of pixels from " +
+                            std::to_string(kMinFrameSidePx) + " to " + std::to_string(kMaxFrameSidePx));
+            }
+            out.events.push_back(e);
         } else if (what == "delete" || what == "return") {
             if (!args(0, "nothing")) return fail(out.error);
             e.kind = what == "delete" ? ScriptEvent::Kind::TextDelete : ScriptEvent::Kind::TextReturn;
@@ -283,6 +386,10 @@ ParsedScript parseScript(const std::string& text) {
             return fail("unknown event '" + what + "'");
         }
         lastTick = e.tick;
+    }
+    if (out.settings.level && out.settings.start != "challenge") {
+        lineNo = out.settings.lineOf["level"];
+        return fail("'level' needs 'start challenge'");
     }
     return out;
 }
@@ -309,19 +416,43 @@ std::string formatEvent(const ScriptEvent& e) {
             return s + "delete";
         case ScriptEvent::Kind::TextReturn:
             return s + "return";
+        case ScriptEvent::Kind::Resize:
+            return s + "resize " + std::to_string(e.widthPx) + " " + std::to_string(e.heightPx);
     }
     return s;
 }
 
-bool RecordingEvents::writeTo(const std::string& path, const std::string& headerComment) const {
+std::string formatSettings(const ScriptSettings& s) {
+    std::string out;
+    if (s.seed) out += "seed " + std::to_string(*s.seed) + "\n";
+    if (s.start) out += "start " + *s.start + "\n";
+    if (s.level) out += "level " + std::to_string(*s.level) + "\n";
+    if (s.frameWidthPx && s.frameHeightPx)
+        out += "frame " + std::to_string(*s.frameWidthPx) + "x" + std::to_string(*s.frameHeightPx) + "\n";
+    if (s.lang) out += "lang " + *s.lang + "\n";
+    if (s.mouseSteer) out += std::string("mouse-steer ") + (*s.mouseSteer ? "on" : "off") + "\n";
+    if (s.ticks) out += "ticks " + std::to_string(*s.ticks) + "\n";
+    return out;
+}
+
+std::string formatScript(const std::string& comment, const ScriptSettings& settings,
+                         const std::vector<ScriptEvent>& events) {
+    std::string out;
+    std::istringstream header(comment);
+    for (std::string line; std::getline(header, line);) out += "# " + line + "\n";
+    out += formatSettings(settings);
+    for (const ScriptEvent& e : events) out += formatEvent(e) + "\n";
+    return out;
+}
+
+bool RecordingEvents::writeTo(const std::string& path, const std::string& headerComment,
+                              const ScriptSettings& settings) const {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f) {
         eng::log("record: cannot write %s", path.c_str());
         return false;
     }
-    std::istringstream header(headerComment);
-    for (std::string line; std::getline(header, line);) f << "# " << line << "\n";
-    for (const ScriptEvent& e : recorded_) f << formatEvent(e) << "\n";
+    f << formatScript(headerComment, settings, recorded_);
     f.flush();
     if (!f) {
         eng::log("record: writing %s failed", path.c_str());
@@ -365,6 +496,10 @@ void RecordingEvents::deliverScripted(const ScriptEvent& e) {
             break;
         case ScriptEvent::Kind::TextReturn:
             if (!blocked()) DirectorEvents::textReturn();
+            break;
+        case ScriptEvent::Kind::Resize:
+            // Exactly what a window's resize does.
+            DirectorEvents::frameResized(e.widthPx, e.heightPx);
             break;
     }
 }
@@ -435,6 +570,16 @@ void RecordingEvents::textDeleteBackward() {
 void RecordingEvents::textReturn() {
     ScriptEvent e;
     e.kind = ScriptEvent::Kind::TextReturn;
+    deliverScripted(e);
+}
+
+void RecordingEvents::frameResized(int widthPx, int heightPx) {
+    const eng::Size now = eng::Director::getInstance()->getFrameSize();
+    if (static_cast<float>(widthPx) == now.width && static_cast<float>(heightPx) == now.height) return;
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Resize;
+    e.widthPx = widthPx;
+    e.heightPx = heightPx;
     deliverScripted(e);
 }
 

@@ -4,22 +4,13 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/InputScript.h"
 #include "data/LevelDataManager.h"
 
 namespace app {
 
 bool parseWindowSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char x = 0;
-    int used = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%n", &w, &x, &h, &used) != 3 || (x != 'x' && x != 'X') ||
-        used != static_cast<int>(text.size()) || text.find_first_of(" +-\t") != std::string::npos) {
-        return false;
-    }
-    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
-    width = w;
-    height = h;
-    return true;
+    return parseFrameSize(text, width, height);
 }
 
 std::optional<Options> parseOptions(int argc, const char* const* argv, int& exitCode) {
@@ -96,6 +87,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
         exitCode = kUsageError;
         return std::nullopt;
     }
+    o.windowGiven = !window.empty();
     if (!window.empty() && !parseWindowSize(window, o.windowWidth, o.windowHeight)) {
         std::cerr << "quorla: --window: expected WxH\n";  // the validator caught it already; belt and braces
         exitCode = kUsageError;
@@ -108,6 +100,64 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
     }
     exitCode = 0;
     return o;
+}
+
+bool applyScriptSettings(const ScriptSettings& s, const std::string& scriptName, Options& o,
+                         std::string& error) {
+    auto where = [&](const char* name) { return scriptName + ":" + std::to_string(s.lineOf.at(name)); };
+    auto contradicts = [&](const std::string& flag, const char* name, const std::string& value) {
+        error = flag + " contradicts " + where(name) + " (" + name + " " + value +
+                "); leave the flag out to play the script as it was recorded";
+        return false;
+    };
+    if (s.seed) {
+        if (o.seed && *o.seed != *s.seed)
+            return contradicts("--seed " + std::to_string(*o.seed), "seed", std::to_string(*s.seed));
+        o.seed = s.seed;
+    }
+    if (s.start) {
+        const bool given = o.demo || !o.mode.empty();
+        const std::string asked = o.demo ? "demo" : o.mode.empty() ? "menu" : o.mode;
+        if (given && asked != *s.start)
+            return contradicts(o.demo ? "--demo" : "--mode " + o.mode, "start", *s.start);
+        o.demo = *s.start == "demo";
+        o.mode = *s.start == "demo" || *s.start == "menu" ? "" : *s.start;
+    }
+    if (s.level) {
+        if (o.level && *o.level != *s.level)
+            return contradicts("--level " + std::to_string(*o.level), "level", std::to_string(*s.level));
+        o.level = s.level;
+    }
+    if (s.frameWidthPx && s.frameHeightPx) {
+        const std::string frame = std::to_string(*s.frameWidthPx) + "x" + std::to_string(*s.frameHeightPx);
+        if (o.fullscreen) return contradicts("--fullscreen", "frame", frame);
+        if (o.windowGiven && (o.windowWidth != *s.frameWidthPx || o.windowHeight != *s.frameHeightPx)) {
+            return contradicts(
+                "--window " + std::to_string(o.windowWidth) + "x" + std::to_string(o.windowHeight), "frame",
+                frame);
+        }
+        o.windowWidth = *s.frameWidthPx;
+        o.windowHeight = *s.frameHeightPx;
+    }
+    if (s.lang) {
+        if (!o.lang.empty() && o.lang != *s.lang) return contradicts("--lang " + o.lang, "lang", *s.lang);
+        o.lang = *s.lang;
+    }
+    if (s.mouseSteer) {
+        if (o.mouseSteer && !*s.mouseSteer) return contradicts("--mouse-steer", "mouse-steer", "off");
+        o.mouseSteer = *s.mouseSteer;
+    }
+    if (s.ticks && !o.ticks) o.ticks = s.ticks;
+    if (o.demo && (!o.mode.empty() || o.level || o.mouseSteer)) {
+        error = "the demo takes no mode, level or mouse steering (" + scriptName + " starts the demo)";
+        return false;
+    }
+    if (o.level && o.mode != "challenge") {
+        error = "a level needs the challenge mode (" + scriptName + " starts " +
+                (o.mode.empty() ? "the menu" : o.mode) + ")";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace app

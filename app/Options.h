@@ -4,11 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "app/InputScript.h"
+
 namespace app {
 
 struct Options {
     int windowWidth = 1136;  ///< --window WxH (window units; the frame is larger on high-DPI screens)
     int windowHeight = 640;
+    bool windowGiven = false;       ///< --window was on the command line
     bool fullscreen = false;        ///< --fullscreen
     std::string lang;               ///< --lang zh|en, empty = the locale's
     std::string dataDir;            ///< --data-dir, empty = the XDG data folder
@@ -35,5 +38,12 @@ inline constexpr int kUsageError = 2;
 
 /// "1136x640" -> 1136, 640. False for anything else (sizes 64..16384).
 [[nodiscard]] bool parseWindowSize(const std::string& text, int& width, int& height);
+
+/// Takes the settings a script begins with (a recording's header) into the options: a setting the
+/// command line leaves out is taken from the script, a flag that says otherwise is refused. --ticks
+/// is the exception: it stops a replay earlier or runs it on. `scriptName` names the script in
+/// messages. False with `error` set ("--seed 5 contradicts rec.txt:3 (seed 77); ...").
+[[nodiscard]] bool applyScriptSettings(const ScriptSettings& settings, const std::string& scriptName,
+                                       Options& options, std::string& error);
 
 }  // namespace app

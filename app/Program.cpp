@@ -12,21 +12,21 @@
 
 #include "app/InputScript.h"
 #include "app/Paths.h"
+#include "app/ProgramTick.h"
 #include "app/Startup.h"
 #include "app/TreeDump.h"
 #include "engine/core/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/RunSetup.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/DrawList.h"
-#include "engine/store/SettingsStore.h"
 
 namespace app {
 
@@ -52,7 +52,7 @@ bool outputWritable(const std::string& flag, const std::string& path) {
     return true;
 }
 
-bool loadScript(const std::string& path, std::vector<ScriptEvent>& out) {
+bool loadScript(const std::string& path, ParsedScript& out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         std::cerr << "quorla: --input " << path << ": cannot be read\n";
@@ -60,12 +60,11 @@ bool loadScript(const std::string& path, std::vector<ScriptEvent>& out) {
     }
     std::stringstream text;
     text << f.rdbuf();
-    ParsedScript s = parseScript(text.str());
-    if (!s.error.empty()) {
-        std::cerr << path << ":" << s.errorLine << ": " << s.error << "\n";
+    out = parseScript(text.str());
+    if (!out.error.empty()) {
+        std::cerr << path << ":" << out.errorLine << ": " << out.error << "\n";
         return false;
     }
-    out = std::move(s.events);
     return true;
 }
 
@@ -107,7 +106,7 @@ bool headlessScreenshot(const std::string& path) {
 void useTickClock(int64_t began) {
     eng::Services::setClock([began] {
         const double seconds =
-            static_cast<double>(eng::Director::getInstance()->getTickCount()) * eng::Scheduler::kTickSeconds;
+            static_cast<double>(eng::Director::getInstance()->getTickCount()) * eng::kTickSeconds;
         return began + static_cast<int64_t>(seconds);
     });
 }
@@ -116,7 +115,7 @@ namespace {
 
 class Run {
   public:
-    explicit Run(const Options& o) : o_(o), startup_(makeStartup(o)) {}
+    explicit Run(const Options& o) : o_(o) {}
 
     int go() {
         if (!prepare()) return kUsageError;
@@ -132,57 +131,51 @@ class Run {
     static constexpr int kFinishedWithErrors = -1;
 
     bool prepare() {
+        // A script's settings (a recording's header) are options too: they decide what starts.
+        if (!o_.inputFile.empty()) {
+            ParsedScript script;
+            if (!loadScript(o_.inputFile, script)) return false;
+            std::string error;
+            if (!applyScriptSettings(script.settings, o_.inputFile, o_, error)) {
+                std::cerr << "quorla: " << error << "\n";
+                return false;
+            }
+            player_ = std::make_unique<ScriptPlayer>(std::move(script.events));
+        }
+        startup_ = makeStartup(o_);
         if (!startup_->accepts(o_)) return false;
         if (!outputWritable("--record", o_.recordFile) ||
             !outputWritable("--screenshot", o_.screenshotFile) ||
             !outputWritable("--dump-tree", o_.dumpTreeFile)) {
             return false;
         }
-        if (!o_.inputFile.empty()) {
-            std::vector<ScriptEvent> events;
-            if (!loadScript(o_.inputFile, events)) return false;
-            player_ = std::make_unique<ScriptPlayer>(std::move(events));
-        }
-        std::string data = o_.dataDir.empty() ? eng::FileUtils::defaultDataFolder() : o_.dataDir;
-        if (!eng::FileUtils::createDirectories(data)) {
-            std::cerr << "quorla: the data folder " << data << " cannot be made\n";
-            return false;
-        }
-        eng::FileUtils::setWritablePath(data);
-        eng::SettingsStore::setDataFolder(data);
-
+        eng::RunFiles files;
+        files.dataFolder = o_.dataDir.empty() ? eng::FileUtils::defaultDataFolder() : o_.dataDir;
         std::string assets = findAssetFolder(executableFolder());
         if (assets.empty()) {
             eng::log("quorla: no assets folder next to the program; images and sounds will be missing");
         } else {
-            eng::FileUtils::setSearchPaths({assets});
+            files.assetFolders = {assets};
         }
-        if (!o_.lang.empty()) {
-            eng::Language l = o_.lang == "zh" ? eng::Language::Chinese : eng::Language::English;
-            eng::Services::forceLanguage(&l);
+        if (!o_.lang.empty())
+            files.language = o_.lang == "zh" ? eng::Language::Chinese : eng::Language::English;
+        if (!eng::setRunFiles(files)) {
+            std::cerr << "quorla: the data folder " << files.dataFolder << " cannot be made\n";
+            return false;
         }
-        // Every run has a seed, so that any run can be repeated: it is logged and recorded.
-        seed_ = o_.seed ? *o_.seed
-                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) %
-                              1000000007u;
-        eng::Random::seed(seed_);
-        if (!o_.seed) eng::log("quorla: seed %llu", static_cast<unsigned long long>(seed_));
         if (!o_.recordFile.empty()) events_.startRecording();
         events_.setFilters([this] { return startup_->takesBackKey(); },
                            [this] { return startup_->blocksPresses(); });
         return true;
     }
 
-    void tick() {
-        eng::Director* d = eng::Director::getInstance();
-        startup_->beforeTick();
-        if (player_) player_->deliverDue(d->getTickCount(), events_);
-        d->tick();
-    }
+    void tick() { programTick(player_.get(), events_); }
 
     int headless() {
         eng::Director* d = eng::Director::getInstance();
-        d->setFrameSize(static_cast<float>(o_.windowWidth), static_cast<float>(o_.windowHeight));
+        seed_ =
+            eng::beginRun(static_cast<float>(o_.windowWidth), static_cast<float>(o_.windowHeight), o_.seed);
+        startFrame_ = d->getFrameSize();
         useTickClock(eng::Services::nowSeconds());
         startup_->start(o_);
         eng::FrameLoop loop([] { return 0.0; }, [this] { tick(); });
@@ -205,21 +198,23 @@ class Run {
         cfg.fullscreen = o_.fullscreen;
         cfg.audio = !o_.mute;
         cfg.iconFile = "app_icon.png";
+        // Every size the window can take is one a recording can hold.
+        cfg.minWindowWidth = kMinFrameSidePx;
+        cfg.minWindowHeight = kMinFrameSidePx;
         if (!backend_.open(cfg)) {
             std::cerr << "quorla: no window could be opened (see the log above)\n";
             return 1;
         }
         if (o_.lang.empty()) {
-            std::string loc = backend_.locale();
-            if (!loc.empty()) {
-                eng::Language l = eng::Services::languageOfLocale(loc);
-                eng::Services::forceLanguage(&l);
-            }
+            eng::RunFiles language;
+            language.locale = backend_.locale();
+            (void)eng::setRunFiles(language);
         }
         eng::Audio::install(backend_.createAudio());
         eng::Director* d = eng::Director::getInstance();
         eng::Size px = backend_.getDrawableSizePx();
-        d->setFrameSize(px.width, px.height);
+        seed_ = eng::beginRun(px.width, px.height, o_.seed);
+        startFrame_ = d->getFrameSize();
         startup_->start(o_);
 
         eng::FrameLoop loop([this] { return backend_.nowSeconds(); }, [this] { tick(); });
@@ -267,35 +262,39 @@ class Run {
         }
         if (!o_.dumpTreeFile.empty()) ok = writeTreeDump(o_.dumpTreeFile) && ok;
         if (!o_.recordFile.empty()) {
-            std::ostringstream header;
-            header << "quorla input script, recorded\n"
-                   << "replay: quorla --headless" << replayFlags() << " --seed " << seed_ << " --window "
-                   << static_cast<int>(d->getFrameSize().width) << "x"
-                   << static_cast<int>(d->getFrameSize().height) << " --ticks " << d->getTickCount()
-                   << " --input THIS_FILE";
-            ok = events_.writeTo(o_.recordFile, header.str()) && ok;
+            ok = events_.writeTo(o_.recordFile,
+                                 "quorla input script, recorded\n"
+                                 "replay: quorla --headless --input THIS_FILE\n"
+                                 "(on the data folder as it was when the recording began; the settings below "
+                                 "start the run as it was, and a flag that says otherwise is refused)",
+                                 recordedSettings()) &&
+                 ok;
         }
         backend_.close();
         return ok ? status : kFinishedWithErrors;
     }
 
-    // The flags that decide what runs, so that a replay starts the same way.
-    std::string replayFlags() const {
-        std::string f;
-        if (o_.demo) f += " --demo";
-        if (!o_.mode.empty()) f += " --mode " + o_.mode;
-        if (o_.level) f += " --level " + std::to_string(*o_.level);
-        if (o_.mouseSteer) f += " --mouse-steer";
-        if (!o_.lang.empty()) f += " --lang " + o_.lang;
-        return f;
+    // Everything that decides how the run went, so that a replay starts the same way.
+    ScriptSettings recordedSettings() const {
+        ScriptSettings s;
+        s.seed = seed_;
+        s.start = o_.demo ? "demo" : o_.mode.empty() ? "menu" : o_.mode;
+        if (startup_->startedLevel() > 0) s.level = startup_->startedLevel();
+        s.frameWidthPx = static_cast<int>(startFrame_.width);
+        s.frameHeightPx = static_cast<int>(startFrame_.height);
+        s.lang = eng::Services::language() == eng::Language::Chinese ? "zh" : "en";
+        s.mouseSteer = o_.mouseSteer;
+        s.ticks = eng::Director::getInstance()->getTickCount();
+        return s;
     }
 
-    const Options& o_;
+    Options o_;  ///< the command line with the input script's settings taken in
     std::unique_ptr<Startup> startup_;
     std::unique_ptr<ScriptPlayer> player_;
     RecordingEvents events_;
     eng::SdlBackend backend_;
     uint64_t seed_ = 0;
+    eng::Size startFrame_;  ///< the frame size the run started with
 };
 
 }  // namespace
@@ -305,6 +304,7 @@ int runProgram(const Options& options) {
 }
 
 int programMain(int argc, const char* const* argv) {
+    eng::Services::setProgramName("quorla");
     int code = 0;
     std::optional<Options> o = parseOptions(argc, argv, code);
     if (!o) return code;

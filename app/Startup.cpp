@@ -1,22 +1,16 @@
 #include "app/Startup.h"
 
-#include <algorithm>
-
 #include "app/DemoScene.h"
 #include "app/DesktopHost.h"
 #include "app/GameDump.h"
 #include "app/TreeDump.h"
 #include "data/GameDataManager.h"
-#include "data/LevelDataManager.h"
 #include "engine/core/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/store/SettingsStore.h"
-#include "match/ChallengeGameScene.h"
-#include "match/DesktopControls.h"
-#include "match/GameScene.h"
 #include "shell/AppShell.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalSchedule.h"
@@ -51,19 +45,19 @@ class GameStartup : public Startup {
         NativeBridge::setHost(host_.get());
         host_->setAppHooks([this] { shell_.applicationDidEnterBackground(); },
                            [this] { shell_.applicationWillEnterForeground(); });
-        DesktopControls::set_mouse_steer(o.mouseSteer);
         registerGameDump(host_.get());
-        if (o.mode.empty()) {
-            (void)shell_.applicationDidFinishLaunching();
-            return;
+        AppShell::Launch how;
+        how.mouseSteer = o.mouseSteer;
+        if (!o.mode.empty()) {
+            how.mode = o.mode == "challenge"  ? CHALLENGE_MODE
+                       : o.mode == "infinite" ? INFINITE_MODE
+                                              : TIME_MODE;
+            how.level = o.level.value_or(0);
         }
-        const int mode = o.mode == "challenge"  ? CHALLENGE_MODE
-                         : o.mode == "infinite" ? INFINITE_MODE
-                                                : TIME_MODE;
-        startMatch(mode, o.level.value_or(0));
+        (void)shell_.launch(how);
     }
 
-    void beforeTick() override { NativeBridge::deliverPending(); }
+    int startedLevel() const override { return shell_.launchedLevel(); }
     bool takesBackKey() override { return host_ && host_->backKey(); }
     bool blocksPresses() override { return host_ && host_->isCovering(); }
     void background() override { shell_.applicationDidEnterBackground(); }
@@ -94,30 +88,6 @@ class GameStartup : public Startup {
     }
 
   private:
-    // What the launch and the loading screen do, without the loading screen: the director's set-up,
-    // the start-up load, the mode into the store, then the match. A challenge match plays `level`, or
-    // with 0 the newest unlocked level.
-    void startMatch(int mode, int level) {
-        eng::Director* director = eng::Director::getInstance();
-        director->setDesignResolutionSize(eng::Director::kDesignWidth, eng::Director::kDesignHeight);
-        director->setAnimationInterval(1.0 / 60.0);
-        NativeBridge::installTickDelivery();
-        GameDataManager* data = GameDataManager::getInstance();
-        data->LoadingData();
-        AudioManager::getInstance()->loadingAudios();
-        data->set_game_mode(mode);
-        if (mode == CHALLENGE_MODE && level == 0)
-            level = std::clamp(data->get_max_level(), 1, LevelDataManager::kLastLevel);
-        eng::RefPtr<eng::Scene> scene =
-            mode == CHALLENGE_MODE ? ChallengeGameScene::scene(level) : GameScene::scene();
-        if (!scene) {
-            eng::log("quorla: the match cannot be made; ending");
-            director->end();
-            return;
-        }
-        director->runWithScene(scene.get());
-    }
-
     std::unique_ptr<DesktopHost> host_;  ///< made at the start, once the data folder is known
     AppShell shell_;
 };

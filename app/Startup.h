@@ -15,10 +15,11 @@ class Startup {
     /// Whether these options can be served; false with a message on stderr (the program then exits
     /// with kUsageError before anything starts).
     [[nodiscard]] virtual bool accepts(const Options& options) { return true; }
-    /// Runs the first scene. The director already has its frame size, files, audio and seed.
+    /// Runs the first scene. The director already has its frame size, files, audio and seed. Each
+    /// tick after it is the program's one tick (app/ProgramTick.h).
     virtual void start(const Options& options) = 0;
-    /// Before each tick, on the frame-loop thread: the host's queued callbacks.
-    virtual void beforeTick() {}
+    /// The challenge level the start began (0 for anything else), for the recording's header.
+    [[nodiscard]] virtual int startedLevel() const { return 0; }
     /// The device back key, before the game sees it: true when it was used up here.
     [[nodiscard]] virtual bool takesBackKey() { return false; }
     /// True while key and button presses and typing must not reach the game.

@@ -126,7 +126,7 @@ void moveAll(Scenery& s, int frame) {
         Sprite* sp = s.sprites[i];
         sp->setRotation(sp->getRotation() + 1.f);
         Vec2 p = sp->getPosition();
-        sp->setPosition(p.x + ((frame + static_cast<int>(i)) % 3 - 1), p.y);
+        sp->setPosition(p.x + static_cast<float>((frame + static_cast<int>(i)) % 3 - 1), p.y);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "RendererGlue.h"
 #include "Utf16.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "shell/AppShell.h"
 #include "shell/NativeBridge.h"
 
@@ -80,6 +81,7 @@ std::string utf8(JNIEnv* env, jstring s) {
 extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    eng::Services::setProgramName("quorla");
 #ifdef __ANDROID__
     // An app's stderr goes nowhere: the debug log goes to logcat.
     eng::setLogSink(

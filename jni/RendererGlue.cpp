@@ -1,25 +1,18 @@
 #include "RendererGlue.h"
 
-#include <chrono>
 #include <utility>
 
 #include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Services.h"
 #include "engine/core/Touch.h"
-#include "engine/store/SettingsStore.h"
+#include "engine/platform/RunSetup.h"
+#include "shell/AppShell.h"
 #include "shell/NativeBridge.h"
 
 RendererGlue::RendererGlue(AppFactory makeApp)
     : makeApp_(std::move(makeApp)),
       loop_([this] { return static_cast<double>(lastFrameNanos_ - offsetNanos_) * 1e-9; },
-            [] {
-                // Host callbacks (a finished video) first, so the tick sees their effect.
-                NativeBridge::deliverPending();
-                eng::Director::getInstance()->tick();
-            }) {
+            [] { AppShell::tick(); }) {
     loop_.setPauseHooks(
         [this] {
             if (app_) app_->background();
@@ -72,27 +65,17 @@ void RendererGlue::configure(const std::string& assetsDir, const std::string& da
                  dataDir.c_str());
         return;
     }
-    if (!assetsDir.empty()) eng::FileUtils::setSearchPaths({assetsDir});
-    if (!dataDir.empty()) {
-        if (!eng::FileUtils::createDirectories(dataDir)) {
-            eng::log("jni: the data folder %s cannot be made: saved data will not last", dataDir.c_str());
-        }
-        eng::FileUtils::setWritablePath(dataDir);
-        eng::SettingsStore::setDataFolder(dataDir);
-    }
-    if (!locale.empty()) {
-        const eng::Language lang = eng::Services::languageOfLocale(locale);
-        eng::Services::forceLanguage(&lang);
+    eng::RunFiles files;
+    if (!assetsDir.empty()) files.assetFolders = {assetsDir};
+    files.dataFolder = dataDir;
+    files.locale = locale;
+    if (!eng::setRunFiles(files)) {
+        eng::log("jni: the data folder %s cannot be made: saved data will not last", dataDir.c_str());
     }
 }
 
 void RendererGlue::launch(int widthPx, int heightPx) {
-    eng::Director* director = eng::Director::getInstance();
-    director->setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
-    const auto seed =
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000007u;
-    eng::Random::seed(seed);
-    eng::log("quorla: seed %llu", static_cast<unsigned long long>(seed));
+    eng::beginRun(static_cast<float>(widthPx), static_cast<float>(heightPx), std::nullopt);
     app_ = makeApp_ ? makeApp_() : nullptr;
     if (!app_) {
         eng::log("jni: no application object to start");

@@ -6,8 +6,11 @@
 // which runs every frame. Entries made there act at once. Entries made on any other thread (a touch
 // or pause sent straight from the UI thread instead of through the view's event queue) are queued,
 // in order, and run at the start of the next entry made on the loop thread, so none is lost and none
-// races the frame. Host callbacks of the game (NativeBridge) keep their own queue, drained before
-// every tick.
+// races the frame. Host callbacks of the game (NativeBridge) keep their own queue: every tick is the
+// program's one tick, AppShell::tick, which drains it first.
+//
+// Start-up. configure() and the first surface start the run the way every program does
+// (eng::setRunFiles, then eng::beginRun with the surface's size), then the app launches.
 //
 // Time. Each frame brings a monotonic time in nanoseconds; the frame loop turns it into whole ticks
 // of 1/60 s (eng::FrameLoop: a fast display does not speed the game up, a slow frame catches up, at

@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if ! command -v clang-format >/dev/null 2>&1; then
+  echo "format: clang-format is not installed (scripts/deps.sh test installs it)" >&2
+  exit 1
+fi
 fix=0
 [ "${1:-}" = --fix ] && fix=1
 mapfile -t files < <(git ls-files '*.h' '*.hpp' '*.cpp' '*.cc' | grep -v '^tools/assetgen/')

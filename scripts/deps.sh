@@ -12,7 +12,7 @@ packages=(
 )
 if [ "$what" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless
-             clang libclang-rt-14-dev xvfb xauth x11-utils)
+             clang libclang-rt-14-dev clang-format xvfb xauth x11-utils)
 fi
 
 missing=()

@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Builds the game and runs every test twice: a GCC build with warnings as errors, then a clang build
-# with AddressSanitizer + UndefinedBehaviorSanitizer (which also builds and smoke-runs the fuzzers).
+# Checks the sources, then builds the game and runs every test twice. The checks come first and fail
+# fast: every C++ source matches .clang-format, and no #include crosses the layers. Then a GCC build
+# with warnings as errors, and a clang build with AddressSanitizer + UndefinedBehaviorSanitizer
+# (which also builds and smoke-runs the fuzzers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh test
 jobs=$(nproc)
+
+echo "test: checking the format"
+if ! scripts/check-format.sh; then
+  echo "test: failed: the sources listed above differ from .clang-format;" \
+       "scripts/check-format.sh --fix formats them" >&2
+  exit 1
+fi
+echo "test: checking the includes"
+if ! scripts/check-includes.sh; then
+  echo "test: failed: the includes listed above cross the layers (the rules are in scripts/check-includes.sh)" >&2
+  exit 1
+fi
 
 echo "test: configuring build (gcc, -Werror)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLA_WERROR=ON -DQUORLA_TESTS=ON -DQUORLA_BENCH=ON >/dev/null

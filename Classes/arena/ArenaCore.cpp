@@ -9,6 +9,7 @@
 
 #include "arena/MyContactListener.h"
 #include "engine/core/Log.h"
+#include "engine/core/Tick.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Trig.h"
 
@@ -43,7 +44,8 @@ constexpr int64_t kRosterEvery = 60;      ///< 1 s
 constexpr int64_t kBoostCostEvery = 24;   ///< 0.4 s
 constexpr int64_t kFruitEvery = 60;       ///< 1 s
 constexpr int64_t kRivalBoostSteps = 30;  ///< 0.5 s
-constexpr float kStepSeconds = 1.f / 60.f;
+/// A step as the frame loop hands it to the actions it stands in for (in single precision).
+constexpr float kStepSeconds = static_cast<float>(eng::kTickSeconds);
 
 // Steering, in segment sizes h.
 constexpr float kWallReach = 4.5f;         ///< wall avoidance looks this far

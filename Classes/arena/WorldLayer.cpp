@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Tick.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "match/GameScene.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr float kFrameSeconds = 1.f / 60.f;
+constexpr float kFrameSeconds = static_cast<float>(eng::kTickSeconds);
 constexpr int kNameLabelOffset = 2;
 
 const eng::Color4B kWhite{255, 255, 255, 255};

@@ -56,8 +56,9 @@ bool LevelLayer::init(int page) {
             eng::RefPtr<Level> button = Level::create(type, this, &LevelLayer::levelClickedCallback, number);
             if (!button) continue;  // its frame is missing; get_frame has logged it
             button->setRestingScale(scale);
-            button->setPosition(kFirstColumnX * v.width + column * kColumnStep * v.width + 0.5f * bw,
-                                (kRows - 1 - row) * kRowStep * v.height + kBottomRowY * v.height + 0.5f * bh);
+            const auto x = static_cast<float>(column), y = static_cast<float>(kRows - 1 - row);
+            button->setPosition(kFirstColumnX * v.width + x * kColumnStep * v.width + 0.5f * bw,
+                                y * kRowStep * v.height + kBottomRowY * v.height + 0.5f * bh);
             menu->addChild(button.get(), 2, button->getTag());
         }
     }

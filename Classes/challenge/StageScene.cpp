@@ -93,7 +93,7 @@ bool StageScene::init() {
     for (int i = 1; i <= kPageCount; ++i) {
         if (eng::RefPtr<MyMenuItemImage> dot =
                 button(kEmptyDot, &StageScene::pageClickedCallback, kDotTagBase + i,
-                       {v.width * (kFirstDotX + kDotStep * i), kDotY * v.height}, f))
+                       {v.width * (kFirstDotX + kDotStep * static_cast<float>(i)), kDotY * v.height}, f))
             menu->addChild(dot.get(), 2, kDotTagBase + i);
     }
     const float inset = GameDataManager::isIphoneX() ? kLongScreenArrowInset * v.width : 0.f;
@@ -116,7 +116,7 @@ bool StageScene::init() {
     for (int k = 0; k <= kPageCount; ++k) {
         eng::RefPtr<LevelLayer> page = LevelLayer::create(k);
         if (!page) continue;
-        page->setPosition(o.x + k * v.width - shift, o.y + kPagesY * v.height);
+        page->setPosition(o.x + static_cast<float>(k) * v.width - shift, o.y + kPagesY * v.height);
         view->addChild(page.get(), 0, kPageTagBase + k);
     }
     addChild(view.get(), 10, kPagesTag);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/FormatInt.h"
 #include "data/NameTables.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -170,14 +171,14 @@ void GameDataManager::readStoredValues() {
 // ---------------------------------------------------------------------------------------------
 // Accessors
 
-int GameDataManager::get_language() {
+int GameDataManager::get_language() const {
     return language_;
 }
 void GameDataManager::set_language(int language) {
     language_ = language;
 }
 
-bool GameDataManager::get_isMusicOn() {
+bool GameDataManager::get_isMusicOn() const {
     return music_on_;
 }
 void GameDataManager::set_isMusicOn(bool on) {
@@ -186,7 +187,7 @@ void GameDataManager::set_isMusicOn(bool on) {
     save();
 }
 
-bool GameDataManager::get_isSoundOn() {
+bool GameDataManager::get_isSoundOn() const {
     return sound_on_;
 }
 void GameDataManager::set_isSoundOn(bool on) {
@@ -195,7 +196,7 @@ void GameDataManager::set_isSoundOn(bool on) {
     save();
 }
 
-int GameDataManager::get_coin_num() {
+int GameDataManager::get_coin_num() const {
     return coin_num_;
 }
 void GameDataManager::set_coin_num(int coins) {
@@ -204,7 +205,7 @@ void GameDataManager::set_coin_num(int coins) {
     save();
 }
 
-bool GameDataManager::get_use_left_hand() {
+bool GameDataManager::get_use_left_hand() const {
     return use_left_hand_;
 }
 void GameDataManager::set_use_left_hand(bool left) {
@@ -213,7 +214,7 @@ void GameDataManager::set_use_left_hand(bool left) {
     save();
 }
 
-int GameDataManager::get_get_coin_times() {
+int GameDataManager::get_get_coin_times() const {
     return get_coin_times_;
 }
 void GameDataManager::set_get_coin_times(int times) {
@@ -221,7 +222,7 @@ void GameDataManager::set_get_coin_times(int times) {
     store()->setInt(kCoinTimesKey, times);
 }
 
-bool GameDataManager::get_name_setted() {
+bool GameDataManager::get_name_setted() const {
     return name_setted_;
 }
 void GameDataManager::set_name_setted(bool setted) {
@@ -229,7 +230,7 @@ void GameDataManager::set_name_setted(bool setted) {
     store()->setBool(kNameSettedKey, setted);
 }
 
-std::string GameDataManager::get_setted_name() {
+std::string GameDataManager::get_setted_name() const {
     return setted_name_;
 }
 void GameDataManager::set_setted_name(const std::string& name) {
@@ -237,7 +238,7 @@ void GameDataManager::set_setted_name(const std::string& name) {
     store()->setString(kSettedNameKey, name);
 }
 
-bool GameDataManager::get_first_time() {
+bool GameDataManager::get_first_time() const {
     return first_time_;
 }
 void GameDataManager::set_first_time(bool first) {
@@ -245,7 +246,7 @@ void GameDataManager::set_first_time(bool first) {
     store()->setBool(kFirstTimeKey, first);
 }
 
-int GameDataManager::get_max_level() {
+int GameDataManager::get_max_level() const {
     return max_level_;
 }
 void GameDataManager::set_max_level(int level) {
@@ -253,62 +254,62 @@ void GameDataManager::set_max_level(int level) {
     store()->setInt(kMaxLevelKey, level);
 }
 
-float GameDataManager::get_snake_node_scale() {
+float GameDataManager::get_snake_node_scale() const {
     return snake_node_scale_;
 }
 void GameDataManager::set_snake_node_scale(float scale) {
     snake_node_scale_ = scale;
 }
-float GameDataManager::get_snake_node_height() {
+float GameDataManager::get_snake_node_height() const {
     return snake_node_height_;
 }
 void GameDataManager::set_snake_node_height(float height) {
     snake_node_height_ = height;
 }
-float GameDataManager::get_food_scale() {
+float GameDataManager::get_food_scale() const {
     return food_scale_;
 }
 void GameDataManager::set_food_scale(float scale) {
     food_scale_ = scale;
 }
-float GameDataManager::get_food_height() {
+float GameDataManager::get_food_height() const {
     return food_height_;
 }
 void GameDataManager::set_food_height(float height) {
     food_height_ = height;
 }
-int GameDataManager::get_game_mode() {
+int GameDataManager::get_game_mode() const {
     return game_mode_;
 }
 void GameDataManager::set_game_mode(int mode) {
     game_mode_ = mode;
 }
-int GameDataManager::get_current_page() {
+int GameDataManager::get_current_page() const {
     return current_page_;
 }
 void GameDataManager::set_current_page(int page) {
     current_page_ = page;
 }
-float GameDataManager::get_force() {
+float GameDataManager::get_force() const {
     return force_;
 }
 void GameDataManager::set_force(float force) {
     force_ = force;
 }
-int GameDataManager::get_dead_time() {
+int GameDataManager::get_dead_time() const {
     return dead_time_;
 }
 void GameDataManager::set_dead_time(int times) {
     dead_time_ = times;
 }
-int GameDataManager::get_complete_time() {
+int GameDataManager::get_complete_time() const {
     return complete_time_;
 }
 void GameDataManager::set_complete_time(int times) {
     complete_time_ = times;
 }
 
-int GameDataManager::get_the_one_in_battle() {
+int GameDataManager::get_the_one_in_battle() const {
     return the_one_in_battle_;
 }
 void GameDataManager::set_the_one_in_battle(int skin) {
@@ -317,26 +318,26 @@ void GameDataManager::set_the_one_in_battle(int skin) {
     save();
 }
 
-int GameDataManager::get_my_best_score() {
+int GameDataManager::get_my_best_score() const {
     return store()->getInt(format_int("my_best_score_in_mode%d", game_mode_), 0);
 }
 void GameDataManager::set_my_best_score(int score) {
     store()->setInt(format_int("my_best_score_in_mode%d", game_mode_), score);
 }
 
-bool GameDataManager::get_is_living() {
+bool GameDataManager::get_is_living() const {
     return is_living_;
 }
 void GameDataManager::set_is_living(bool living) {
     is_living_ = living;
 }
-long GameDataManager::get_last_admob_time() {
+long GameDataManager::get_last_admob_time() const {
     return last_admob_time_;
 }
 void GameDataManager::set_last_admob_time(long seconds) {
     last_admob_time_ = seconds;
 }
-bool GameDataManager::getCanShowChartbootInterstitial() {
+bool GameDataManager::getCanShowChartbootInterstitial() const {
     return can_show_menu_interstitial_;
 }
 void GameDataManager::setCanShowChartbootInterstitial(bool can) {
@@ -346,17 +347,17 @@ void GameDataManager::setCanShowChartbootInterstitial(bool can) {
 // ---------------------------------------------------------------------------------------------
 // Services
 
-eng::SpriteFrame* GameDataManager::get_frame(const std::string& name) {
+eng::SpriteFrame* GameDataManager::get_frame(const std::string& name) const {
     eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) eng::log("can't find frame, %s", name.c_str());
     return frame;
 }
 
-eng::SpriteFrame* GameDataManager::get_body_sf(bool flag) {
+eng::SpriteFrame* GameDataManager::get_body_sf(bool flag) const {
     return get_frame(flag ? "011.png" : "012.png");
 }
 
-int GameDataManager::getSkin_index(int i) {
+int GameDataManager::getSkin_index(int i) const {
     auto order = eng::loadStringArray("skins_index.plist");
     if (!order) {
         // The loader has logged why; the identity order keeps the skin list usable.
@@ -401,7 +402,7 @@ void GameDataManager::set_highscore(int mode, int value) {
     }
 }
 
-int GameDataManager::get_highscore(int mode) {
+int GameDataManager::get_highscore(int mode) const {
     if (mode == TIME_MODE || mode == INFINITE_MODE) return highscore_[mode];
     if (mode == CHALLENGE_MODE) {
         if (auto* challenge = runningChallenge())
@@ -420,7 +421,7 @@ void GameDataManager::set_kill_record(int mode, int value) {
     }
 }
 
-int GameDataManager::get_kill_record(int mode) {
+int GameDataManager::get_kill_record(int mode) const {
     if (mode == TIME_MODE || mode == INFINITE_MODE) return kill_record_[mode];
     if (mode == CHALLENGE_MODE) {
         if (auto* challenge = runningChallenge())
@@ -438,7 +439,7 @@ void GameDataManager::break_record(int mode, int score) {
     save();
 }
 
-bool GameDataManager::valid_record(int mode) {
+bool GameDataManager::valid_record(int mode) const {
     const long now = get_timestamp();
     const long broken =
         store()->getInt(format_int("breaked_mode%d_record_time", mode), static_cast<int>(now));
@@ -613,9 +614,3 @@ void GameDataManager::rate_start() {
 }
 
 void GameDataManager::rate_over() {}
-
-std::string format_int(const char* format, int n) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, format, n);
-    return buf;
-}

@@ -30,94 +30,97 @@ class GameDataManager : public eng::Node {
     void save();
 
     // ---- accessors: getter, then setter (the setters' store writes and flushes as noted) ----
+    // Plain members: nothing overrides them (tests use the real store on a scratch folder).
     /// Device language code: 1 Chinese, anything else English.
-    virtual int get_language();
-    virtual void set_language(int language);
+    [[nodiscard]] int get_language() const;
+    void set_language(int language);
     /// Whether the game's texts are in Chinese (get_language() is 1).
-    bool is_chinese() { return get_language() == 1; }
+    [[nodiscard]] bool is_chinese() const { return get_language() == 1; }
     /// The image of a text in the game's language: "base.png" in Chinese, "base_en.png" otherwise.
-    std::string text_image(const std::string& base) { return base + (is_chinese() ? ".png" : "_en.png"); }
+    [[nodiscard]] std::string text_image(const std::string& base) const {
+        return base + (is_chinese() ? ".png" : "_en.png");
+    }
     /// Background music allowed ("music_state", default true; writes and flushes).
-    virtual bool get_isMusicOn();
-    virtual void set_isMusicOn(bool on);
+    [[nodiscard]] bool get_isMusicOn() const;
+    void set_isMusicOn(bool on);
     /// Sound effects allowed ("sound_state", default true; writes and flushes).
-    virtual bool get_isSoundOn();
-    virtual void set_isSoundOn(bool on);
+    [[nodiscard]] bool get_isSoundOn() const;
+    void set_isSoundOn(bool on);
     /// Coin balance ("total_coin_num", default 0; writes and flushes).
-    virtual int get_coin_num();
-    virtual void set_coin_num(int coins);
+    [[nodiscard]] int get_coin_num() const;
+    void set_coin_num(int coins);
     /// Joystick on the left ("user_left_hand", default true; writes and flushes).
-    virtual bool get_use_left_hand();
-    virtual void set_use_left_hand(bool left);
+    [[nodiscard]] bool get_use_left_hand() const;
+    void set_use_left_hand(bool left);
     /// Presses of the skin screen's free-coins button ("get_coin_times", default 0; writes only).
-    virtual int get_get_coin_times();
-    virtual void set_get_coin_times(int times);
+    [[nodiscard]] int get_get_coin_times() const;
+    void set_get_coin_times(int times);
     /// The player name has been fixed ("name_setted", default false; writes only).
-    virtual bool get_name_setted();
-    virtual void set_name_setted(bool setted);
+    [[nodiscard]] bool get_name_setted() const;
+    void set_name_setted(bool setted);
     /// The player's display name ("setted_name", default "You"; writes only). Returns a copy.
-    virtual std::string get_setted_name();
-    virtual void set_setted_name(const std::string& name);
+    [[nodiscard]] std::string get_setted_name() const;
+    void set_setted_name(const std::string& name);
     /// The help screen is still to come before the first match ("first_time_or_not", default true;
     /// writes only).
-    virtual bool get_first_time();
-    virtual void set_first_time(bool first);
+    [[nodiscard]] bool get_first_time() const;
+    void set_first_time(bool first);
     /// Highest challenge level that may be played ("challenge_mode_max_level", default 1; writes only).
-    virtual int get_max_level();
-    virtual void set_max_level(int level);
+    [[nodiscard]] int get_max_level() const;
+    void set_max_level(int level);
     /// Scale of a snake segment sprite.
-    virtual float get_snake_node_scale();
-    virtual void set_snake_node_scale(float scale);
+    [[nodiscard]] float get_snake_node_scale() const;
+    void set_snake_node_scale(float scale);
     /// Width in design units of a segment sprite at the segment scale.
-    virtual float get_snake_node_height();
-    virtual void set_snake_node_height(float height);
+    [[nodiscard]] float get_snake_node_height() const;
+    void set_snake_node_height(float height);
     /// Scale of a small food sprite.
-    virtual float get_food_scale();
-    virtual void set_food_scale(float scale);
+    [[nodiscard]] float get_food_scale() const;
+    void set_food_scale(float scale);
     /// Width in design units of a small food sprite at the food scale.
-    virtual float get_food_height();
-    virtual void set_food_height(float height);
+    [[nodiscard]] float get_food_height() const;
+    void set_food_height(float height);
     /// The mode of the current or next match (GAME_MODE).
-    virtual int get_game_mode();
-    virtual void set_game_mode(int mode);
+    [[nodiscard]] int get_game_mode() const;
+    void set_game_mode(int mode);
     /// Page shown by the stage select.
-    virtual int get_current_page();
-    virtual void set_current_page(int page);
+    [[nodiscard]] int get_current_page() const;
+    void set_current_page(int page);
     /// Movement unit in design units: a head advances force x 32 / 60 per frame.
-    virtual float get_force();
-    virtual void set_force(float force);
+    [[nodiscard]] float get_force() const;
+    void set_force(float force);
     /// Ended matches of this run of the app (drives interstitial pacing).
-    virtual int get_dead_time();
-    virtual void set_dead_time(int times);
+    [[nodiscard]] int get_dead_time() const;
+    void set_dead_time(int times);
     /// Ended challenge levels of this run of the app.
-    virtual int get_complete_time();
-    virtual void set_complete_time(int times);
+    [[nodiscard]] int get_complete_time() const;
+    void set_complete_time(int times);
     /// Skin to play with, 0 = a random owned skin ("the_one_in_battle", default 0; writes and flushes).
-    virtual int get_the_one_in_battle();
-    virtual void set_the_one_in_battle(int skin);
+    [[nodiscard]] int get_the_one_in_battle() const;
+    void set_the_one_in_battle(int skin);
     /// Personal best of the current game mode ("my_best_score_in_mode%d", default 0; read from and
     /// written to the store at each call, no flush).
-    virtual int get_my_best_score();
-    virtual void set_my_best_score(int score);
+    [[nodiscard]] int get_my_best_score() const;
+    void set_my_best_score(int score);
     /// A match is running and the player's snake is alive.
-    virtual bool get_is_living();
-    virtual void set_is_living(bool living);
+    [[nodiscard]] bool get_is_living() const;
+    void set_is_living(bool living);
     /// Seconds of the last rewarded-video reward, -1 before the first.
-    virtual long get_last_admob_time();
-    virtual void set_last_admob_time(long seconds);
+    [[nodiscard]] long get_last_admob_time() const;
+    void set_last_admob_time(long seconds);
     /// The main menu may still show its one interstitial of this run.
-    virtual bool getCanShowChartbootInterstitial();
-    virtual void setCanShowChartbootInterstitial(bool can);
+    [[nodiscard]] bool getCanShowChartbootInterstitial() const;
+    void setCanShowChartbootInterstitial(bool can);
 
     // ---- services ----
     /// The frame of the sprite-frame cache, or null with the log line "can't find frame, <name>".
-    eng::SpriteFrame* get_frame(const std::string& name);
+    eng::SpriteFrame* get_frame(const std::string& name) const;
     /// Frame "011.png" (true) or "012.png" (false).
-    eng::SpriteFrame* get_body_sf(bool flag);
+    eng::SpriteFrame* get_body_sf(bool flag) const;
     /// Skin number at list position i (0-based) of "skins_index.plist", read on every call. A missing
     /// or broken file gives the identity order (position i holds skin i + 1); a position outside the
     /// list gives 0. Both are logged.
-    int getSkin_index(int i);
+    [[nodiscard]] int getSkin_index(int i) const;
     /// Wall-clock seconds since the epoch.
     static long get_timestamp();
     /// A very long landscape screen: frame width / height is at least 2.0.
@@ -129,14 +132,14 @@ class GameDataManager : public eng::Node {
     // ---- records and the record-holder board ----
     /// Best length: modes 0/1 cached and written (no flush); mode 2 the running challenge level's key.
     void set_highscore(int mode, int value);
-    int get_highscore(int mode);
+    [[nodiscard]] int get_highscore(int mode) const;
     /// Best kill count, as set_highscore.
     void set_kill_record(int mode, int value);
-    int get_kill_record(int mode);
+    [[nodiscard]] int get_kill_record(int mode) const;
     /// The player has passed the holder's score: the player holds the record for the rest of the day.
     void break_record(int mode, int score);
     /// The record of a mode was broken on the current local day.
-    bool valid_record(int mode);
+    [[nodiscard]] bool valid_record(int mode) const;
     /// A new record holder's name (cells 200 to 234 of the name table of the language).
     std::string get_mvp_name(int mode);
     /// Refreshes the board: a new holder on a new local day, else the holders' scores creep upward.
@@ -213,6 +216,3 @@ class GameDataManager : public eng::Node {
     long rate_start_time_ = 0;
     bool help_entered_ = false;
 };
-
-/// A printf-style format holding one integer conversion, filled with n (e.g. "lv%d", "%02d").
-std::string format_int(const char* format, int n);

@@ -1,6 +1,6 @@
 #include "data/NameTables.h"
 
-#include <cassert>
+#include "engine/core/Assert.h"
 
 namespace names {
 
@@ -87,10 +87,10 @@ const char kEnglish[kEnglishCount][kCellBytes] = {
 
 const char* cell(int language, size_t i) {
     if (language == 1) {
-        assert(i < kChineseCount);
+        ENG_ASSERT(i < kChineseCount, "no such cell in the Chinese name table");
         return kChinese[i];
     }
-    assert(i < kEnglishCount);
+    ENG_ASSERT(i < kEnglishCount, "no such cell in the English name table");
     return kEnglish[i];
 }
 

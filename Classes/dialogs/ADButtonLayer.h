@@ -21,7 +21,7 @@ class ADButtonLayer : public eng::LayerColor {
     bool init() override;
 
     /// The button whose pressed look is driven (may be null).
-    void setButton(eng::MenuItem* item) { button_ = item; }
+    void setButton(eng::MenuItem* item) { button_.reset(item); }
     [[nodiscard]] eng::MenuItem* getButton() const { return button_.get(); }
     /// The touch rectangle in world coordinates: lower-left corner and size. An origin of exactly
     /// (0, 0) means not set: the layer then ignores every touch.

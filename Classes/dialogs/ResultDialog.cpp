@@ -5,6 +5,7 @@
 
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
+#include "data/FormatInt.h"
 #include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"

@@ -100,12 +100,16 @@ void LoadingScene::onEnter() {
 void LoadingScene::loadingResources(float) {
     unscheduleAllCallbacks();
     const long began = GameDataManager::get_timestamp();
-    GameDataManager::getInstance()->LoadingData();
-    AudioManager::getInstance()->loadingAudios();
+    loadGame();
     schedule([this](float dt) { loading_action(dt); }, kBarTimer, kBarStepSeconds);
     const long elapsed = GameDataManager::get_timestamp() - began;
     const float wait = std::max(static_cast<float>(elapsed), kMinShowSeconds);
     scheduleOnce([this](float dt) { start(dt); }, kStartTimer, wait);
+}
+
+void LoadingScene::loadGame() {
+    GameDataManager::getInstance()->LoadingData();
+    AudioManager::getInstance()->loadingAudios();
 }
 
 void LoadingScene::loading_action(float) {

@@ -30,8 +30,11 @@ class LoadingScene : public eng::Layer {
     /// Hides the banner ad and schedules loadingResources after 0.5 s.
     void onEnter() override;
 
-    /// The start-up load (GameDataManager::LoadingData and the audio), then the bar and the way out.
+    /// The start-up load (loadGame), then the bar and the way out.
     void loadingResources(float dtSeconds);
+    /// The game's start-up load: GameDataManager::LoadingData and the audio. A launch straight into a
+    /// match runs it without the screen.
+    static void loadGame();
     /// One bar step: shows floor(progress_percent) and adds 0.8, until 100 is reached.
     void loading_action(float dtSeconds);
     /// Leaves for the first screen through a 0.6 s fade, the bar at 100 percent.

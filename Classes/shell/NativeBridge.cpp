@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "data/GameDataManager.h"
-#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "shell/Host.h"
 
@@ -19,9 +18,6 @@ long g_lastRewardSeconds = -1;
 
 std::mutex g_queueMutex;
 std::deque<std::function<void()>> g_queue;
-
-// Key of the global timer that drains the queue; the address of g_queue identifies its target.
-constexpr const char* kDeliveryTimerKey = "native_bridge_delivery";
 
 }  // namespace
 
@@ -112,11 +108,6 @@ int NativeBridge::deliverPending() {
 size_t NativeBridge::pendingCount() {
     std::lock_guard<std::mutex> lock(g_queueMutex);
     return g_queue.size();
-}
-
-void NativeBridge::installTickDelivery() {
-    eng::Director::getInstance()->getScheduler()->schedule([](float) { deliverPending(); }, &g_queue,
-                                                           kDeliveryTimerKey, 0.f);
 }
 
 void NativeBridge::reset() {

@@ -2,8 +2,7 @@
 // Calls from the game to its host (ads, leaderboard, rating page, analytics) and the three entries
 // the host calls back. Every call goes to the one installed Host; with none installed a call does
 // nothing. The host's entries may come from any thread: they are queued and run on the frame-loop
-// thread by deliverPending(), which the frame loop calls before each tick (AppShell also installs a
-// global timer that drains the queue on every tick).
+// thread by deliverPending(), which the program's tick (AppShell::tick) calls before each tick.
 #include <functional>
 #include <string>
 
@@ -69,8 +68,6 @@ class NativeBridge {
     static int deliverPending();
     /// Number of callbacks waiting.
     [[nodiscard]] static size_t pendingCount();
-    /// Schedules a global timer that runs deliverPending() on every tick of the current director.
-    static void installTickDelivery();
 
     /// Forgets the queue and the pacing time (a new run of the app; tests).
     static void reset();

@@ -19,7 +19,7 @@ class BindMenuItemImage : public eng::MenuItemSprite {
 
     /// The button that gets this item's press and release (may be null). The item keeps a reference
     /// so that a bound button removed from its menu first is never called after it is gone.
-    void setBindItem(eng::MenuItem* item) { bound_ = item; }
+    void setBindItem(eng::MenuItem* item) { bound_.reset(item); }
     [[nodiscard]] eng::MenuItem* getBindItem() const { return bound_.get(); }
 
     /// Pressed: the bound button is pressed too, then "button.mp3" plays (when sounds are on).

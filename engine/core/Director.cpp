@@ -142,7 +142,7 @@ void Director::applyPendingScene() {
                     if (auto* old = dynamic_cast<TransitionScene*>(running)) {
                         // A transition over a transition: finish the old one at once.
                         RefPtr<TransitionScene> keep(old);
-                        stack_.back() = old->getInScene();
+                        stack_.back().reset(old->getInScene());
                         old->onExit();
                         old->cleanup();
                         running = getRunningScene();
@@ -156,7 +156,7 @@ void Director::applyPendingScene() {
                     enterScene(t);
                     break;
                 }
-                RefPtr<Scene> old = running;
+                RefPtr<Scene> old(running);
                 if (stack_.empty()) {
                     stack_.push_back(p.scene);
                 } else {
@@ -222,7 +222,7 @@ void Director::purge() {
 void Director::tick() {
     applyPendingScene();
     if (ended_) return;
-    scheduler_.tick(static_cast<float>(Scheduler::kTickSeconds));
+    scheduler_.tick(static_cast<float>(kTickSeconds));
 }
 
 void Director::backKey() {

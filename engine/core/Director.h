@@ -8,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Tick.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Types.h"
 
@@ -44,7 +45,7 @@ class Director {
     [[nodiscard]] float getContentScale() const { return scale_; }
     /// Converts a frame pixel (origin top-left, y down) to design space (y up).
     [[nodiscard]] Vec2 convertFrameToDesign(Vec2 pixel) const;
-    /// Seconds per frame the app asks for (1/60 by default).
+    /// Seconds per frame the app asks for (one tick, kTickSeconds, by default).
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     [[nodiscard]] double getAnimationInterval() const { return animationInterval_; }
 
@@ -98,7 +99,7 @@ class Director {
     Size visibleSize_{kDesignWidth, kDesignHeight};
     Vec2 visibleOrigin_;
     float scale_ = 1.f;
-    double animationInterval_ = 1.0 / 60.0;
+    double animationInterval_ = kTickSeconds;
     std::vector<RefPtr<Scene>> stack_;
     std::vector<Pending> pending_;
     bool ended_ = false;

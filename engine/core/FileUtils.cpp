@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,7 @@ std::string FileUtils::defaultDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     fs::path base =
         (xdg && *xdg && fs::path(xdg).is_absolute()) ? fs::path(xdg) : fs::path(home()) / ".local/share";
-    return (base / "quorla").string();
+    return (base / Services::programName()).string();
 }
 
 std::string FileUtils::picturesFolder() {

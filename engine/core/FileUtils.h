@@ -19,7 +19,8 @@ class FileUtils {
     /// The folder for saved data (the settings store lives here).
     static void setWritablePath(const std::string& folder);
     [[nodiscard]] static const std::string& getWritablePath();
-    /// The XDG data folder of the game: $XDG_DATA_HOME/quorla or ~/.local/share/quorla.
+    /// The program's XDG data folder: $XDG_DATA_HOME/<name> (when absolute) or ~/.local/share/<name>,
+    /// <name> being Services::programName().
     [[nodiscard]] static std::string defaultDataFolder();
     /// The XDG pictures folder (XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures).
     [[nodiscard]] static std::string picturesFolder();

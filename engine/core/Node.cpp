@@ -1,8 +1,8 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -74,8 +74,8 @@ void Node::addChild(Node* child, int zOrder, int tag) {
         log("addChild: null child ignored");
         return;
     }
-    assert(child->parent_ == nullptr && "child already has a parent");
-    assert(child != this && "a node cannot be its own child");
+    ENG_ASSERT(child->parent_ == nullptr, "child already has a parent");
+    ENG_ASSERT(child != this, "a node cannot be its own child");
     if (child->parent_) {
         log("addChild: node already has a parent; ignored");
         return;

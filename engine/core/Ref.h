@@ -2,9 +2,10 @@
 // Intrusive reference counting. An object starts with a count of 0; the first RefPtr that holds it
 // takes it to 1, and the last one to let go deletes it. Parents own children through RefPtr;
 // lookups hand out plain non-owning pointers.
-#include <cassert>
 #include <cstdint>
 #include <utility>
+
+#include "engine/core/Assert.h"
 
 namespace eng {
 
@@ -18,7 +19,7 @@ class Ref {
     void retain() { ++refCount_; }
     /// Drops one owner; deletes the object when none is left.
     void release() {
-        assert(refCount_ > 0 && "release of an object nobody owns");
+        ENG_ASSERT(refCount_ > 0, "release of an object nobody owns");
         if (--refCount_ == 0) delete this;
     }
     /// Number of owners.
@@ -37,7 +38,7 @@ class RefPtr {
   public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) {
+    explicit RefPtr(T* p) : p_(p) {
         if (p_) p_->retain();
     }
     RefPtr(const RefPtr& o) : p_(o.p_) {
@@ -55,6 +56,12 @@ class RefPtr {
     RefPtr& operator=(RefPtr o) noexcept {
         std::swap(p_, o.p_);
         return *this;
+    }
+    /// Owns `p` in place of the object held (null: nothing); `p` is retained before the old one is
+    /// released, so resetting to the object already held keeps it.
+    void reset(T* p = nullptr) {
+        RefPtr held(p);
+        std::swap(p_, held.p_);
     }
 
     [[nodiscard]] T* get() const { return p_; }

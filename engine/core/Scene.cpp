@@ -20,7 +20,7 @@ bool Scene::init() {
 
 bool TransitionScene::initTransition(float durationSeconds, Scene* in) {
     if (!in || !Scene::init()) return false;
-    in_ = in;
+    in_.reset(in);
     duration_ = std::max(0.f, durationSeconds);
     return true;
 }

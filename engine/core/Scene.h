@@ -22,7 +22,7 @@ class TransitionScene : public Scene {
     [[nodiscard]] Scene* getOutScene() const { return out_.get(); }
     /// Set by the director when the transition starts.
     void setOutScene(Scene* out, bool cleanupOut) {
-        out_ = out;
+        out_.reset(out);
         cleanupOut_ = cleanupOut;
     }
     [[nodiscard]] float getDurationSeconds() const { return duration_; }

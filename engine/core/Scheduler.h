@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Tick.h"
+
 namespace eng {
 
 class Ref;
@@ -17,8 +19,6 @@ class Ref;
 class Scheduler {
   public:
     using Callback = std::function<void(float dtSeconds)>;
-    /// Length of one tick, exactly 1/60 s.
-    static constexpr double kTickSeconds = 1.0 / 60.0;
     static constexpr unsigned kRepeatForever = 0xffffffffu;
 
     /// Schedules (or re-schedules, keeping its place) the timer `key` of `target`.

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
+
+#include "engine/core/Log.h"
 
 namespace eng {
 
@@ -19,7 +22,40 @@ std::optional<Language>& forcedLanguage() {
     static std::optional<Language> l;
     return l;
 }
+// Set on the thread that starts the program and read from others (Android's renderer thread).
+std::mutex& nameMutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& name() {
+    static std::string n = "eng";
+    return n;
+}
+bool usableAsFolderName(const std::string& n) {
+    if (n.empty() || n == "." || n == "..") return false;
+    for (const char byte : n) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '/' || c < 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
 }  // namespace
+
+std::string Services::programName() {
+    std::lock_guard<std::mutex> lock(nameMutex());
+    return name();
+}
+
+bool Services::setProgramName(const std::string& n) {
+    if (!usableAsFolderName(n)) {
+        log("services: \"%s\" cannot name the program (it names a folder and files); the name stays \"%s\"",
+            n.c_str(), programName().c_str());
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(nameMutex());
+    name() = n;
+    return true;
+}
 
 int64_t Services::nowSeconds() {
     if (clockFn()) return clockFn()();

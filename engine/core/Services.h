@@ -1,6 +1,7 @@
 #pragma once
-// Process services the game asks the engine for: wall-clock time, the local calendar day and the
-// device language. Each is replaceable (tests fake the clock; the command line forces a language).
+// Process services the game asks the engine for: the program's name, wall-clock time, the local
+// calendar day and the device language. Each is replaceable (tests fake the clock; the command line
+// forces a language; the program names itself at start-up).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,6 +21,14 @@ enum class Language { English = 0, Chinese = 1 };
 
 class Services {
   public:
+    /// The name the program gave itself: its data folder, its screenshots' names and its window title
+    /// are made from it. "eng" until the program sets one.
+    [[nodiscard]] static std::string programName();
+    /// Names the program (once, at start-up). A name must be usable as one folder name: not empty,
+    /// not "." or "..", no '/' and no control character. Anything else is refused with a log line
+    /// and the name stays as it was (false).
+    static bool setProgramName(const std::string& name);
+
     /// Wall-clock time in whole seconds since the epoch.
     [[nodiscard]] static int64_t nowSeconds();
     /// The local calendar day of a time in seconds since the epoch.

@@ -45,12 +45,14 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 /// What a backend is asked to open.
 struct BackendConfig {
-    std::string title = "quorla";
+    std::string title;       ///< window title; empty: the program's name (Services::programName())
     std::string iconFile;    ///< PNG of the window icon, found through FileUtils; empty: no icon
     int windowWidth = 1136;  ///< window size in screen units (points), before high-DPI scaling
     int windowHeight = 640;
     bool fullscreen = false;  ///< desktop-sized fullscreen from the start
     bool resizable = true;
+    int minWindowWidth = 64;  ///< the smallest the user can make the window (screen units)
+    int minWindowHeight = 64;
     bool hidden = false;  ///< no visible window (offscreen rendering)
     bool vsync = true;    ///< asks for a swap interval of 1 (failure is not fatal)
     bool audio = true;    ///< false: createAudio() returns a silent backend

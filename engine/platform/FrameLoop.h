@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/Tick.h"
+
 namespace eng {
 
 class FrameLoop {
   public:
-    /// Length of one tick: exactly 1/60 s.
-    static constexpr double kTickSeconds = 1.0 / 60.0;
     /// Catch-up cap: ticks one frame may run at most.
     static constexpr int kDefaultMaxTicksPerFrame = 4;
     /// A frame this close (seconds) to a whole tick counts as one, so 60 Hz jitter gives steady ticks.

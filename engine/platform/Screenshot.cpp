@@ -9,6 +9,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/render/Image.h"
 
 namespace eng {
@@ -42,7 +43,7 @@ std::string saveNewScreenshot(const FramePixels& pixels, const std::string& fold
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::string base = folder;
     if (!base.empty() && base.back() != '/') base += '/';
-    base += std::string("quorla-") + stamp;
+    base += Services::programName() + "-" + stamp;
     for (int n = 1; n < 10000; ++n) {
         std::string path = base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".png";
         // O_EXCL claims the name atomically: a picture already there is never opened, let alone replaced.

@@ -11,9 +11,10 @@ namespace eng {
 /// Writes the pixels as PNG to `path` (replacing it). False, with one log line, on failure.
 [[nodiscard]] bool saveScreenshot(const FramePixels& pixels, const std::string& path);
 
-/// Writes the pixels as "quorla-YYYYMMDD-HHMMSS.png" (local time of `epochSeconds`) in `folder`, or
-/// with "-2", "-3"... before ".png" when that name is taken; creates the folder. Returns the path
-/// written, or empty (logged) on failure. An existing file is never touched.
+/// Writes the pixels as "<program name>-YYYYMMDD-HHMMSS.png" (Services::programName(), local time of
+/// `epochSeconds`) in `folder`, or with "-2", "-3"... before ".png" when that name is taken; creates
+/// the folder. Returns the path written, or empty (logged) on failure. An existing file is never
+/// touched.
 [[nodiscard]] std::string saveNewScreenshot(const FramePixels& pixels, const std::string& folder,
                                             int64_t epochSeconds);
 

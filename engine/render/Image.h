@@ -35,6 +35,11 @@ class Image {
     std::vector<uint8_t> pixels_;
 };
 
+/// Offset in bytes of pixel (x, y) in RGBA8 rows of `widthPx` pixels, row 0 first (none negative).
+[[nodiscard]] constexpr size_t rgbaOffset(int x, int y, int widthPx) {
+    return (static_cast<size_t>(y) * static_cast<size_t>(widthPx) + static_cast<size_t>(x)) * 4;
+}
+
 /// Writes RGBA8 pixels as a PNG file. Rows are taken top row first, or bottom row first when flipY is
 /// set (as a GL read-back delivers them). False with one log line on a bad size or a write failure.
 [[nodiscard]] bool savePng(const std::string& path, int width, int height, const uint8_t* rgba, bool flipY);

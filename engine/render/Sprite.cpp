@@ -77,7 +77,7 @@ bool Sprite::initWithTexture(Texture* texture) {
 
 bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
     if (!texture) return false;
-    texture_ = texture;
+    texture_.reset(texture);
     setTextureRect(rect, rotated, rect.size);
     return true;
 }
@@ -108,7 +108,7 @@ bool Sprite::acceptsTexture(const Texture* texture, const char* what) const {
 void Sprite::setTexture(Texture* texture) {
     if (texture == texture_.get() || !acceptsTexture(texture, "a texture")) return;
     bool wasEmpty = !texture_ && rect_.size == Size();
-    texture_ = texture;
+    texture_.reset(texture);
     if (texture && wasEmpty) {
         Size s = texture->getContentSize();
         setTextureRect(Rect(0, 0, s.width, s.height));
@@ -140,7 +140,7 @@ void Sprite::rememberFrame() {
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame || !acceptsTexture(frame->getTexture(), "a frame")) return;
     RefPtr<SpriteFrame> keep(frame);  // the frame may be our own
-    texture_ = frame->getTexture();
+    texture_.reset(frame->getTexture());
     rect_ = frame->getRect();
     rectRotated_ = frame->isRotated();
     unflippedOffset_ = frame->getOffset();

@@ -25,7 +25,7 @@ bool SpriteBatchNode::initWithFile(const std::string& imageFile, size_t capacity
 
 bool SpriteBatchNode::initWithTexture(Texture* texture, size_t capacity) {
     if (!texture) return false;
-    texture_ = texture;
+    texture_.reset(texture);
     capacity_ = capacity;
     return true;
 }

@@ -17,7 +17,7 @@ RefPtr<SpriteFrame> SpriteFrame::createWithTexture(Texture* texture, const Rect&
 RefPtr<SpriteFrame> SpriteFrame::createWithTexture(Texture* texture, const Rect& rect, bool rotated,
                                                    Vec2 offset, Size originalSize) {
     RefPtr<SpriteFrame> f(new SpriteFrame());
-    f->texture_ = texture;
+    f->texture_.reset(texture);
     f->rect_ = rect;
     f->rotated_ = rotated;
     f->offset_ = offset;

@@ -23,7 +23,7 @@ class SpriteFrame : public Ref {
 
     /// The atlas texture (never null for frames made by the cache).
     [[nodiscard]] Texture* getTexture() const { return texture_.get(); }
-    void setTexture(Texture* texture) { texture_ = texture; }
+    void setTexture(Texture* texture) { texture_.reset(texture); }
     /// Rectangle in the texture (pixels, origin top-left, upright size).
     [[nodiscard]] const Rect& getRect() const { return rect_; }
     void setRect(const Rect& rect) { rect_ = rect; }

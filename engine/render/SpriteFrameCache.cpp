@@ -122,7 +122,7 @@ bool SpriteFrameCache::addSpriteFramesFromSheet(const SpriteSheet& sheet, Textur
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
-    frames_[name] = frame;
+    frames_[name].reset(frame);
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {

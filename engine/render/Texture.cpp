@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/render/Image.h"
+
 namespace eng {
 
 namespace {
@@ -39,7 +41,7 @@ void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     if (!rgba || w <= 0 || h <= 0 || x < 0 || y < 0 || x > width_ - w || y > height_ - h) return;
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     for (int row = 0; row < h; ++row) {
-        std::memcpy(pixels_.data() + (static_cast<size_t>(y + row) * static_cast<size_t>(width_) + x) * 4,
+        std::memcpy(pixels_.data() + rgbaOffset(x, y + row, width_),
                     rgba + static_cast<size_t>(row) * rowBytes, rowBytes);
     }
     ++generation_;

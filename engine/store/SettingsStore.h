@@ -53,7 +53,8 @@ class SettingsStore {
     /// Folder where getInstance() opens the store; an empty string selects defaultDataFolder().
     /// Takes effect at the next opening (after destroyInstance()).
     static void setDataFolder(const std::string& folder);
-    /// $XDG_DATA_HOME/quorla if XDG_DATA_HOME is an absolute path, else ~/.local/share/quorla.
+    /// The program's data folder, FileUtils::defaultDataFolder(): $XDG_DATA_HOME/<program name> if
+    /// XDG_DATA_HOME is an absolute path, else ~/.local/share/<program name>.
     [[nodiscard]] static std::string defaultDataFolder();
     /// The process-wide store, opened on first use; never null (an in-memory store, logged, if the
     /// data folder is unusable).

@@ -17,7 +17,7 @@ bool isControl(char32_t cp) {
 /// Number of code points in valid UTF-8 (every byte that is not a continuation byte starts one).
 size_t countChars(const std::string& utf8) {
     size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    for (const char byte : utf8) n += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
     return n;
 }
 

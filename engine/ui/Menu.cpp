@@ -101,7 +101,7 @@ bool Menu::onTouchBegan(Touch* touch) {
     RefPtr<Menu> keep(this);
     tracking_ = true;
     touchId_ = touch->getId();
-    selected_ = item;
+    selected_.reset(item);
     RefPtr<MenuItem> hold(item);
     item->selected();  // may remove the item or the menu; the touch stays claimed either way
     return true;

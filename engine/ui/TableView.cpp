@@ -225,7 +225,7 @@ void TableView::dropTouchedCell(bool tellDelegate) {
 bool TableView::onTouchBegan(Touch* touch) {
     if (!ScrollView::onTouchBegan(touch)) return false;
     int idx = indexAtContainerPoint(getContainer()->convertToNodeSpace(touch->getLocation()));
-    touched_ = cellAtIndex(idx);
+    touched_.reset(cellAtIndex(idx));
     if (touched_ && tableDelegate_) {
         RefPtr<TableView> keep(this);
         RefPtr<TableViewCell> cell = touched_;

@@ -11,7 +11,7 @@ TextureRegion TextureRegion::fromFile(const std::string& file) {
     TextureRegion r;
     Texture* tex = TextureCache::getInstance()->addImage(file);  // logs a missing or broken file
     if (!tex) return r;
-    r.texture = tex;
+    r.texture.reset(tex);
     r.rect = Rect(0, 0, tex->getContentSize().width, tex->getContentSize().height);
     return r;
 }
@@ -19,7 +19,7 @@ TextureRegion TextureRegion::fromFile(const std::string& file) {
 TextureRegion TextureRegion::fromFrame(const SpriteFrame* frame) {
     TextureRegion r;
     if (!frame || !frame->getTexture()) return r;
-    r.texture = frame->getTexture();
+    r.texture.reset(frame->getTexture());
     r.rect = frame->getRect();
     r.rotated = frame->isRotated();
     return r;

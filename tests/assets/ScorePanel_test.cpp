@@ -20,7 +20,7 @@ TEST(ScorePanel, WordsStayClearOfTheBorderInBothLanguages) {
         ASSERT_GT(w, 2 * kCorner);
         const auto& px = img.getData();
         auto at = [&](int x, int y, int c) {
-            return static_cast<int>(px[(static_cast<size_t>(y) * w + x) * 4 + c]);
+            return static_cast<int>(px[eng::rgbaOffset(x, y, w) + static_cast<size_t>(c)]);
         };
         bool inked = false;
         for (int y = 0; y < h; ++y) {

@@ -11,6 +11,7 @@
 #include "E2eSupport.h"
 #include "TreeJson.h"
 #include "app/InputScript.h"
+#include "app/ProgramTick.h"
 #include "app/Startup.h"
 #include "app/TreeDump.h"
 #include "data/GameDataManager.h"
@@ -150,18 +151,10 @@ class HostTest : public ::testing::Test {
         player_ = std::make_unique<app::ScriptPlayer>(std::move(s.events));
     }
 
-    // Runs ticks the way the program does: host callbacks, then the script's events, then the tick.
+    // Runs the program's own ticks: host callbacks, then the script's events, then the director.
     void runTo(uint64_t tick) {
         eng::Director* d = eng::Director::getInstance();
-        while (d->getTickCount() < tick && !d->isEnded()) {
-            if (startup_) {
-                startup_->beforeTick();
-            } else {
-                NativeBridge::deliverPending();
-            }
-            if (player_) player_->deliverDue(d->getTickCount(), events_);
-            d->tick();
-        }
+        while (d->getTickCount() < tick && !d->isEnded()) app::programTick(player_.get(), events_);
     }
 
     std::string dir_;

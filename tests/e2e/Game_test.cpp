@@ -25,7 +25,7 @@ const json* childByTag(const json& node, int tag) {
     return nullptr;
 }
 
-float at(const json& node, int i) {
+float at(const json& node, size_t i) {
     return node["position"][i].get<float>();
 }
 
@@ -162,7 +162,8 @@ TEST(Game, WithoutAModeTheLoadingScreenLeadsToTheFirstScreen) {
     for (const json& c : l["scene"]["children"]) EXPECT_NE(c.value("class", ""), "LoadingScene");
 }
 
-// A recorded match, replayed with the command its header names, ends in the very same tree.
+// A recorded match, replayed with the command its header names (no flag but the input), ends in the
+// very same tree: the recording's settings start the same match.
 TEST(Game, RecordedMatchReplaysFromItsHeaderCommand) {
     std::string dir = e2e::freshFolder();
     e2e::writeFile(dir + "square.txt", kSquare);
@@ -180,8 +181,8 @@ TEST(Game, RecordedMatchReplaysFromItsHeaderCommand) {
         for (std::string w; words >> w;) args.push_back(w == "THIS_FILE" ? dir + "rec.txt" : w);
     }
     ASSERT_FALSE(args.empty()) << rec;
-    EXPECT_NE(std::find(args.begin(), args.end(), "infinite"), args.end()) << "the header keeps the mode:\n"
-                                                                           << rec;
+    EXPECT_NE(rec.find("\nstart infinite\n"), std::string::npos) << "the settings keep the mode:\n" << rec;
+    EXPECT_NE(rec.find("\nseed 11\n"), std::string::npos) << rec;
     args.insert(args.end(), {"--dump-tree", dir + "b.json"});
     e2e::Run again = e2e::quorla(args);
     ASSERT_EQ(again.status, 0) << again.output;
@@ -211,4 +212,15 @@ TEST(Game, MouseSteerFlagSteersTowardThePointer) {
     const float steered = headX(true), free = headX(false);
     EXPECT_LT(steered, -300.f) << "100 ticks toward the left";
     EXPECT_NE(steered, free);
+}
+
+// What the data folder chose is written down too: a challenge started without --level records the
+// level it played, so that a replay plays that level whatever the folder has unlocked since.
+TEST(Game, ARecordedChallengeKeepsTheLevelItPlayed) {
+    std::string dir = e2e::freshFolder();
+    e2e::Run r = e2e::quorla(
+        {"--headless", "--mode", "challenge", "--ticks", "5", "--seed", "2", "--record", dir + "rec.txt"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string rec = e2e::readFile(dir + "rec.txt");
+    EXPECT_NE(rec.find("\nstart challenge\nlevel 1\n"), std::string::npos) << rec;
 }

@@ -25,9 +25,10 @@ TEST(InputScript, ParsesEveryEventKind) {
         "9 button a down\n"
         "12 pointer 1 2\n"
         "12 down 7 0 0\n"
-        "13 cancel 7 0 0\n");
+        "13 cancel 7 0 0\n"
+        "14 resize 1024 768\n");
     ASSERT_EQ(s.error, "");
-    ASSERT_EQ(s.events.size(), 13u);
+    ASSERT_EQ(s.events.size(), 14u);
     const ScriptEvent& down = s.events[0];
     EXPECT_EQ(down.kind, ScriptEvent::Kind::Touch);
     EXPECT_EQ(down.phase, eng::TouchPhase::Began);
@@ -48,6 +49,9 @@ TEST(InputScript, ParsesEveryEventKind) {
     EXPECT_EQ(s.events[9].button, eng::GamepadButton::A);
     EXPECT_EQ(s.events[10].kind, ScriptEvent::Kind::Pointer);
     EXPECT_EQ(s.events[12].phase, eng::TouchPhase::Cancelled);
+    EXPECT_EQ(s.events[13].kind, ScriptEvent::Kind::Resize);
+    EXPECT_EQ(s.events[13].widthPx, 1024);
+    EXPECT_EQ(s.events[13].heightPx, 768);
 }
 
 TEST(InputScript, MalformedLinesNameTheirLine) {
@@ -81,6 +85,15 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
         {"1 back now\n", 1, "takes nothing"},
         {"1 pointer 3\n", 1, "takes <x> <y>"},
         {"99999999999999999999 back\n", 1, "tick number"},
+        {"1 resize 1024\n", 1, "'resize' takes <width> <height>"},
+        {"1 resize 1024 768 2\n", 1, "'resize' takes <width> <height>"},
+        {"1 resize 1024.5 768\n", 1, "whole numbers of pixels from 64 to 16384"},
+        {"1 resize -1024 768\n", 1, "whole numbers of pixels"},
+        {"1 resize 1024 x\n", 1, "whole numbers of pixels"},
+        {"1 resize 63 640\n", 1, "from 64 to 16384"},
+        {"1 resize 1136 16385\n", 1, "from 64 to 16384"},
+        {"1 resize 0 0\n", 1, "from 64 to 16384"},
+        {"1 back\n2 resize 99999999999 640\n", 2, "from 64 to 16384"},
     };
     for (const Case& c : cases) {
         ParsedScript s = parseScript(c.text);
@@ -130,6 +143,12 @@ TEST(InputScript, FormattedEventsParseBackExactly) {
     b.tick = 11;
     b.kind = ScriptEvent::Kind::Back;
     events.push_back(b);
+    ScriptEvent r;
+    r.tick = 11;
+    r.kind = ScriptEvent::Kind::Resize;
+    r.widthPx = 2436;
+    r.heightPx = 1125;
+    events.push_back(r);
 
     std::string text;
     for (const ScriptEvent& ev : events) text += app::formatEvent(ev) + "\n";
@@ -142,6 +161,8 @@ TEST(InputScript, FormattedEventsParseBackExactly) {
         EXPECT_EQ(std::memcmp(&s.events[i].at, &events[i].at, sizeof(eng::Vec2)), 0) << text;
         EXPECT_EQ(s.events[i].value, events[i].value) << i;
         EXPECT_EQ(s.events[i].key, events[i].key) << i;
+        EXPECT_EQ(s.events[i].widthPx, events[i].widthPx) << i;
+        EXPECT_EQ(s.events[i].heightPx, events[i].heightPx) << i;
     }
 }
 
@@ -184,6 +205,35 @@ TEST(InputScript, RecordingConvertsLiveEventsToDesignSpace) {
     EXPECT_EQ(app::formatEvent(events.recorded()[1]), "2 key Space down");
     EXPECT_EQ(app::formatEvent(events.recorded()[2]), "3 up 0 200 0");
     EXPECT_EQ(app::formatEvent(events.recorded()[3]), "3 back");
+    eng::Director::destroyInstance();
+}
+
+// A window's resize is recorded when it changes the frame, and a scripted one does to the director
+// exactly what the window's does: the frame size, then the view it gives.
+TEST(InputScript, ResizesAreRecordedAndReplayedAsTheWindowMakesThem) {
+    eng::Director* d = eng::Director::getInstance();
+    d->setFrameSize(1136, 640);
+    app::RecordingEvents events;
+    events.startRecording();
+    d->tick();
+    events.frameResized(1136, 640);  // what the window sends once it is open: nothing changes
+    EXPECT_TRUE(events.recorded().empty());
+    events.frameResized(1024, 768);
+    ASSERT_EQ(events.recorded().size(), 1u);
+    EXPECT_EQ(app::formatEvent(events.recorded()[0]), "1 resize 1024 768");
+    const eng::Size liveVisible = d->getVisibleSize();
+    const eng::Vec2 liveOrigin = d->getVisibleOrigin();
+    EXPECT_EQ(d->getFrameSize(), (eng::Size{1024, 768}));
+    EXPECT_NE(liveVisible, (eng::Size{1136, 640})) << "a 4:3 frame shows less of the design width";
+
+    d->setFrameSize(1136, 640);
+    app::RecordingEvents replay;
+    ParsedScript s = parseScript(app::formatEvent(events.recorded()[0]) + "\n");
+    ASSERT_EQ(s.error, "");
+    replay.deliverScripted(s.events[0]);
+    EXPECT_EQ(d->getFrameSize(), (eng::Size{1024, 768}));
+    EXPECT_EQ(d->getVisibleSize(), liveVisible);
+    EXPECT_EQ(d->getVisibleOrigin(), liveOrigin);
     eng::Director::destroyInstance();
 }
 
@@ -232,5 +282,77 @@ TEST(InputScript, MalformedTextNamesItsLine) {
         ParsedScript s = parseScript(std::string("0 back\n") + c.text);
         EXPECT_EQ(s.errorLine, 2) << c.text;
         EXPECT_NE(s.error.find(c.says), std::string::npos) << c.text << " -> " << s.error;
+    }
+}
+
+// The settings before the first event: everything a recording needs to start its run again.
+TEST(InputScript, SettingsComeBackFromTheirTextAsTheyWent) {
+    app::ScriptSettings settings;
+    settings.seed = 18446744073709551615ull;  // any seed the command line takes
+    settings.start = "challenge";
+    settings.level = 200;
+    settings.frameWidthPx = 2436;
+    settings.frameHeightPx = 1125;
+    settings.lang = "zh";
+    settings.mouseSteer = true;
+    settings.ticks = 3600;
+    ScriptEvent e;
+    e.tick = 3;
+    e.kind = ScriptEvent::Kind::Back;
+    const std::string text = app::formatScript("made by hand\nsecond line", settings, {e});
+    EXPECT_EQ(text,
+              "# made by hand\n# second line\nseed 18446744073709551615\nstart challenge\nlevel 200\n"
+              "frame 2436x1125\nlang zh\nmouse-steer on\nticks 3600\n3 back\n");
+    ParsedScript s = parseScript(text);
+    ASSERT_EQ(s.error, "");
+    EXPECT_EQ(s.settings.seed, settings.seed);
+    EXPECT_EQ(s.settings.start, settings.start);
+    EXPECT_EQ(s.settings.level, settings.level);
+    EXPECT_EQ(s.settings.frameWidthPx, 2436);
+    EXPECT_EQ(s.settings.frameHeightPx, 1125);
+    EXPECT_EQ(s.settings.lang, settings.lang);
+    EXPECT_EQ(s.settings.mouseSteer, settings.mouseSteer);
+    EXPECT_EQ(s.settings.ticks, settings.ticks);
+    EXPECT_EQ(s.settings.lineOf.at("frame"), 6);
+    ASSERT_EQ(s.events.size(), 1u);
+
+    // A script without settings has none, and writes none.
+    EXPECT_TRUE(parseScript("1 back\n").settings.empty());
+    EXPECT_EQ(app::formatSettings(app::ScriptSettings{}), "");
+}
+
+TEST(InputScript, MalformedSettingsNameTheirLine) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"seed\n", 1, "'seed' takes one value"},
+        {"seed 1 2\n", 1, "'seed' takes one value"},
+        {"seed -3\n", 1, "seed '-3' is not a whole number of 64 bits"},
+        {"seed 18446744073709551616\n", 1, "not a whole number of 64 bits"},
+        {"start race\n", 1, "start 'race' is not one of menu, demo, time, infinite, challenge"},
+        {"start challenge\nlevel 0\n", 2, "level '0' is not a level from 1 to 200"},
+        {"start challenge\nlevel 201\n", 2, "from 1 to 200"},
+        {"level 3\nstart time\n", 1, "'level' needs 'start challenge'"},
+        {"level 3\n", 1, "'level' needs 'start challenge'"},
+        {"frame 1136\n", 1, "frame '1136' is not WxH in pixels, each from 64 to 16384"},
+        {"frame 1136x640x2\n", 1, "is not WxH"},
+        {"frame 10x10\n", 1, "is not WxH"},
+        {"frame -1136x640\n", 1, "is not WxH"},
+        {"lang fr\n", 1, "lang 'fr' is not zh or en"},
+        {"mouse-steer yes\n", 1, "mouse-steer 'yes' is not on or off"},
+        {"ticks 0\n", 1, "ticks '0' is not a whole number above 0"},
+        {"seed 1\nseed 2\n", 2, "'seed' is set twice (first on line 1)"},
+        {"1 back\nseed 2\n", 2, "comes after an event (settings come first)"},
+        {"speed 3\n", 1, "expected a tick number or a setting (seed, start, level"},
+        {"seed \"7\"\n", 1, "takes no quoted text"},
+    };
+    for (const Case& c : cases) {
+        ParsedScript s = parseScript(c.text);
+        EXPECT_EQ(s.errorLine, c.line) << c.text;
+        EXPECT_NE(s.error.find(c.says), std::string::npos) << c.text << " -> " << s.error;
+        EXPECT_TRUE(s.settings.empty()) << "a bad script yields no settings: " << c.text;
     }
 }

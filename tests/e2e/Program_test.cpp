@@ -83,8 +83,9 @@ TEST(Program, ScriptedTapOnAMenuButtonRunsItsAction) {
     EXPECT_EQ((*field)["children"].size(), 400u) << "More adds 100 sprites to the 300";
 }
 
-// The same seed and the recorded input give the very same tree; another seed does not, so the
-// comparison can fail.
+// A recording replays to the very same tree with nothing else on the command line: its settings
+// start the run as it was. The same input on another seed gives another tree, so the comparison can
+// fail.
 TEST(Program, RecordingReplaysToTheSameTree) {
     std::string dir = e2e::freshFolder();
     Buttons b = findButtons(dir);
@@ -104,15 +105,17 @@ TEST(Program, RecordingReplaysToTheSameTree) {
                                          "40 tap " +
                                          at(b.moreX, b.moreY) + "\n");
     e2e::Run first =
-        e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "77", "--input", dir + "play.txt",
-                     "--record", dir + "rec.txt", "--dump-tree", dir + "first.json"});
+        e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "77", "--lang", "en", "--input",
+                     dir + "play.txt", "--record", dir + "rec.txt", "--dump-tree", dir + "first.json"});
     ASSERT_EQ(first.status, 0) << first.output;
     std::string rec = e2e::readFile(dir + "rec.txt");
-    EXPECT_NE(rec.find("--demo --seed 77"), std::string::npos) << "the header says how to replay:\n" << rec;
-    EXPECT_NE(rec.find("20 key Left down"), std::string::npos) << rec;
+    for (const char* line : {"\nseed 77\n", "\nstart demo\n", "\nframe 1136x640\n", "\nlang en\n",
+                             "\nmouse-steer off\n", "\nticks 40\n", "\n20 key Left down\n"}) {
+        EXPECT_NE(rec.find(line), std::string::npos) << "the recording holds" << line << rec;
+    }
 
-    e2e::Run again = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "77", "--input",
-                                  dir + "rec.txt", "--dump-tree", dir + "again.json"});
+    e2e::Run again =
+        e2e::quorla({"--headless", "--input", dir + "rec.txt", "--dump-tree", dir + "again.json"});
     ASSERT_EQ(again.status, 0) << again.output;
     json a = loadJson(dir + "first.json"), b2 = loadJson(dir + "again.json");
     EXPECT_EQ(a, b2);
@@ -121,10 +124,47 @@ TEST(Program, RecordingReplaysToTheSameTree) {
     // The tap at tick 40 is due at the end of the run: delivered, as it was live.
     EXPECT_EQ(status->value("name", ""), "presses 3, last More, sprites 400");
 
-    e2e::Run other = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "78", "--input",
-                                  dir + "rec.txt", "--dump-tree", dir + "other.json"});
+    e2e::Run other = e2e::quorla({"--demo", "--headless", "--ticks", "40", "--seed", "78", "--lang", "en",
+                                  "--input", dir + "play.txt", "--dump-tree", dir + "other.json"});
     ASSERT_EQ(other.status, 0) << other.output;
     EXPECT_NE(a, loadJson(dir + "other.json"));
+}
+
+// A flag that says otherwise than the recording is refused, naming the setting's line; flags that
+// agree are fine, and --ticks may stop a replay early.
+TEST(Program, FlagsThatContradictARecordingAreRefused) {
+    std::string dir = e2e::freshFolder();
+    e2e::writeFile(dir + "play.txt", "3 key Left down\n5 key Left up\n");
+    e2e::Run first = e2e::quorla({"--demo", "--headless", "--ticks", "30", "--seed", "77", "--lang", "en",
+                                  "--input", dir + "play.txt", "--record", dir + "rec.txt"});
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string rec = dir + "rec.txt";
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const std::vector<Case> refused = {
+        {{"--seed", "78"}, "--seed 78 contradicts REC:4 (seed 77)"},
+        {{"--mode", "time"}, "--mode time contradicts REC:5 (start demo)"},
+        {{"--window", "1024x768"}, "--window 1024x768 contradicts REC:6 (frame 1136x640)"},
+        {{"--lang", "zh"}, "--lang zh contradicts REC:7 (lang en)"},
+        {{"--mouse-steer"}, "--mouse-steer contradicts REC:8 (mouse-steer off)"},
+    };
+    for (const Case& c : refused) {
+        std::vector<std::string> args = {"--headless", "--input", rec, "--dump-tree", dir + "never.json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        e2e::Run r = e2e::quorla(args);
+        std::string says = c.says;
+        says.replace(says.find("REC"), 3, rec);
+        EXPECT_EQ(r.status, 2) << c.args[0] << "\n" << r.output;
+        EXPECT_NE(r.output.find(says), std::string::npos) << c.args[0] << "\n" << r.output;
+        EXPECT_FALSE(e2e::exists(dir + "never.json")) << c.args[0] << " started a run";
+    }
+    e2e::Run agreeing =
+        e2e::quorla({"--headless", "--input", rec, "--seed", "77", "--window", "1136x640", "--lang", "en",
+                     "--demo", "--ticks", "12", "--dump-tree", dir + "t.json"});
+    ASSERT_EQ(agreeing.status, 0) << agreeing.output;
+    EXPECT_EQ(loadJson(dir + "t.json")["tick"], 12);
 }
 
 // Typing reaches the edit box that holds the keyboard, through the same path a real keyboard takes.
@@ -267,4 +307,21 @@ TEST(Program, HeadlessClockFollowsTheTicksNotTheWallClock) {
     EXPECT_EQ(eng::Services::nowSeconds(), before + 11) << "600 ticks take a few milliseconds here";
     eng::Services::setClock(nullptr);
     eng::Director::destroyInstance();
+}
+
+// A scripted resize changes the frame as the window's does: the dump shows the new frame and the
+// view it gives, and a recording of the run holds the resize at its tick.
+TEST(Program, ScriptedResizeChangesTheFrameAndIsRecorded) {
+    std::string dir = e2e::freshFolder();
+    e2e::writeFile(dir + "resize.txt", "5 resize 1024 768\n");
+    e2e::Run r =
+        e2e::quorla({"--demo", "--headless", "--window", "1136x640", "--ticks", "10", "--input",
+                     dir + "resize.txt", "--record", dir + "rec.txt", "--dump-tree", dir + "t.json"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    json tree = loadJson(dir + "t.json");
+    EXPECT_EQ(tree["frameSize"], json({1024, 768}));
+    const float visibleWidth = tree["visibleSize"][0];
+    EXPECT_NEAR(visibleWidth, 1024.f / 1.2f, 0.01f) << "640 design rows fill 768 pixels";
+    EXPECT_NE(e2e::readFile(dir + "rec.txt").find("\n5 resize 1024 768\n"), std::string::npos)
+        << e2e::readFile(dir + "rec.txt");
 }

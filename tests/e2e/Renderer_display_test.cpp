@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "E2eSupport.h"
+#include "app/InputScript.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/gl/ShelfPacker.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/TextInput.h"
 
@@ -60,7 +63,7 @@ class Offscreen : public ::testing::Test {
 
 // Pixel (x, y) of a capture, y counted from the top.
 Color4B pixel(const FramePixels& p, int x, int y) {
-    const uint8_t* q = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+    const uint8_t* q = &p.rgba[eng::rgbaOffset(x, y, p.width)];
     return {q[0], q[1], q[2], q[3]};
 }
 
@@ -128,11 +131,11 @@ TEST_F(Offscreen, RunsOnOnePageShareADrawCallAndUploadsOnlyWhenNeeded) {
     RefPtr<Texture> b = Texture::createWithPixels(1, 1, {0, 0, 0, 255}, "black");
     DrawList list;
     for (int i = 0; i < 50; ++i)
-        fill(list, a.get(), BlendMode::Alpha, Rect(i, 0, 4, 4), {255, 255, 255, 255});
+        fill(list, a.get(), BlendMode::Alpha, Rect(static_cast<float>(i), 0, 4, 4), {255, 255, 255, 255});
     for (int i = 0; i < 30; ++i)
-        fill(list, b.get(), BlendMode::Alpha, Rect(i, 10, 4, 4), {255, 255, 255, 255});
+        fill(list, b.get(), BlendMode::Alpha, Rect(static_cast<float>(i), 10, 4, 4), {255, 255, 255, 255});
     for (int i = 0; i < 20; ++i)
-        fill(list, a.get(), BlendMode::Additive, Rect(i, 20, 4, 4), {255, 255, 255, 255});
+        fill(list, a.get(), BlendMode::Additive, Rect(static_cast<float>(i), 20, 4, 4), {255, 255, 255, 255});
     ASSERT_EQ(list.runCount(), 3u);
     draw(list);
     const eng::gl::FrameStats& s = backend.renderer().lastFrameStats();
@@ -215,8 +218,8 @@ TEST_F(Offscreen, AlternatingSmallTexturesAreOneDrawCall) {
     RefPtr<Texture> blue = solid(4, 4, {0, 0, 255, 255});
     DrawList list;
     for (int i = 0; i < 16; ++i)
-        fill(list, i % 2 ? blue.get() : red.get(), BlendMode::Alpha, Rect(i * 10, 30, 10, 40),
-             {255, 255, 255, 255});
+        fill(list, i % 2 ? blue.get() : red.get(), BlendMode::Alpha,
+             Rect(static_cast<float>(i * 10), 30, 10, 40), {255, 255, 255, 255});
     ASSERT_EQ(list.runCount(), 16u);
     for (int frame = 0; frame < 2; ++frame) {
         FramePixels p = draw(list);
@@ -247,8 +250,8 @@ TEST_F(Offscreen, ListsBuiltAfterTheFirstFrameComeInOneRunPerPage) {
     auto build = [&] {
         DrawList list;
         for (int i = 0; i < 16; ++i)
-            fill(list, i % 2 ? blue.get() : red.get(), BlendMode::Alpha, Rect(i * 10, 30, 10, 40),
-                 {255, 255, 255, 255});
+            fill(list, i % 2 ? blue.get() : red.get(), BlendMode::Alpha,
+                 Rect(static_cast<float>(i * 10), 30, 10, 40), {255, 255, 255, 255});
         return list;
     };
     auto expectStripes = [&](const FramePixels& p, Color4B odd, const char* what) {
@@ -326,7 +329,8 @@ TEST_F(Offscreen, FlatColoursLookLikeInterpolatedOnesAndGradientsStillBlend) {
     RefPtr<Texture> t = quadrants();
     DrawList tinted;
     for (int i = 0; i < 8; ++i) {
-        fill(tinted, t.get(), BlendMode::Alpha, Rect(i * 18, i * 9, 40, 30),
+        fill(tinted, t.get(), BlendMode::Alpha,
+             Rect(static_cast<float>(i * 18), static_cast<float>(i * 9), 40, 30),
              {static_cast<uint8_t>(255 - i * 20), static_cast<uint8_t>(100 + i * 15), 200,
               static_cast<uint8_t>(120 + i * 15)});
     }
@@ -453,7 +457,7 @@ TEST_F(Offscreen, ALargeTextureStaysOnItsOwn) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            uint8_t* q = &px[(static_cast<size_t>(y) * w + x) * 4];
+            uint8_t* q = &px[eng::rgbaOffset(x, y, w)];
             q[0] = x < w / 2 ? 255 : 0;  // left half red, right half blue
             q[2] = x < w / 2 ? 0 : 255;
             q[3] = 255;
@@ -487,7 +491,9 @@ TEST_F(Offscreen, PastThePageCapTexturesStandAloneAndStillDraw) {
         return Color4B{static_cast<uint8_t>(i * 6), static_cast<uint8_t>(255 - i * 6),
                        static_cast<uint8_t>(i * 37 % 256), 255};
     };
-    auto cell = [](int i) { return Rect((i % kColumns) * 20, (i / kColumns) * 20, 20, 20); };
+    auto cell = [](int i) {
+        return Rect(static_cast<float>(i % kColumns * 20), static_cast<float>(i / kColumns * 20), 20, 20);
+    };
     auto cellCentre = [](const FramePixels& p, int i) {
         return pixel(p, (i % kColumns) * 20 + 10, kH - 1 - ((i / kColumns) * 20 + 10));
     };
@@ -735,6 +741,7 @@ TEST(ShelfPacker, PlacesNeverOverlapAndFreedRoomIsUsedAgain) {
     constexpr int kSide = 128;
     ShelfPacker packer(kSide);
     std::vector<int> owner(kSide * kSide, -1);  // which held place covers each pixel
+    auto ownerAt = [&owner](int x, int y) -> int& { return owner[static_cast<size_t>(y * kSide + x)]; };
     std::vector<std::pair<int, ShelfPacker::Slot>> held;
     uint32_t r = 99;
     auto next = [&r] {
@@ -755,9 +762,8 @@ TEST(ShelfPacker, PlacesNeverOverlapAndFreedRoomIsUsedAgain) {
             ASSERT_TRUE(s->x >= 0 && s->y >= 0 && s->x + w <= kSide && s->y + h <= kSide) << "step " << step;
             for (int y = s->y; y < s->y + h; ++y) {
                 for (int x = s->x; x < s->x + w; ++x) {
-                    ASSERT_EQ(owner[y * kSide + x], -1)
-                        << "step " << step << " overlaps at " << x << "," << y;
-                    owner[y * kSide + x] = step;
+                    ASSERT_EQ(ownerAt(x, y), -1) << "step " << step << " overlaps at " << x << "," << y;
+                    ownerAt(x, y) = step;
                 }
             }
             held.push_back({step, *s});
@@ -767,7 +773,7 @@ TEST(ShelfPacker, PlacesNeverOverlapAndFreedRoomIsUsedAgain) {
             const ShelfPacker::Slot s = held[i].second;
             packer.release(s);
             for (int y = s.y; y < s.y + s.h; ++y) {
-                for (int x = s.x; x < s.x + s.w; ++x) owner[y * kSide + x] = -1;
+                for (int x = s.x; x < s.x + s.w; ++x) ownerAt(x, y) = -1;
             }
             held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -1016,4 +1022,31 @@ TEST_F(Offscreen, TextEventsOnlyWhileAnEditBoxHoldsTheKeyboard) {
     push(typed("y"));
     backend.pollEvents(ev);
     EXPECT_TRUE(ev.seen.empty()) << ::testing::PrintToString(ev.seen);
+}
+
+// A real resize of the window reaches a recording as a script line, and the window cannot be made
+// smaller than a script's resize line can hold.
+TEST_F(Offscreen, AWindowResizeIsRecordedAsAScriptLine) {
+    eng::Director* d = eng::Director::getInstance();
+    d->setFrameSize(kW, kH);
+    app::RecordingEvents events;
+    events.startRecording();
+    backend.pollEvents(events);  // the size announced after open: no change, nothing recorded
+    EXPECT_TRUE(events.recorded().empty());
+
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 320, 200);
+    backend.pollEvents(events);
+    ASSERT_EQ(events.recorded().size(), 1u);
+    EXPECT_EQ(app::formatEvent(events.recorded()[0]), "0 resize 320 200");
+    EXPECT_EQ(d->getFrameSize(), (eng::Size{320, 200}));
+
+    SDL_SetWindowSize(window, 10, 10);
+    backend.pollEvents(events);
+    ASSERT_EQ(events.recorded().size(), 2u);
+    const std::string line = app::formatEvent(events.recorded()[1]);
+    EXPECT_EQ(line, "0 resize 64 64");
+    EXPECT_EQ(app::parseScript(line + "\n").error, "") << "the recording of it plays";
+    eng::Director::destroyInstance();
 }

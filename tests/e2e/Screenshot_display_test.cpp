@@ -26,7 +26,8 @@ Picture look(const std::string& path) {
     p.height = img.getHeight();
     std::map<uint32_t, size_t> counts;
     const std::vector<uint8_t>& d = img.getData();
-    for (size_t i = 0; i + 3 < d.size(); i += 4) ++counts[d[i] << 16 | d[i + 1] << 8 | d[i + 2]];
+    for (size_t i = 0; i + 3 < d.size(); i += 4)
+        ++counts[uint32_t{d[i]} << 16 | uint32_t{d[i + 1]} << 8 | d[i + 2]];
     size_t most = 0;
     for (const auto& [c, n] : counts) most = std::max(most, n);
     p.colours = counts.size();

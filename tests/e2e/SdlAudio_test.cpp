@@ -16,7 +16,7 @@
 namespace {
 
 // A 16-bit mono WAV of a square wave.
-std::string squareWav(int samples) {
+std::string squareWav(uint32_t samples) {
     auto u32 = [](std::string& s, uint32_t v) {
         for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
     };
@@ -36,7 +36,7 @@ std::string squareWav(int samples) {
     u16(w, 16);
     w += "data";
     u32(w, samples * 2);
-    for (int i = 0; i < samples; ++i) u16(w, static_cast<uint16_t>((i / 25) % 2 ? 12000 : -12000));
+    for (uint32_t i = 0; i < samples; ++i) u16(w, static_cast<uint16_t>((i / 25) % 2 ? 12000 : -12000));
     return w;
 }
 

@@ -26,7 +26,7 @@ struct Rgba {
 };
 
 Rgba pixelAt(const eng::Image& img, int x, int y) {
-    const uint8_t* p = img.getData().data() + (static_cast<size_t>(y) * img.getWidth() + x) * 4;
+    const uint8_t* p = img.getData().data() + eng::rgbaOffset(x, y, img.getWidth());
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -146,9 +146,10 @@ TEST(WindowIcon, GoodFilesLoadAsSurfacesOfTheirSizeAndPixels) {
         ASSERT_EQ(img.getWidth(), c.width);
         const size_t row = static_cast<size_t>(c.width) * 4;
         for (int y = 0; y < c.height; ++y) {
-            const auto* got =
-                static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-            EXPECT_EQ(std::memcmp(got, img.getData().data() + y * row, row), 0) << "row " << y;
+            const auto* got = static_cast<const uint8_t*>(surface->pixels) +
+                              static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+            EXPECT_EQ(std::memcmp(got, img.getData().data() + static_cast<size_t>(y) * row, row), 0)
+                << "row " << y;
         }
     }
 }

@@ -1,19 +1,20 @@
 #pragma once
 // A whole match played headless by a script of touches, for the determinism test and the soak:
 // the script (made from a seed of its own, never from the game's random source), its text form
-// (every bit of every coordinate kept, so a recording replays exactly), a match layer without the
+// (the program's own input script format, read and written by its own parser, every bit of every
+// coordinate kept, so a recording replays exactly), a match layer without the
 // dialogs of the end of a life (whose buttons would otherwise take the script's touches), and a
 // hash of the final state of the arena.
 #include <algorithm>
-#include <cinttypes>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/InputScript.h"
 #include "arena/Food.h"
 #include "arena/FoodType.h"
 #include "arena/Snake.h"
@@ -79,49 +80,48 @@ inline std::vector<TouchEvent> make_script(uint32_t seed, uint64_t ticks, eng::V
     return out;
 }
 
-/// The script as text, one event a line: "<tick> down|move|up <id> <x> <y>", coordinates as
-/// hexadecimal floats so that every bit survives.
+/// The script as text in the program's own input script format (app/InputScript.h: "<tick>
+/// down|move|up <id> <x> <y>", every bit of every coordinate kept), as --record writes it.
 inline std::string to_text(const std::vector<TouchEvent>& events) {
-    std::string out;
-    char line[128];
+    std::vector<app::ScriptEvent> lines;
+    lines.reserve(events.size());
     for (const TouchEvent& e : events) {
-        const char* phase = e.phase == TouchEvent::Phase::Down   ? "down"
-                            : e.phase == TouchEvent::Phase::Move ? "move"
-                                                                 : "up";
-        std::snprintf(line, sizeof line, "%" PRIu64 " %s %d %a %a\n", e.tick, phase, e.id,
-                      static_cast<double>(e.at.x), static_cast<double>(e.at.y));
-        out += line;
+        app::ScriptEvent line;
+        line.tick = e.tick;
+        line.kind = app::ScriptEvent::Kind::Touch;
+        line.phase = e.phase == TouchEvent::Phase::Down   ? eng::TouchPhase::Began
+                     : e.phase == TouchEvent::Phase::Move ? eng::TouchPhase::Moved
+                                                          : eng::TouchPhase::Ended;
+        line.touchId = e.id;
+        line.at = e.at;
+        lines.push_back(line);
     }
-    return out;
+    return app::formatScript("", app::ScriptSettings{}, lines);
 }
 
-/// Reads text written by to_text. False (and `error` set) at the first line that does not parse.
+/// Reads a script through the program's own parser (app::parseScript) into the touches a match
+/// plays. False (and `error` set: "line 2: unknown event 'hop'") at the first line the program
+/// refuses, or at an event that is not a touch down, move or up; `result` is then left as it was.
 inline bool from_text(const std::string& text, std::vector<TouchEvent>& result, std::string& error) {
+    const app::ParsedScript parsed = app::parseScript(text);
+    if (!parsed.error.empty()) {
+        error = "line " + std::to_string(parsed.errorLine) + ": " + parsed.error;
+        return false;
+    }
     std::vector<TouchEvent> out;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.empty()) continue;
-        std::istringstream words(line);
+    for (const app::ScriptEvent& line : parsed.events) {
+        if (line.kind != app::ScriptEvent::Kind::Touch || line.phase == eng::TouchPhase::Cancelled) {
+            error = "tick " + std::to_string(line.tick) + ": " + app::formatEvent(line) +
+                    ": a match script holds touches down, move and up only";
+            return false;
+        }
         TouchEvent e;
-        std::string phase, x, y;
-        if (!(words >> e.tick >> phase >> e.id >> x >> y)) {
-            error = "line " + std::to_string(number) + ": expected <tick> <phase> <id> <x> <y>";
-            return false;
-        }
-        if (phase == "down") {
-            e.phase = TouchEvent::Phase::Down;
-        } else if (phase == "move") {
-            e.phase = TouchEvent::Phase::Move;
-        } else if (phase == "up") {
-            e.phase = TouchEvent::Phase::Up;
-        } else {
-            error = "line " + std::to_string(number) + ": unknown phase '" + phase + "'";
-            return false;
-        }
-        e.at = {std::strtof(x.c_str(), nullptr), std::strtof(y.c_str(), nullptr)};
+        e.tick = line.tick;
+        e.phase = line.phase == eng::TouchPhase::Began   ? TouchEvent::Phase::Down
+                  : line.phase == eng::TouchPhase::Moved ? TouchEvent::Phase::Move
+                                                         : TouchEvent::Phase::Up;
+        e.id = line.touchId;
+        e.at = line.at;
         out.push_back(e);
     }
     result.swap(out);
@@ -154,18 +154,17 @@ class BareMatch : public GameScene {
     }
 };
 
-/// FNV-1a over the bytes of values.
+/// FNV-1a over the bytes of values. Integers go in as fixed-width types only, so that the hash is
+/// the same wherever int, long and size_t differ in width: a long or a size_t that is not 64 bits
+/// wide matches no overload and does not compile.
 class Hash {
   public:
-    template <class T>
-    void add(const T& v) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &v, sizeof(T));
-        for (unsigned char b : bytes) {
-            value_ ^= b;
-            value_ *= 0x100000001b3ULL;
-        }
-    }
+    void add(int32_t v) { bytes(v); }
+    void add(int64_t v) { bytes(v); }
+    void add(uint64_t v) { bytes(v); }
+    void add(bool v) { bytes(v); }
+    void add(char v) { bytes(v); }
+    void add(float v) { bytes(v); }
     void add(const std::string& s) {
         add(static_cast<uint64_t>(s.size()));
         for (char c : s) add(c);
@@ -177,6 +176,15 @@ class Hash {
     [[nodiscard]] uint64_t value() const { return value_; }
 
   private:
+    template <class T>
+    void bytes(const T& v) {
+        unsigned char raw[sizeof(T)];
+        std::memcpy(raw, &v, sizeof(T));
+        for (unsigned char b : raw) {
+            value_ ^= b;
+            value_ *= 0x100000001b3ULL;
+        }
+    }
     uint64_t value_ = 0xcbf29ce484222325ULL;
 };
 

@@ -65,7 +65,9 @@ class StageFixture : public ScreenFixture {
     /// A finger down at `from`, moved by (dx, 0) in `steps` moves, and up there.
     void drag(eng::Vec2 from, float dx, int steps = 4) {
         harness->touchBegan(0, from);
-        for (int i = 1; i <= steps; ++i) harness->touchMoved(0, from + eng::Vec2(dx * i / steps, 0.f));
+        for (int i = 1; i <= steps; ++i)
+            harness->touchMoved(
+                0, from + eng::Vec2(dx * static_cast<float>(i) / static_cast<float>(steps), 0.f));
         harness->touchEnded(0, from + eng::Vec2(dx, 0.f));
     }
     /// Runs ticks until no fade runs, then one more.

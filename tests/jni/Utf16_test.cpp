@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", 4},
         Utf8Case{"F5 and FF never start a sequence", "\xF5\xFF", u"\uFFFD\uFFFD", 2},
         Utf8Case{"good text after a bad byte survives", "\xFF\xE8\x9B\x87", u"\uFFFD\u86C7", 1}),
-    [](const ::testing::TestParamInfo<Utf8Case>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Utf8Case>& param) { return "case" + std::to_string(param.index); });
 
 TEST(Utf16ToUtf8, RoundTripsEveryPlane) {
     const std::string text = "A\xC3\xA9\xE8\x9B\x87\xF0\x9F\x90\x8D\xF4\x8F\xBF\xBF";

@@ -92,14 +92,14 @@ void writeAtlas(Output& out, const std::string& base, std::vector<Frame> frames)
     Image sheet;
     sheet.width = bestW;
     sheet.height = bestH;
-    sheet.rgba.assign(static_cast<size_t>(bestW) * bestH * 4, 0);
+    sheet.rgba.assign(rgbaBytes(bestW, bestH), 0);
     std::map<std::string, FrameRecord> records;
     const std::string png = base + ".png", plist = base + ".plist";
     for (size_t i = 0; i < frames.size(); ++i) {
         const Image& im = frames[i].image;
         for (int y = 0; y < im.height; ++y) {
-            std::memcpy(&sheet.rgba[((static_cast<size_t>(best[i].y) + y) * bestW + best[i].x) * 4],
-                        &im.rgba[static_cast<size_t>(y) * im.width * 4], static_cast<size_t>(im.width) * 4);
+            std::memcpy(&sheet.rgba[rgbaOffset(best[i].x, best[i].y + y, bestW)],
+                        &im.rgba[rgbaOffset(0, y, im.width)], rgbaBytes(im.width, 1));
         }
         records[frames[i].name] = FrameRecord{plist, png, best[i].x, best[i].y, im.width, im.height};
     }

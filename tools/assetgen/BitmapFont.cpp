@@ -234,12 +234,11 @@ void writeBitmapFont(Output& out, const BitmapFontStyle& style) {
     Image page;
     page.width = pw;
     page.height = ph;
-    page.rgba.assign(static_cast<size_t>(pw) * ph * 4, 0);
+    page.rgba.assign(rgbaBytes(pw, ph), 0);
     for (const Glyph& g : glyphs) {
         for (int y = 0; y < g.image.height; ++y) {
-            std::memcpy(&page.rgba[((static_cast<size_t>(g.y) + y) * pw + g.x) * 4],
-                        &g.image.rgba[static_cast<size_t>(y) * g.image.width * 4],
-                        static_cast<size_t>(g.image.width) * 4);
+            std::memcpy(&page.rgba[rgbaOffset(g.x, g.y + y, pw)],
+                        &g.image.rgba[rgbaOffset(0, y, g.image.width)], rgbaBytes(g.image.width, 1));
         }
     }
     const std::string pageName = style.name + ".png";

@@ -24,17 +24,17 @@ Canvas::~Canvas() {
 Image Canvas::toImage() const {
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
+    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface_));  // > 0: a live surface
     Image img;
     img.width = width_;
     img.height = height_;
-    img.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+    img.rgba.resize(rgbaBytes(width_, height_));
     for (int y = 0; y < height_; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < width_; ++x) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
-            uint8_t* o = &img.rgba[(static_cast<size_t>(y) * width_ + x) * 4];
+            uint8_t* o = &img.rgba[rgbaOffset(x, y, width_)];
             if (a == 0) {
                 o[0] = o[1] = o[2] = o[3] = 0;
                 continue;
@@ -49,20 +49,20 @@ Image Canvas::toImage() const {
     }
     // Colour bleed: a few passes spread visible colours into the transparent border around shapes.
     const int w = width_, h = height_;
-    std::vector<uint8_t> filled(static_cast<size_t>(w) * h);
+    std::vector<uint8_t> filled(rgbaBytes(w, h) / 4);
     for (size_t i = 0; i < filled.size(); ++i) filled[i] = img.rgba[i * 4 + 3] != 0;
     for (int pass = 0; pass < 3; ++pass) {
         std::vector<std::pair<size_t, uint32_t>> updates;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                const size_t i = static_cast<size_t>(y) * w + x;
+                const size_t i = rgbaOffset(x, y, w) / 4;
                 if (filled[i]) continue;
                 uint32_t sr = 0, sg = 0, sb = 0, n = 0;
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = x + dx, ny = y + dy;
                         if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                        const size_t j = static_cast<size_t>(ny) * w + nx;
+                        const size_t j = rgbaOffset(nx, ny, w) / 4;
                         if (!filled[j]) continue;
                         sr += img.rgba[j * 4];
                         sg += img.rgba[j * 4 + 1];
@@ -166,11 +166,11 @@ cairo_surface_t* surfaceFromImage(const Image& image) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
+    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(s));  // > 0: a live surface
     for (int y = 0; y < image.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < image.width; ++x) {
-            const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            const uint8_t* p = &image.rgba[rgbaOffset(x, y, image.width)];
             const uint32_t a = p[3];
             const uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
             row[x] = (a << 24) | (r << 16) | (g << 8) | b;

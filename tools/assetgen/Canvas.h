@@ -3,6 +3,7 @@
 // straight-alpha RGBA8 that the game's renderer expects.
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,13 @@ struct Image {
     int height = 0;
     std::vector<uint8_t> rgba;
 };
+
+/// Bytes of a w x h RGBA picture (sizes are never negative).
+inline size_t rgbaBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+/// Offset in bytes of pixel (x, y) in RGBA rows of `rowPixels` pixels (all three never negative).
+inline size_t rgbaOffset(int x, int y, int rowPixels) {
+    return (static_cast<size_t>(y) * static_cast<size_t>(rowPixels) + static_cast<size_t>(x)) * 4;
+}
 
 class Canvas {
 public:

@@ -109,7 +109,7 @@ std::vector<char32_t> decodeUtf8(const std::string& s) {
     std::vector<char32_t> out;
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        int n = 0;
+        size_t n = 0;
         char32_t cp = 0;
         if (c < 0x80) {
             cp = c;
@@ -133,13 +133,13 @@ std::vector<char32_t> decodeUtf8(const std::string& s) {
             break;
         }
         bool ok = true;
-        for (int k = 1; k < n; ++k) {
+        for (size_t k = 1; k < n; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
             if ((cc >> 6) != 2) ok = false;
             cp = (cp << 6) | (cc & 0x3f);
         }
         out.push_back(ok ? cp : 0xfffd);
-        i += ok ? n : 1;
+        i += ok ? n : size_t{1};
     }
     return out;
 }

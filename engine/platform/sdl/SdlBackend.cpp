@@ -154,12 +154,14 @@ bool SdlBackend::createWindowAndContext(const BackendConfig& config, gl::Context
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    const std::string title = config.title.empty() ? Services::programName() : config.title;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                config.windowWidth, config.windowHeight, flags);
     if (!window_) {
         log("sdl: no window for %s (%s)", kindName(kind), SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, config.minWindowWidth, config.minWindowHeight);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         log("sdl: no %s context (%s)", kindName(kind), SDL_GetError());

@@ -21,7 +21,7 @@ std::vector<int> fireTicks(float interval, int n, float delay = 0.f) {
     int tick = 0;
     int key = 0;
     s.schedule([&](float) { fired.push_back(tick); }, &key, "t", interval, Scheduler::kRepeatForever, delay);
-    for (tick = 1; tick <= n; ++tick) s.tick(static_cast<float>(Scheduler::kTickSeconds));
+    for (tick = 1; tick <= n; ++tick) s.tick(static_cast<float>(eng::kTickSeconds));
     return fired;
 }
 
@@ -55,7 +55,7 @@ TEST(Scheduler, DelayComesBeforeTheFirstFireAndOneShotsFireOnce) {
     Scheduler s;
     int key = 0, count = 0;
     s.schedule([&](float) { ++count; }, &key, "once", 0.f, 1, 0.5f);
-    for (int i = 0; i < 120; ++i) s.tick(static_cast<float>(Scheduler::kTickSeconds));
+    for (int i = 0; i < 120; ++i) s.tick(static_cast<float>(eng::kTickSeconds));
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(s.isScheduled("once", &key));
 }
@@ -67,7 +67,7 @@ TEST(Scheduler, TimersOfATickFireInTheOrderTheyWereScheduled) {
     s.schedule([&](float) { order.push_back("b-update"); }, &b, "update", 0.f);
     s.schedule([&](float) { order.push_back("a-update"); }, &a, "update", 0.f);
     s.schedule([&](float) { order.push_back("b-sim"); }, &b, "sim", 0.f);
-    s.tick(static_cast<float>(Scheduler::kTickSeconds));
+    s.tick(static_cast<float>(eng::kTickSeconds));
     EXPECT_EQ(order, (std::vector<std::string>{"b-update", "a-update", "b-sim"}));
 }
 
@@ -84,8 +84,8 @@ TEST(Scheduler, ChangesDuringATickAreSafe) {
         },
         &a, "a", 0.f);
     s.schedule([&](float) { order.push_back("b"); }, &b, "b", 0.f);
-    s.tick(static_cast<float>(Scheduler::kTickSeconds));
-    s.tick(static_cast<float>(Scheduler::kTickSeconds));
+    s.tick(static_cast<float>(eng::kTickSeconds));
+    s.tick(static_cast<float>(eng::kTickSeconds));
     EXPECT_EQ(order, (std::vector<std::string>{"a", "c"}));
 }
 
@@ -93,14 +93,14 @@ TEST(Scheduler, PausedTargetsDoNotAccumulateTime) {
     Scheduler s;
     int t = 0, count = 0;
     s.schedule([&](float) { ++count; }, &t, "x", 0.05f);
-    s.tick(static_cast<float>(Scheduler::kTickSeconds));
+    s.tick(static_cast<float>(eng::kTickSeconds));
     s.pauseTarget(&t);
-    for (int i = 0; i < 10; ++i) s.tick(static_cast<float>(Scheduler::kTickSeconds));
+    for (int i = 0; i < 10; ++i) s.tick(static_cast<float>(eng::kTickSeconds));
     EXPECT_EQ(count, 0);
     s.resumeTarget(&t);
-    s.tick(static_cast<float>(Scheduler::kTickSeconds));
+    s.tick(static_cast<float>(eng::kTickSeconds));
     EXPECT_EQ(count, 0);
-    s.tick(static_cast<float>(Scheduler::kTickSeconds));
+    s.tick(static_cast<float>(eng::kTickSeconds));
     EXPECT_EQ(count, 1);
 }
 

@@ -62,19 +62,19 @@ TEST(FrameLoop, JitterAroundSixtyHertzGivesOneTickPerFrame) {
     FakeClockLoop f;
     const double jitter[] = {+0.0003, -0.0003, +0.0001, -0.0002, +0.0002, -0.0001};
     for (int i = 0; i < 600; ++i) {
-        f.now += FrameLoop::kTickSeconds + jitter[i % 6];
+        f.now += eng::kTickSeconds + jitter[i % 6];
         ASSERT_EQ(f.loop.advance(), 1) << "frame " << i;
     }
 }
 
 TEST(FrameLoop, StallRunsAtMostTheCapThenCarriesOnNormally) {
     FakeClockLoop f;
-    f.frames(60, FrameLoop::kTickSeconds);
+    f.frames(60, eng::kTickSeconds);
     f.now += 3.0;  // the machine stopped for three seconds
     EXPECT_EQ(f.loop.advance(), FrameLoop::kDefaultMaxTicksPerFrame);
     EXPECT_GT(f.loop.getDroppedTicks(), 150u);
     // No spiral: the next frames are ordinary ones again.
-    EXPECT_EQ(f.frames(60, FrameLoop::kTickSeconds), 60);
+    EXPECT_EQ(f.frames(60, eng::kTickSeconds), 60);
 
     f.loop.setMaxTicksPerFrame(2);
     f.now += 0.5;
@@ -90,16 +90,16 @@ TEST(FrameLoop, SlowFramesCatchUpWithinTheCap) {
 
 TEST(FrameLoop, PauseStopsTicksAndPausedTimeIsNeverMadeUp) {
     FakeClockLoop f;
-    f.frames(30, FrameLoop::kTickSeconds);
+    f.frames(30, eng::kTickSeconds);
     f.loop.pause();
     f.loop.pause();  // a second focus-loss event calls the hook once only
-    EXPECT_EQ(f.frames(120, FrameLoop::kTickSeconds), 0);
+    EXPECT_EQ(f.frames(120, eng::kTickSeconds), 0);
     f.now += 10.0;
     f.loop.resume();
     f.loop.resume();
     EXPECT_EQ(f.hooks, (std::vector<std::string>{"background", "foreground"}));
     EXPECT_EQ(f.loop.advance(), 0) << "resuming does not catch up the paused time";
-    EXPECT_EQ(f.frames(60, FrameLoop::kTickSeconds), 60);
+    EXPECT_EQ(f.frames(60, eng::kTickSeconds), 60);
     EXPECT_EQ(f.loop.getDroppedTicks(), 0u);
 }
 
@@ -121,5 +121,5 @@ TEST(FrameLoop, ClockGoingBackwardsOwesNothing) {
     FakeClockLoop f;
     f.now -= 5.0;
     EXPECT_EQ(f.loop.advance(), 0);
-    EXPECT_EQ(f.frames(60, FrameLoop::kTickSeconds), 60);
+    EXPECT_EQ(f.frames(60, eng::kTickSeconds), 60);
 }

@@ -8,6 +8,7 @@
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
 
 using namespace eng;
 
@@ -167,14 +168,14 @@ TEST_F(LabelTest, GlyphsAreRasterisedIntoOneSharedPageAndTinted) {
     // The page really holds ink where the 'H' quad samples.
     const Texture& page = *la.runs()[0].texture;
     const Quad& h = la.quads()[0];
-    int x0 = static_cast<int>(h.tl.u * page.getPixelsWide()),
-        x1 = static_cast<int>(h.tr.u * page.getPixelsWide());
-    int y0 = static_cast<int>(h.tl.v * page.getPixelsHigh()),
-        y1 = static_cast<int>(h.bl.v * page.getPixelsHigh());
+    const auto wide = static_cast<float>(page.getPixelsWide()),
+               high = static_cast<float>(page.getPixelsHigh());
+    int x0 = static_cast<int>(h.tl.u * wide), x1 = static_cast<int>(h.tr.u * wide);
+    int y0 = static_cast<int>(h.tl.v * high), y1 = static_cast<int>(h.bl.v * high);
     unsigned ink = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x)
-            ink += page.getPixels()[(static_cast<size_t>(y) * page.getPixelsWide() + x) * 4 + 3];
+            ink += page.getPixels()[eng::rgbaOffset(x, y, page.getPixelsWide()) + 3];
     }
     EXPECT_GT(ink, 255u * 10u);
 

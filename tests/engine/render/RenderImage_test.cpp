@@ -135,7 +135,7 @@ TEST_F(ImageTest, TextureCacheSharesOneTexturePerFile) {
     EXPECT_EQ(cache->getTextureCount(), 1u);
 
     // A texture a node still holds survives removeUnusedTextures; one held by nobody goes.
-    RefPtr<Texture> held = cache->addImage("font.png");
+    RefPtr<Texture> held(cache->addImage("font.png"));
     cache->removeTextureForKey("atlas.png");
     EXPECT_EQ(cache->getTextureForKey("atlas.png"), nullptr);
     cache->addImage("atlas.png");

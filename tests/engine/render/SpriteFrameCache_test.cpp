@@ -269,7 +269,7 @@ TEST_F(SpriteFrameCacheTest, LoadedFilesAreReadOnceAndRemovedByFile) {
 
 TEST_F(SpriteFrameCacheTest, RemoveUnusedKeepsFramesThatSomeoneHolds) {
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas3.plist"));
-    RefPtr<SpriteFrame> held = cache()->getSpriteFrameByName("plain3.png");
+    RefPtr<SpriteFrame> held(cache()->getSpriteFrameByName("plain3.png"));
     cache()->removeUnusedSpriteFrames();
     EXPECT_EQ(cache()->getSpriteFrameByName("plain3.png"), held.get());
     EXPECT_EQ(cache()->getSpriteFrameByName("turned3.png"), nullptr);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 
 namespace fs = std::filesystem;
 using eng::LogCapture;
@@ -827,20 +828,26 @@ TEST(SettingsStoreInstance, UnusableFolderFallsBackToMemory) {
     SettingsStore::setDataFolder("");
 }
 
-TEST(SettingsStoreInstance, DefaultDataFolderFollowsXdg) {
+// The folder is named after the program: the game names itself "quorla" at start-up.
+TEST(SettingsStoreInstance, DefaultDataFolderFollowsXdgAndTheProgramName) {
     auto saved = [](const char* name) {
         const char* v = std::getenv(name);
         return v ? std::optional<std::string>(v) : std::nullopt;
     };
     const auto xdg = saved("XDG_DATA_HOME");
     const auto home = saved("HOME");
+    const std::string program = eng::Services::programName();
     ::setenv("HOME", "/home/tester", 1);
+    ASSERT_TRUE(eng::Services::setProgramName("quorla"));
     ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
     EXPECT_EQ(SettingsStore::defaultDataFolder(), "/xdg/data/quorla");
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
     EXPECT_EQ(SettingsStore::defaultDataFolder(), "/home/tester/.local/share/quorla");
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(SettingsStore::defaultDataFolder(), "/home/tester/.local/share/quorla");
+    ASSERT_TRUE(eng::Services::setProgramName("other-game"));
+    EXPECT_EQ(SettingsStore::defaultDataFolder(), "/home/tester/.local/share/other-game");
+    ASSERT_TRUE(eng::Services::setProgramName(program));
     auto restore = [](const char* name, const std::optional<std::string>& v) {
         if (v) {
             ::setenv(name, v->c_str(), 1);

@@ -34,11 +34,11 @@ class EditBoxTest : public ui_test::UiTest {
         UiTest::TearDown();
     }
     /// A 200 x 40 box whose lower-left corner is at (100, 100), on the stage.
-    RefPtr<EditBox> addBox(Recorder* r = nullptr) {
+    RefPtr<EditBox> addBox(Recorder* delegate = nullptr) {
         RefPtr<EditBox> box = EditBox::create(Size(200, 40));
         box->setAnchorPoint({0, 0});
         box->setPosition(100, 100);
-        box->setDelegate(r);
+        box->setDelegate(delegate);
         scene_->addChild(box);
         return box;
     }

@@ -67,7 +67,7 @@ TEST_F(LoadingBarTest, TheDrawnQuadCoversTheFilledPartOnly) {
 
     // Filling up in the steps of the loading screen never leaves the bounds of the image.
     for (int step = 0; step <= 125; ++step) {
-        bar->setPercent(std::floor(step * 0.8f));
+        bar->setPercent(std::floor(static_cast<float>(step) * 0.8f));
         const Rect& r = bar->getBarSprite()->getTextureRect();
         EXPECT_GE(r.origin.x, 0.f);
         EXPECT_LE(r.getMaxX(), 200.f);

@@ -180,9 +180,9 @@ TEST_F(ContactTest, ADeadSnakeLeavesBigFoodForNineteenSegmentsInTwenty) {
         EXPECT_EQ(arena->food_count, count_before);  // big food is not counted
         // Each food lies within half a food size of a segment it came from, in segment order.
         const float reach = 0.5f * data->get_food_height() + 1e-3f;
-        auto near = [reach](const Food* food, eng::Vec2 p) {
-            return std::fabs(food->getPositionX() - p.x) <= reach &&
-                   std::fabs(food->getPositionY() - p.y) <= reach;
+        auto near = [reach](const Food* food, eng::Vec2 at) {
+            return std::fabs(food->getPositionX() - at.x) <= reach &&
+                   std::fabs(food->getPositionY() - at.y) <= reach;
         };
         size_t seg = 0;
         for (size_t f = before; f < group(skin)->getChildrenCount(); ++f) {

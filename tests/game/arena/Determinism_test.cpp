@@ -97,12 +97,16 @@ TEST_F(DeterminismTest, ARecordedMatchReplaysToTheSameState) {
     ASSERT_LT(damaged.size(), read.size());
     EXPECT_NE(run(damaged).hash, played.hash);
 
-    // A broken line is refused with its number, and what was read before is kept as it was.
+    // A broken line is refused with its number, as the program refuses it, and what was read
+    // before is kept as it was.
     EXPECT_FALSE(scripted::from_text("12 down 1 0x1p+4 0x1p+5\n13 hop 1 0x1p+4 0x1p+5\n", read, error));
-    EXPECT_EQ(error, "line 2: unknown phase 'hop'");
+    EXPECT_EQ(error, "line 2: unknown event 'hop'");
     EXPECT_EQ(read, recorded);
     EXPECT_FALSE(scripted::from_text("12 down 1 0x1p+4\n", read, error));
-    EXPECT_EQ(error, "line 1: expected <tick> <phase> <id> <x> <y>");
+    EXPECT_EQ(error, "line 1: 'down' takes <id> <x> <y>");
+    EXPECT_FALSE(scripted::from_text("12 down 1 16 32\n14 key Left down\n", read, error));
+    EXPECT_EQ(error, "tick 14: 14 key Left down: a match script holds touches down, move and up only");
+    EXPECT_EQ(read, recorded);
 }
 
 }  // namespace

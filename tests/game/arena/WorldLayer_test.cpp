@@ -204,7 +204,9 @@ TEST_F(ArenaTest, ConstructionLaysOutNineTilesTheMaskAndTheContainers) {
         EXPECT_EQ(tiles, 9);
         for (int r = 0; r < 3; ++r) {
             for (int col = 0; col < 3; ++col) {
-                EXPECT_EQ(centres.count({size.width * (col + 0.5f), size.height * (r + 0.5f)}), 1u)
+                EXPECT_EQ(centres.count({size.width * (static_cast<float>(col) + 0.5f),
+                                         size.height * (static_cast<float>(r) + 0.5f)}),
+                          1u)
                     << r << "," << col;
             }
         }

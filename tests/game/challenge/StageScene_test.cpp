@@ -141,7 +141,8 @@ TEST_F(StageSceneTest, ButtonsArrowsAndDotsSitOnTheScreenOfEveryShape) {
         EXPECT_NEAR(centreOf(right).y, o.y + 0.5125f * v.height, 0.01f);
         for (int i = 1; i <= 12; ++i) {
             auto* dot = stage_menu()->getChildByTag(StageScene::kDotTagBase + i);
-            EXPECT_NEAR(centreOf(dot).x, o.x + v.width * (0.10991197f + 0.06f * i), 0.01f);
+            EXPECT_NEAR(centreOf(dot).x, o.x + v.width * (0.10991197f + 0.06f * static_cast<float>(i)),
+                        0.01f);
             EXPECT_NEAR(centreOf(dot).y, o.y + 0.12f * v.height, 0.01f);
             EXPECT_NEAR(dot->getScaleX(), f, 1e-4f);
         }
@@ -209,7 +210,7 @@ TEST_F(StageSceneTest, SwipesTurnOnePageOrSnapBackAndNeverStartALevel) {
         harness->touchBegan(0, from);
         EXPECT_FALSE(stage()->tap_allowed);
         harness->touchMoved(0, from + eng::Vec2(0.5f * c.dx, 0.f));
-        EXPECT_NEAR(offset(), -W() * c.page + 0.5f * c.dx, 0.01f);
+        EXPECT_NEAR(offset(), -W() * static_cast<float>(c.page) + 0.5f * c.dx, 0.01f);
         harness->touchMoved(0, from + eng::Vec2(c.dx, 0.f));
         harness->touchEnded(0, from + eng::Vec2(c.dx, 0.f));
 
@@ -217,7 +218,7 @@ TEST_F(StageSceneTest, SwipesTurnOnePageOrSnapBackAndNeverStartALevel) {
         EXPECT_EQ(data->get_current_page(), c.expected) << "a swipe keeps the page in the store";
         EXPECT_FALSE(stage()->tap_allowed);
         harness->runTicks(16);
-        EXPECT_NEAR(offset(), -W() * c.expected, 0.01f);
+        EXPECT_NEAR(offset(), -W() * static_cast<float>(c.expected), 0.01f);
         EXPECT_EQ(level_scene(), nullptr) << "a drag that ends on a button starts nothing";
         EXPECT_TRUE(stage()->can_move);
         expect_dot_of(c.expected);

@@ -235,7 +235,7 @@ TEST_F(ReviveDialogTest, ReviveRestartsTheClockOutsideInfiniteModeAndTheMusic) {
         kill_player(arena);
         EXPECT_FALSE(match->isScheduled("update_time"));
         EXPECT_FALSE(data->get_is_living());
-        dialog = offer();
+        dialog.reset(offer());
         ASSERT_NE(dialog, nullptr);
 
         dialog->watch_over();
@@ -275,7 +275,7 @@ TEST_F(ReviveDialogTest, ReviveRestoresTheSnakeAtSizeOneWithARedName) {
     before->scale = 1.6f;
     const int nodes = before->node_count;
     kill_player(arena);
-    dialog = offer();
+    dialog.reset(offer());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->get_node_count(), nodes);
     dialog->watch_over();
@@ -296,7 +296,7 @@ TEST_F(ReviveDialogTest, OnlyOneOfferPerMatch) {
     ASSERT_NO_FATAL_FAILURE(start_match());
     player()->length = 150;
     kill_player(arena);
-    dialog = offer();
+    dialog.reset(offer());
     ASSERT_NE(dialog, nullptr);
     dialog->watch_over();
     dialog->revive();
@@ -315,7 +315,7 @@ TEST_F(ReviveDialogTest, ClosingEndsTheMatchWithTheDeadSnakesValues) {
     player()->length = 1500;
     player()->kills = 7;
     kill_player(arena);
-    dialog = offer();
+    dialog.reset(offer());
     ASSERT_NE(dialog, nullptr);
     host.clear();
     tap(ReviveDialog::kCloseTag);

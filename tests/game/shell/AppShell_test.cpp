@@ -20,6 +20,7 @@
 #include "shell/AudioManager.h"
 #include "shell/GlobalSchedule.h"
 #include "shell/LoadingScene.h"
+#include "shell/NativeBridge.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class AppShellTest : public GameFixture {
     }
     // Writes a plain image of a size into the data folder and puts the folder on the search path.
     void writeImage(const std::string& name, int w, int h) {
-        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 200);
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 200);
         ASSERT_TRUE(eng::savePng(dataDir + "/" + name, w, h, rgba.data(), false));
         eng::FileUtils::setSearchPaths({dataDir, QUORLA_ASSETS_DIR});
     }
@@ -282,6 +283,27 @@ TEST_F(AppShellTest, HostCallbacksAreDeliveredByTheTicksAfterLaunch) {
     ticksUntil([&] { return loaded(); });
     const int coins = GameDataManager::getInstance()->get_coin_num();
     NativeBridge::onAdRewardDismissed(0);
-    harness->runTicks(1);
+    AppShell::tick();
     EXPECT_EQ(GameDataManager::getInstance()->get_coin_num(), coins + 50);
+}
+
+// The program's one tick, as every platform runs it: the host's queued callbacks first, then the
+// input of the tick (which sees their effect and the ticks run so far), then one director tick.
+TEST_F(AppShellTest, OneTickDeliversHostCallbacksThenTheInputThenRunsTheDirector) {
+    launch();
+    ticksUntil([&] { return loaded(); });
+    GameDataManager* data = GameDataManager::getInstance();
+    const int coins = data->get_coin_num();
+    const uint64_t before = harness->director()->getTickCount();
+    NativeBridge::onAdRewardDismissed(0);
+    int inputs = 0;
+    AppShell::tick([&](uint64_t ticksRun) {
+        ++inputs;
+        EXPECT_EQ(ticksRun, before);
+        EXPECT_EQ(data->get_coin_num(), coins + 50) << "the reward came before the input";
+        EXPECT_EQ(harness->director()->getTickCount(), before) << "the director ticks after the input";
+    });
+    EXPECT_EQ(inputs, 1);
+    EXPECT_EQ(harness->director()->getTickCount(), before + 1);
+    EXPECT_EQ(NativeBridge::pendingCount(), 0u);
 }

@@ -14,6 +14,7 @@
 #include "GameFixture.h"
 #include "data/GameDataManager.h"
 #include "engine/core/Log.h"
+#include "shell/AppShell.h"
 
 using Call = RecordingHost::Call;
 
@@ -126,8 +127,7 @@ TEST_F(NativeBridgeTest, HostEntriesWaitForTheFrameLoop) {
     EXPECT_EQ(data->get_coin_num(), coins);  // nothing happens outside the frame loop
     EXPECT_EQ(NativeBridge::getLastShowInterAdTime(), -1);
 
-    NativeBridge::installTickDelivery();
-    harness->runTicks(1);
+    AppShell::tick();
     EXPECT_EQ(NativeBridge::pendingCount(), 0u);
     EXPECT_EQ(data->get_coin_num(), coins + 50);
     EXPECT_EQ(NativeBridge::getLastShowInterAdTime(), now);

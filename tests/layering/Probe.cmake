@@ -1,0 +1,71 @@
+# Compiles one #include line with the exact flags of a real source of a target (its entry in the
+# build's compile_commands.json) and checks the outcome: the header is reached, or it is not found.
+# Run by CTest as: cmake -DCOMMANDS=<compile_commands.json> -DSOURCE=<source of the target>
+#   -DHEADER=<name as written> -DFORM=quote|angle -DEXPECT=reach|blocked -DWORK=<scratch folder> -P Probe.cmake
+foreach(var COMMANDS SOURCE HEADER FORM EXPECT WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "probe: ${var} is not set")
+  endif()
+endforeach()
+
+file(READ ${COMMANDS} json)
+string(FIND "${json}" "\"file\": \"${SOURCE}\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "probe: ${SOURCE} has no entry in ${COMMANDS}")
+endif()
+# CMake writes one entry per "{" ... "}" pair of lines; a brace inside a command is never at a line's start.
+string(SUBSTRING "${json}" 0 ${at} head)
+string(FIND "${head}" "\n{" begin REVERSE)
+string(SUBSTRING "${json}" ${begin} -1 tail)
+string(FIND "${tail}" "\n}" length)
+math(EXPR length "${length} + 2")
+string(SUBSTRING "${tail}" 0 ${length} entry)
+string(JSON command GET "${entry}" command)
+string(JSON directory GET "${entry}" directory)
+
+# The same command on a one-line source, checked for syntax only (no object file is written).
+if(FORM STREQUAL "angle")
+  set(line "#include <${HEADER}>")
+else()
+  set(line "#include \"${HEADER}\"")
+endif()
+set(probe ${WORK}/probe.cpp)
+file(WRITE ${probe} "${line}\n")
+separate_arguments(words UNIX_COMMAND "${command}")
+set(args "")
+set(skip_next FALSE)
+foreach(word IN LISTS words)
+  if(skip_next)
+    set(skip_next FALSE)
+  elseif(word STREQUAL "-o" OR word STREQUAL "-MF" OR word STREQUAL "-MT" OR word STREQUAL "-MQ")
+    set(skip_next TRUE)
+  elseif(word STREQUAL "-c" OR word STREQUAL "-MD" OR word STREQUAL "-MMD" OR word STREQUAL "${SOURCE}")
+    # the real source and its object file are not part of the probe
+  else()
+    list(APPEND args "${word}")
+  endif()
+endforeach()
+list(APPEND args -fsyntax-only ${probe})
+execute_process(COMMAND ${args} WORKING_DIRECTORY ${directory} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                ERROR_VARIABLE out)
+
+cmake_path(GET SOURCE FILENAME source_name)
+if(EXPECT STREQUAL "reach")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "probe: ${line} should compile with the flags of ${source_name}, but:\n${out}")
+  endif()
+  message(STATUS "probe: ${line} compiles with the flags of ${source_name}")
+elseif(EXPECT STREQUAL "blocked")
+  if(status EQUAL 0)
+    message(FATAL_ERROR "probe: ${line} compiled with the flags of ${source_name}: the layering lets it through")
+  endif()
+  # gcc: "fatal error: x.h: No such file or directory"; clang: "fatal error: 'x.h' file not found".
+  string(REPLACE "." "\\." header_re "${HEADER}")
+  if(NOT out MATCHES "${header_re}'?:? (No such file or directory|file not found)")
+    message(FATAL_ERROR "probe: ${line} failed with the flags of ${source_name}, but not because the header "
+                        "was out of reach:\n${out}")
+  endif()
+  message(STATUS "probe: ${line} is out of reach of ${source_name}, as it should be:\n${out}")
+else()
+  message(FATAL_ERROR "probe: EXPECT must be reach or blocked, not ${EXPECT}")
+endif()
