@@ -96,7 +96,8 @@ TEST(Reproducible, AUsedDataFolderPlaysTheSameMatchAsAFreshOne) {
     {
         std::unique_ptr<eng::SettingsStore> store = eng::SettingsStore::open(used);
         ASSERT_NE(store, nullptr);
-        EXPECT_EQ(store->getString("setted_name", ""), "Mia 小龙") << "the used folder holds the player's name";
+        EXPECT_EQ(store->getString("setted_name", ""), "Mia 小龙")
+            << "the used folder holds the player's name";
     }
 
     const std::vector<std::string> fresh = playMatch(e2e::freshFolder(), dir, "fresh", steering());
