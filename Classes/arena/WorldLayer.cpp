@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "arena/ArenaArt.h"
+#include "arena/ArenaWatcher.h"
 #include "arena/Food.h"
 #include "arena/FoodType.h"
 #include "arena/Snake.h"
@@ -15,9 +16,6 @@
 #include "engine/core/Tick.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "match/GameScene.h"
-#include "match/ScoreLayer.h"
-#include "match/ScreenHooks.h"
 #include "shell/AudioManager.h"
 
 namespace {
@@ -528,21 +526,22 @@ std::string WorldLayer::snake_name(bool is_player) {
 }
 
 void WorldLayer::bite(const arena::SnakeState& state, int) {
-    if (state.tag != Snake::kPlayerTag || !dynamic_cast<MatchLayerHook*>(getParent())) return;
-    Snake* view = snake_layer->getChildByTag<Snake>(state.tag);
-    auto* score = getParent()->getChildByTag<ScoreLayer>(screen_tags::kScoreLayer);
-    if (!view || !score) return;
+    auto* watcher = dynamic_cast<ArenaWatcher*>(getParent());
+    Snake* view =
+        state.tag == Snake::kPlayerTag && watcher ? snake_layer->getChildByTag<Snake>(state.tag) : nullptr;
+    if (!view) return;
     view->sync_from(state);
-    score->update_score(view);
+    watcher->player_ate(*view);
 }
 
 void WorldLayer::dying(const arena::SnakeState& state) {
     // The match layer hears of the player's death first, while the snake still holds its length.
-    if (state.tag != Snake::kPlayerTag) return;
-    auto* match = dynamic_cast<GameScene*>(getParent());
-    if (!match) return;
-    if (Snake* view = snake_layer->getChildByTag<Snake>(state.tag)) view->sync_from(state);
-    match->game_over();
+    auto* watcher = dynamic_cast<ArenaWatcher*>(getParent());
+    Snake* view =
+        state.tag == Snake::kPlayerTag && watcher ? snake_layer->getChildByTag<Snake>(state.tag) : nullptr;
+    if (!view) return;
+    view->sync_from(state);
+    watcher->player_dying(*view);
 }
 
 void WorldLayer::died(int tag) {

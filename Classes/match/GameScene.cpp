@@ -148,6 +148,14 @@ Snake* GameScene::player_snake() const {
     return arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
 }
 
+void GameScene::player_dying(Snake&) {
+    game_over();
+}
+
+void GameScene::player_ate(Snake& snake) {
+    if (auto* score = getChildByTag<ScoreLayer>(kScoreTag)) score->update_score(&snake);
+}
+
 void GameScene::game_over() {
     GameDataManager* data = GameDataManager::getInstance();
     const int mode = data->get_game_mode();

@@ -10,6 +10,7 @@
 // countdown label 50, revive dialog 60.
 #include <string>
 
+#include "arena/ArenaWatcher.h"
 #include "engine/core/Layer.h"
 #include "match/ScreenHooks.h"
 
@@ -18,7 +19,7 @@ class Scene;
 }
 class Snake;
 
-class GameScene : public eng::Layer, public virtual MatchLayerHook {
+class GameScene : public eng::Layer, public virtual MatchLayerHook, public ArenaWatcher {
   public:
     static constexpr int kSceneTag = 1014;  ///< tag of the match layer in its scene
     static constexpr int kBackdropTag = 1;
@@ -69,6 +70,10 @@ class GameScene : public eng::Layer, public virtual MatchLayerHook {
     /// no longer living, then offers the match's one revive to a snake longer than 149 while time is
     /// left, or ends the match (interstitial rule, game-over dialog, analytics).
     virtual void game_over();
+    /// The arena's player is about to die: the match hears of it (game_over) while the snake is whole.
+    void player_dying(Snake& snake) override;
+    /// The arena's player ate: the score layer shows it.
+    void player_ate(Snake& snake) override;
     /// Shows an interstitial ad (run once, 0.3 s after a match ended with one due).
     void checkShowAdmob();
     /// Runs checkShowAdmob once, after delaySeconds.
