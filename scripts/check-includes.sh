@@ -7,6 +7,10 @@
 #     drive those backends);
 #   - Classes/ includes no SDL, GL, EGL, JNI or Android header, nothing of app/ or jni/, and no
 #     backend header (engine/platform/sdl/, gl/, web/);
+#   - the arena's core (Classes/arena/ArenaCore*.h/.cpp, PathTrack.h) is plain data: of ours it includes only
+#     the engine's maths, random streams, tick length and log ("engine/core/Types.h", Random.h,
+#     Trig.h, Transform.h, Tick.h, Log.h) and the arena's own rule headers, never a node, the
+#     director, a singleton's header or anything drawn;
 #   - jni.h and Android's headers only in jni/ and tests/jni/;
 #   - no include in engine/, Classes/, app/ or jni/ climbs out with "..".
 # The include roots of the build (tests/layering) stop most of these at compile time; this check also
@@ -71,6 +75,10 @@ match($0, /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]+[>"]/) {
             fault("the game includes nothing of the programs around it (app/, jni/)")
         if (name ~ /^engine\/platform\/(sdl|gl|web)\//)
             fault("the game does not know which backend runs it: no engine/platform/sdl/, gl/ or web/ header")
+        if (file ~ /^Classes\/arena\/(ArenaCore[A-Za-z0-9]*\.(h|cpp)|PathTrack\.h)$/ && quoted &&
+            name !~ /^engine\/core\/(Types|Random|Trig|Transform|Tick|Log)\.h$/ &&
+            name !~ /^arena\/(ArenaCore|PathTrack|MyContactListener)\.h$/)
+            fault("the arena core is plain data: no node, director, singleton or drawing header")
     }
 }
 END { exit faults > 0 ? 1 : 0 }
