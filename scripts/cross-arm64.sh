@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the engine, the game, the desktop program and the test programs for aarch64 (64-bit
 # ARM Linux) and runs the engine and game tests under qemu-aarch64-static, to show whether a match
-# plays out on aarch64 exactly as on x86_64 (tests/game/Determinism_test.cpp and its golden hash).
+# plays out on aarch64 exactly as on x86_64 (tests/game/arena/Determinism_test.cpp and its golden hash).
 #
 # Steps, each skipped when its result is already there (a second run only rebuilds what changed):
 #  1. host packages: the game's own (scripts/deps.sh play: the asset generator needs them), Debian's
