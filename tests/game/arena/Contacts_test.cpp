@@ -26,6 +26,14 @@ class ContactTest : public ArenaFixture {
         return s;
     }
     Snake* find(int tag) const { return arena->snake_layer->getChildByTag<Snake>(tag); }
+    /// The core's state of a snake: what the rules read (its size, its skin) is written there.
+    arena::SnakeState& state(const Snake* s) const { return *arena->core().snake(s->getTag()); }
+    /// Takes every snake off the arena. The core hears of the removal before the next snake is put
+    /// straight into it, so a new snake never meets an old one of the same tag.
+    void clear_snakes() const {
+        arena->snake_layer->removeAllChildren();
+        arena->pull_input();
+    }
 };
 
 // ---- who dies ----
@@ -65,7 +73,7 @@ TEST_F(ContactTest, OnlyThePlayerIsCreditedWithKillsAndHearsTheNotice) {
     EXPECT_EQ(audio().effectCount("notice.mp3"), 0);
 
     // The player's head touching a rival's body kills the player and credits nobody.
-    player->get_head()->setPosition(other->get_node(5)->getPosition() + eng::Vec2(0.f, -0.5f * h));
+    place_head(player, other->get_node(5)->getPosition() + eng::Vec2(0.f, -0.5f * h));
     arena->snake_contact();
     EXPECT_EQ(find(200), nullptr);
     EXPECT_EQ(other->kills, 0);
@@ -78,7 +86,7 @@ TEST_F(ContactTest, TheContactRadiusIsTheMeanSizeTimesHAndStrictlyBelowIt) {
     };
     for (const Case& c : {Case{1.0f, 1.0f}, Case{1.5f, 2.0f}, Case{2.7f, 1.1f}}) {
         SCOPED_TRACE(std::to_string(c.scale_a) + " vs " + std::to_string(c.scale_b));
-        arena->snake_layer->removeAllChildren();
+        clear_snakes();
         const auto w = static_cast<float>(
             (static_cast<double>(c.scale_a) * 0.5 + static_cast<double>(c.scale_b) * 0.5) * h);
         // At the origin a segment at (w, 0) is exactly w away.
@@ -86,18 +94,18 @@ TEST_F(ContactTest, TheContactRadiusIsTheMeanSizeTimesHAndStrictlyBelowIt) {
         // Head heading away from the segment, so the evasion check does not matter.
         Snake* a = rival(204, hp, 180.0, 1);
         Snake* b = rival(208, {1400.f, 1400.f}, 90.0, 3);
-        a->scale = c.scale_a;
-        b->scale = c.scale_b;
+        state(a).scale = c.scale_a;
+        state(b).scale = c.scale_b;
         // Segment 2 of b to the right of a's head, exactly w away.
         eng::Vec2 sp{w, 0.f};
         ASSERT_EQ(hp.distance(sp), w);
-        b->get_node(2)->setPosition(sp);
+        place(b, 2, sp);
         arena->snake_contact();
         ASSERT_EQ(find(204), a) << "a head exactly w away lives";
         // One step nearer, it dies.
         sp.x = std::nextafter(sp.x, -1e9f);
         ASSERT_LT(hp.distance(sp), w);
-        b->get_node(2)->setPosition(sp);
+        place(b, 2, sp);
         arena->snake_contact();
         EXPECT_EQ(find(204), nullptr);
         EXPECT_NE(find(208), nullptr);
@@ -108,12 +116,12 @@ TEST_F(ContactTest, SegmentsFarToTheLeftOrBelowAreSkippedSoOnlyOneBigSnakeDies) 
     // Two big snakes (w = 2.7 h, more than the 2h of the skip): heads 2.5 h apart, side by side.
     for (double along : {0.0, 90.0}) {
         SCOPED_TRACE(along);
-        arena->snake_layer->removeAllChildren();
+        clear_snakes();
         const eng::Vec2 p{1500.f, 1000.f};
         const eng::Vec2 apart = unit(along) * (2.5f * h);
         Snake* low = rival(204, p, along + 180.0, 1);
         Snake* high = rival(208, p + apart, along, 1);
-        low->scale = high->scale = 2.7f;
+        state(low).scale = state(high).scale = 2.7f;
         arena->snake_contact();
         // The head further left (or lower) dies on the other head; the other one skips it, being
         // more than 2h to the right of (or above) it.
@@ -121,7 +129,7 @@ TEST_F(ContactTest, SegmentsFarToTheLeftOrBelowAreSkippedSoOnlyOneBigSnakeDies) 
         EXPECT_EQ(find(208), high);
     }
     // For snakes of size 1 the skip never spares a touch: w = h is less than 2h.
-    arena->snake_layer->removeAllChildren();
+    clear_snakes();
     rival(204, {1500.f, 1000.f}, 180.0, 1);
     rival(208, {1500.f + 0.9f * h, 1000.f}, 0.0, 1);
     arena->snake_contact();
@@ -134,7 +142,7 @@ TEST_F(ContactTest, ASnakeTouchingTwoBodiesDiesOnceAndCreditsTheFirst) {
     Snake* second = rival(208, {1400.f, 1400.f}, 0.0, 12);
     // A rival whose head lies on both bodies at once.
     Snake* victim = rival(212, player->get_node(6)->getPosition(), -90.0, 1);
-    second->get_node(3)->setPosition(victim->get_head()->getPosition() + eng::Vec2(0.2f * h, 0.f));
+    place(second, 3, victim->get_head()->getPosition() + eng::Vec2(0.2f * h, 0.f));
     const int alive = arena->snakes_alive;
     arena->snake_contact();
     EXPECT_EQ(find(212), nullptr);
@@ -157,7 +165,7 @@ TEST_F(ContactTest, ADeadSnakeLeavesBigFoodForNineteenSegmentsInTwenty) {
                           300.f + 100.f * static_cast<float>(k / 4)};
         Snake* s = rival(204 + 4 * k, p, 0.0, nodes, 0.5f);
         ASSERT_NE(s, nullptr);
-        s->skin = skin;
+        state(s).skin = skin;  // made with skin 5; its food is of the skin it now has
         s->length = 500;
         std::vector<eng::Vec2> where;
         std::vector<std::string> images;
@@ -246,8 +254,6 @@ TEST_F(ContactTest, ThePlayersDeathReachesTheMatchOnceBeforeTheBodyTurnsIntoFood
     ASSERT_TRUE(arena);
     Snake* player = find(200);
     ASSERT_NE(player, nullptr);
-    player->length = 321;
-    player->kills = 2;
     const int nodes = player->node_count;
 
     // A rival body across the player's path.
@@ -255,6 +261,10 @@ TEST_F(ContactTest, ThePlayersDeathReachesTheMatchOnceBeforeTheBodyTurnsIntoFood
     Snake* wall =
         rival(204, head + eng::Vec2(0.f, 3.f * h), 90.0, 30, 0.25f);  // its body runs through the head
     ASSERT_NE(wall, nullptr);
+    // What the match screens write into the player's node reaches the core at the next operation
+    // (the helper above writes the core directly and would overwrite it, so this comes after).
+    player->length = 321;
+    player->kills = 2;
     arena->snake_contact();
     ASSERT_EQ(probe->calls.size(), 1u);
     EXPECT_TRUE(probe->calls[0].had_snake);
@@ -327,7 +337,8 @@ TEST_F(ContactTest, ReviveTakesTheChosenSkinElseTheOneDrawnForTheMatch) {
         ASSERT_NE(find(200), nullptr);
         EXPECT_EQ(find(200)->skin, drawn);
     }
-    data->set_the_one_in_battle(9);
+    // A skin chosen for battle, as the match is handed it.
+    arena->core().params.chosen_skin = 9;
     arena->s_dead(200);
     arena->revive(20, 300, 0);
     EXPECT_EQ(find(200)->skin, 9);
@@ -351,10 +362,12 @@ TEST_F(ContactTest, InACrowdedArenaReviveStopsAfterTenThousandTriesAtTheRoomiest
     for (int r = 0; r < rows; ++r) {
         Snake* s = add_snake(204 + 4 * r, 5, cols, {0.f, 0.f}, 200, 0.0);
         ASSERT_NE(s, nullptr);
+        std::vector<arena::Segment>& segments = state(s).segments;
         for (int c = 0; c < cols; ++c)
-            s->get_node(c)->setPosition(step * static_cast<float>(c), step * static_cast<float>(r));
+            segments[static_cast<size_t>(c)].p = {step * static_cast<float>(c), step * static_cast<float>(r)};
     }
-    data->set_the_one_in_battle(4);
+    arena->sync_view();
+    arena->core().params.chosen_skin = 4;  // the player's skin is chosen: revive draws none for it
     eng::Random::seed(77);
     const uint64_t before = eng::Random::drawCount();
     eng::LogCapture log;
@@ -389,12 +402,15 @@ TEST_F(ContactTest, ReviveFindsARareFreePlaceWhenThereIsOne) {
     const int rows = static_cast<int>(3.f * vs.height / step) + 2;
     for (int r = 0; r < rows; ++r) {
         Snake* s = add_snake(204 + 4 * r, 5, cols, {0.f, 0.f}, 200, 0.0);
+        ASSERT_NE(s, nullptr);
+        std::vector<arena::Segment>& segments = state(s).segments;
         for (int c = 0; c < cols; ++c) {
             eng::Vec2 at{step * static_cast<float>(c), step * static_cast<float>(r)};
             if (at.distance(hole) < 9.f * h) at = {0.f, 0.f};  // moved out of the way, to a corner
-            s->get_node(c)->setPosition(at);
+            segments[static_cast<size_t>(c)].p = at;
         }
     }
+    arena->sync_view();
     eng::LogCapture log;
     arena->revive(30, 500, 1);
     eng::RefPtr<Snake> s(find(200));

@@ -33,15 +33,25 @@ class RivalTest : public ArenaFixture {
         }
         return false;
     }
-    /// A food of `kind` at p, small or big.
-    Food* food(int kind, eng::Vec2 p, bool big) {
-        Food* f = group(kind)->create_a_food(arena->food_count, 0, p, big);
+    /// A food of `kind` at p, small or big: the core's item (it stays put while no food of its kind
+    /// is added).
+    arena::FoodItem* food(int kind, eng::Vec2 p, bool big) {
+        arena::FoodItem* f = arena->core().add_a_food(p, kind, 0, big);
         // Small food has a chance in forty to turn big; this one must be what the test asks for.
-        if (f && f->get_is_body() != big) {
-            f->set_is_body(big);
-            f->setPosition(p);
+        if (f && f->big != big) {
+            f->big = big;
+            f->p = p;
         }
+        arena->sync_view();
         return f;
+    }
+    /// The core's state of a snake: what the rules read (its size) is written there.
+    arena::SnakeState& state(const Snake* s) const { return *arena->core().snake(s->getTag()); }
+    /// Takes every snake off the arena. The core hears of the removal before the next snake is put
+    /// straight into it, so a new snake never meets an old one of the same tag.
+    void clear_snakes() const {
+        arena->snake_layer->removeAllChildren();
+        arena->pull_input();
     }
     /// The heading of the snake's steering target, degrees.
     static double target_heading(const Snake* s) { return heading_of(s->steer_target); }
@@ -90,7 +100,7 @@ TEST_F(RivalTest, WhichEdgeIsTestedAndWhetherTheHeadMovesTowardIt) {
 
 TEST_F(RivalTest, ARivalHeadingIntoTheLeftEdgeTurnsBackWithinTwentyDegrees) {
     for (int round = 0; round < 40; ++round) {
-        arena->snake_layer->removeAllChildren();
+        clear_snakes();
         Snake* s = rival(204, {3.f * h, 1.5f * vs.height}, 180.0);
         arena->steer_rivals();
         ASSERT_EQ(s->steer_state, arena::Steer{3}) << round;
@@ -172,7 +182,7 @@ TEST_F(RivalTest, OfSmallFoodsInRangeTheLastInGroupThenChildOrderIsTheTarget) {
         for (int round = 0; round < 10; ++round) {
             arena->food_layer->removeAllChildren();
             arena->getFoodReady();
-            arena->snake_layer->removeAllChildren();
+            clear_snakes();
             Snake* s = rival(204, {1500.f, 900.f}, 0.0);
             food(c.first_kind, {1500.f, 900.f + 2.5f * h}, false);              // straight up
             food(c.last_kind, {1500.f, 900.f - 2.5f * h}, false);               // straight down
@@ -190,7 +200,7 @@ TEST_F(RivalTest, BigFoodInRangeIsPreferredWhereverItLiesInTheOrder) {
         for (int round = 0; round < 10; ++round) {
             arena->food_layer->removeAllChildren();
             arena->getFoodReady();
-            arena->snake_layer->removeAllChildren();
+            clear_snakes();
             Snake* s = rival(204, {1500.f, 900.f}, 0.0, 6, 150);
             const eng::Vec2 big_at{1500.f - 2.f * h, 900.f};  // behind
             food(big_first ? 2 : 30, big_at, true);
@@ -205,7 +215,7 @@ TEST_F(RivalTest, BigFoodInRangeIsPreferredWhereverItLiesInTheOrder) {
 
 TEST_F(RivalTest, WhatEachStateLetsARivalTake) {
     Snake* s = rival(204, {1500.f, 900.f}, 0.0);
-    Food* small = food(7, {1500.f, 900.f + 2.f * h}, false);
+    food(7, {1500.f, 900.f + 2.f * h}, false);
     // State 1: small food is ignored...
     s->steer_state = arena::Steer{1};
     s->steer_target = unit(33.0);
@@ -225,16 +235,17 @@ TEST_F(RivalTest, WhatEachStateLetsARivalTake) {
         EXPECT_EQ(s->steer_target, unit(-33.0));
     }
     // Food in flight still draws a rival's eye; out of range it does not.
-    arena->snake_layer->removeAllChildren();
+    clear_snakes();
     arena->food_layer->removeAllChildren();
     arena->getFoodReady();
     Snake* t = rival(208, {1500.f, 900.f}, 0.0);
-    small = food(7, {1500.f + 3.7f * h, 900.f}, false);
+    arena::FoodItem* small = food(7, {1500.f + 3.7f * h, 900.f}, false);
+    ASSERT_NE(small, nullptr);
     small->eatable = false;
     ASSERT_TRUE(search_until_decided(t));
     EXPECT_EQ(t->steer_state, arena::Steer{1});
     t->steer_state = arena::Steer{0};
-    small->setPosition(1500.f + 3.8f * h, 900.f);
+    small->p = {1500.f + 3.8f * h, 900.f};
     for (int k = 0; k < 200; ++k) arena->steer_rivals();
     EXPECT_EQ(t->steer_state, arena::Steer{0});
 }
@@ -250,7 +261,7 @@ TEST_F(RivalTest, GoingForBigFoodALongerThan162RivalBoostsForHalfASecond) {
         int boosts = 0;
         const int decisions = 400;
         for (int k = 0; k < decisions; ++k) {
-            arena->snake_layer->removeAllChildren();
+            clear_snakes();
             Snake* s = rival(204, {1500.f, 900.f}, 0.0, 6, c.length);
             eng::Vec2 target{1500.f + 2.f * h, 900.f + h};
             s->get_head()->turn_to_take_food(target, true);
@@ -265,7 +276,7 @@ TEST_F(RivalTest, GoingForBigFoodALongerThan162RivalBoostsForHalfASecond) {
         }
     }
     // The burst ends 0.5 s after the last decision to boost; small food never starts one.
-    arena->snake_layer->removeAllChildren();
+    clear_snakes();
     Snake* s = rival(204, {1500.f, 900.f}, 0.0, 6, 400);
     eng::Vec2 target{1500.f + 2.f * h, 900.f};
     while (!s->speeding) s->get_head()->turn_to_take_food(target, true);
@@ -349,12 +360,12 @@ TEST_F(RivalTest, ABodyAheadWithinTwiceTheContactRadiusMakesARivalTurnAway) {
     for (const Case& c : cases) {
         int evaded = 0;
         for (int round = 0; round < 40; ++round) {
-            arena->snake_layer->removeAllChildren();
+            clear_snakes();
             const eng::Vec2 p{1500.f, 900.f};
             Snake* a = rival(204, p, c.heading, 1);
             Snake* b = rival(208, {2500.f, 1500.f}, 90.0, 1);
-            b->get_head()->setPosition(p + c.offset_h * h);
-            a->scale = b->scale = c.scale;
+            place_head(b, p + c.offset_h * h);
+            state(a).scale = state(b).scale = c.scale;
             arena->snake_contact();
             ASSERT_EQ(arena->snake_layer->getChildByTag(204), a) << c.what;
             evaded += a->steer_state == arena::Steer{3};
@@ -368,13 +379,15 @@ TEST_F(RivalTest, ABodyAheadWithinTwiceTheContactRadiusMakesARivalTurnAway) {
     }
 
     // The player never turns by itself, and a rival already evading is left to finish its turn.
-    arena->snake_layer->removeAllChildren();
+    clear_snakes();
     Snake* player = add_snake(200, 3, 1, {1500.f, 900.f}, 200, 0.0, true);
     Snake* busy = rival(204, {1500.f, 1300.f}, 0.0, 1);
-    busy->steer_state = arena::Steer{3};
-    busy->steer_target = unit(-120.0);
     rival(208, {1500.f + 1.5f * h, 900.f}, 90.0, 1);
     rival(212, {1500.f + 1.5f * h, 1300.f}, 90.0, 1);
+    // Written into the node after the helpers, which write the core directly; the contact test
+    // hands it to the core.
+    busy->steer_state = arena::Steer{3};
+    busy->steer_target = unit(-120.0);
     for (int k = 0; k < 50; ++k) arena->snake_contact();
     EXPECT_EQ(player->steer_state, arena::Steer{0});
     EXPECT_EQ(busy->steer_target, unit(-120.0));

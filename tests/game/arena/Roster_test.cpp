@@ -103,7 +103,7 @@ TEST_F(RosterTest, RivalsAppearAwayFromThePlayerAndOutOfTheOuterTenth) {
     EXPECT_EQ(player->get_head()->getPosition(), eng::Vec2(1.5f * vs.width, 1.5f * vs.height));
     // The player has moved to the lower left: that is where rivals keep away from.
     const eng::Vec2 moved(0.7f * vs.width, 0.6f * vs.height);
-    player->get_head()->setPosition(moved);
+    place_head(player, moved);
 
     auto check = [&](eng::Vec2 from, const char* what) {
         for (Snake* s : rivals()) {
