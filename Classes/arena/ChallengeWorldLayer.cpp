@@ -18,12 +18,14 @@ void ChallengeWorldLayer::onEnter() {
 }
 
 void ChallengeWorldLayer::add_fruits() {
+    pull_input();
     core().add_fruits();
     sync_view();
 }
 
 bool ChallengeWorldLayer::add_a_fruit(int i) {
     if (i < 0 || i >= kFruitKinds) return false;
+    pull_input();
     const bool made = core().add_a_fruit(kFirstFruitKind + i) != nullptr;
     sync_view();
     return made;

@@ -43,16 +43,22 @@ bool FoodType::init(int food_kind) {
     return true;
 }
 
-Food* FoodType::create_a_food(int, int tag, eng::Vec2 p, bool big) {
+Food* FoodType::create_a_food(int c, int tag, eng::Vec2 p, bool big) {
     WorldLayer* arena = arena_of(this);
     if (!arena) {
         eng::log("food group %d: food is made by the arena; this group stands in none", kind);
         return nullptr;
     }
-    const arena::FoodItem* item = arena->core().add_a_food(p, kind, tag, big);
+    arena->pull_input();
+    arena::FoodItem* item = arena->core().add_a_food(p, kind, tag, big);
     const uint32_t id = item ? item->id : 0;
+    // Tagged with the count handed in, in the core and on the node alike.
+    const int food_tag = 4 * c + 201;
+    if (item) item->tag = food_tag;
     arena->sync_view();
-    return id != 0 ? arena->food_view(id) : nullptr;
+    Food* food = id != 0 ? arena->food_view(id) : nullptr;
+    if (food) food->setTag(food_tag);
+    return food;
 }
 
 Food* FoodType::create_a_fruit() {
@@ -61,6 +67,7 @@ Food* FoodType::create_a_fruit() {
         eng::log("food group %d: fruit is made by the arena; this group stands in none", kind);
         return nullptr;
     }
+    arena->pull_input();
     const arena::FoodItem* item = arena->core().add_a_fruit(kind);
     const uint32_t id = item ? item->id : 0;
     arena->sync_view();

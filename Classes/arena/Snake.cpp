@@ -116,12 +116,13 @@ void Snake::sync_from(const arena::SnakeState& state) {
 
 bool Snake::add_a_node(eng::Vec2 p, int) {
     WorldLayer* arena = arena_of(this);
+    // Handing the input over first also puts a snake just added to the container into the core.
+    if (arena) arena->pull_input();
     arena::SnakeState* state = arena ? arena->core().snake(getTag()) : nullptr;
     if (!state) {
         eng::log("snake %d: segments are made by the arena; this snake stands in none", getTag());
         return false;
     }
-    arena->pull_input();
     const bool made = arena->core().add_a_node(*state, p);
     arena->sync_view();
     return made;
@@ -129,6 +130,8 @@ bool Snake::add_a_node(eng::Vec2 p, int) {
 
 void Snake::add_length(int n) {
     WorldLayer* arena = arena_of(this);
+    // Handing the input over first also puts a snake just added to the container into the core.
+    if (arena) arena->pull_input();
     arena::SnakeState* state = arena ? arena->core().snake(getTag()) : nullptr;
     if (!state) {
         // Outside an arena only the points count.
@@ -136,7 +139,6 @@ void Snake::add_length(int n) {
         length = static_cast<int>(after > INT_MAX ? INT_MAX : after < INT_MIN ? INT_MIN : after);
         return;
     }
-    arena->pull_input();
     arena->core().add_length(*state, n);
     arena->sync_view();
 }

@@ -11,7 +11,32 @@ class ChallengeArenaTest : public ArenaFixtureOf<Quiet<ChallengeWorldLayer>> {
   protected:
     void SetUp() override {
         ArenaFixtureOf::SetUp();
-        data->set_game_mode(CHALLENGE_MODE);
+        remake_in(CHALLENGE_MODE);
+    }
+    /// A fresh arena in `mode` (an arena reads the mode once, when it is made).
+    void remake_in(int mode) {
+        data->set_game_mode(mode);
+        arena = Quiet<ChallengeWorldLayer>::create();
+        ASSERT_TRUE(arena);
+    }
+    /// Takes every fruit of index i off the arena, as the end of an eating flight does.
+    void clear_fruit(int i) const {
+        FoodType* g = group(ChallengeWorldLayer::kFirstFruitKind + i);
+        while (g->getChildrenCount() > 0) arena->remove_call_back(g->food_at(0));
+    }
+    /// Holds a snake's head still: no heading, so it does not move.
+    void hold_still(Snake* s) const { arena->core().snake(s->getTag())->vel = {}; }
+    /// Moves a food that lies in the arena to p (in the core; its node follows).
+    void put_food(Food* food, eng::Vec2 p) const {
+        for (arena::FoodItem& item : arena->core().group(food->kind_of())->items) {
+            if (item.id == food->id) item.p = p;
+        }
+        food->setPosition(p);
+    }
+    /// Runs ticks until the core has made `step` steps (at most a few seconds' worth).
+    void run_to_step(int64_t step) const {
+        for (int k = 0; k < 600 && arena->core().steps() < step; ++k) harness->runTicks(1);
+        ASSERT_EQ(arena->core().steps(), step);
     }
     /// Fruit of index i (0 apple .. 5 strawberry) lying in the arena (not on its way into a head).
     [[nodiscard]] int fruit_in(int i) const {
@@ -33,9 +58,8 @@ TEST_F(ChallengeArenaTest, EachKindIsToppedUpToTenToFourteen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         for (int i = 0; i < ChallengeWorldLayer::kFruitKinds; ++i) {
-            FoodType* g = group(ChallengeWorldLayer::kFirstFruitKind + i);
-            ASSERT_NE(g, nullptr);
-            g->removeAllChildren(true);
+            ASSERT_NE(group(ChallengeWorldLayer::kFirstFruitKind + i), nullptr);
+            clear_fruit(i);
             for (int k = 0; k < c.before; ++k) ASSERT_TRUE(arena->add_a_fruit(i));
             arena->fruits_present[static_cast<size_t>(i)] = c.before;
         }
@@ -54,20 +78,33 @@ TEST_F(ChallengeArenaTest, TheFruitComesWithTheArenaAndIsToppedUpEverySecond) {
         EXPECT_EQ(arena->fruits_present[static_cast<size_t>(i)], 10) << i;
         EXPECT_EQ(fruit_in(i), 10) << i;
     }
-    EXPECT_TRUE(arena->isScheduled("add_fruits"));
 
-    // Two apples gone (as if eaten): the next top-up, within a second, brings five.
+    // Two apples gone (as if eaten): the next top-up, on the core's next 60th step (a second),
+    // brings five; none comes before it.
     FoodType* apples = group(ChallengeWorldLayer::kFirstFruitKind);
-    apples->removeChild(apples->food_at(0), true);
-    apples->removeChild(apples->food_at(0), true);
+    arena->remove_call_back(apples->food_at(0));
+    arena->remove_call_back(apples->food_at(0));
     arena->fruits_present[0] -= 2;
-    harness->runTicks(60);
+    const int64_t due = (arena->core().steps() / 60 + 1) * 60;
+    run_to_step(due - 1);
+    EXPECT_LE(fruit_in(0), 8) << "topped up before its step";
+    EXPECT_EQ(arena->fruits_present[0], fruit_in(0));
+    run_to_step(due);
     // The player's snake may have eaten on the way; the count always matches the arena.
     for (int i = 0; i < ChallengeWorldLayer::kFruitKinds; ++i) {
         EXPECT_EQ(arena->fruits_present[static_cast<size_t>(i)], fruit_in(i)) << i;
         EXPECT_GE(fruit_in(i), 9) << i;
     }
     EXPECT_GE(fruit_in(0), 12);
+
+    // And again a second later: apples down to 9 are topped up on the 60th step after, not sooner.
+    while (fruit_in(0) > 9) arena->remove_call_back(apples->food_at(0));
+    arena->fruits_present[0] = fruit_in(0);
+    run_to_step(due + 59);
+    EXPECT_LE(fruit_in(0), 9) << "topped up before its step";
+    run_to_step(due + 60);
+    EXPECT_EQ(arena->fruits_present[0], fruit_in(0));
+    EXPECT_GE(fruit_in(0), 13);
 }
 
 TEST_F(ChallengeArenaTest, AFruitIsWorthFiveToAnyoneButCountsOnlyForThePlayer) {
@@ -83,10 +120,10 @@ TEST_F(ChallengeArenaTest, AFruitIsWorthFiveToAnyoneButCountsOnlyForThePlayer) {
         const int i = c.kind - ChallengeWorldLayer::kFirstFruitKind;
         Snake* s = add_snake(c.tag, 5, 8, {1000.f, 900.f}, 100, 0.0, c.tag == Snake::kPlayerTag);
         ASSERT_NE(s, nullptr);
-        s->get_head()->set_vel({0.f, 0.f});
+        hold_still(s);
         Food* fruit = group(c.kind)->create_a_fruit();
         ASSERT_NE(fruit, nullptr);
-        fruit->setPosition(1000.f + 0.5f * h, 900.f);
+        put_food(fruit, {1000.f + 0.5f * h, 900.f});
         arena->fruits_present[static_cast<size_t>(i)] = 7;
         arena->food_count = 12;
         const LevelDataManager::Goals before = arena->progress;
@@ -100,15 +137,14 @@ TEST_F(ChallengeArenaTest, AFruitIsWorthFiveToAnyoneButCountsOnlyForThePlayer) {
         if (c.counted) want[static_cast<size_t>(i)] += 1;
         EXPECT_EQ(arena->progress, want);
 
-        arena->snake_layer->removeChild(s, true);
-        arena->snakes_alive -= 1;
+        arena->take_off(c.tag);
     }
     EXPECT_EQ(arena->progress, (LevelDataManager::Goals{1, 0, 0, 0, 0, 1, 0, 0}));
 }
 
 TEST_F(ChallengeArenaTest, AFruitOfAKindWithoutAGroupIsNeitherMadeNorCounted) {
     // Outside challenge mode the arena has no fruit groups: nothing to top up, nothing counted.
-    data->set_game_mode(TIME_MODE);
+    remake_in(TIME_MODE);
     arena->getFoodReady();
     EXPECT_FALSE(arena->add_a_fruit(0));
     EXPECT_FALSE(arena->add_a_fruit(6));

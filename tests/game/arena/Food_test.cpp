@@ -25,6 +25,21 @@ class FoodTest : public ArenaFixture {
     bool shows(const Food* food, const std::string& image) const {
         return food->getSpriteFrame() == data->get_frame(image);
     }
+    /// A fresh arena in challenge mode (an arena reads the mode once, when it is made).
+    void challenge_arena() {
+        data->set_game_mode(CHALLENGE_MODE);
+        arena = QuietArena::create();
+        ASSERT_TRUE(arena);
+    }
+    /// Holds a snake's head still: no heading, so it does not move.
+    void hold_still(Snake* s) const { arena->core().snake(s->getTag())->vel = {}; }
+    /// Moves a food that lies in the arena to p (in the core; its node follows).
+    void put_food(Food* food, eng::Vec2 p) const {
+        for (arena::FoodItem& item : arena->core().group(food->kind_of())->items) {
+            if (item.id == food->id) item.p = p;
+        }
+        food->setPosition(p);
+    }
     float size = 0.f;  ///< a small food's size
 };
 
@@ -199,7 +214,7 @@ TEST_F(FoodTest, BigFoodLiesWithinHalfAFoodSizeAndStaysInsideTheArena) {
 }
 
 TEST_F(FoodTest, FruitIsThreeTimesAsLargeUntaggedAndNotCounted) {
-    data->set_game_mode(CHALLENGE_MODE);
+    challenge_arena();
     arena->getFoodReady();
     for (int kind = 71; kind <= 76; ++kind) {
         FoodType* g = group(kind);
@@ -242,7 +257,13 @@ TEST_F(FoodTest, AScatteringPassAddsTwoHundredBelow350AndNoneFrom350) {
 
 TEST_F(FoodTest, AKindWithoutAGroupMakesNothingAndSaysSo) {
     arena->getFoodReady();
+    // Kind 5 has no group: neither a node in the food container nor a group in the core.
     arena->food_layer->removeChildByTag(5 + 50);
+    std::vector<int> kinds;
+    for (const arena::FoodGroup& g : arena->core().groups) {
+        if (g.kind != 5) kinds.push_back(g.kind);
+    }
+    arena->core().set_food_groups(kinds);
     eng::LogCapture log;
     arena->add_a_food({800.f, 800.f}, 5, 0, false);
     arena->add_a_food({800.f, 800.f}, 88, 0, true);
@@ -257,15 +278,20 @@ TEST_F(FoodTest, BoostingDropsFoodOnTheTailShowingTheTailsImage) {
         SCOPED_TRACE(skin);
         arena->food_layer->removeAllChildren();
         arena->getFoodReady();
-        arena->snake_layer->removeAllChildren();
+        arena->take_off(204);  // the snake of the previous skin
         Snake* s = add_snake(204, skin, 40, {1500.f, 900.f}, 400);
         ASSERT_NE(s, nullptr);
-        s->speeding = true;
+        arena->core().snake(204)->speeding = true;
         int drops = 0;
         int small = 0;
         while (drops < 12) {
             // Spread the body a little so each tail has a place of its own.
-            for (int i = 0; i < s->node_count; ++i) s->get_node(i)->setPosition(1500.f + 7.f * i, 900.f + i);
+            arena::SnakeState* state = arena->core().snake(204);
+            for (size_t i = 0; i < state->segments.size(); ++i) {
+                const auto k = static_cast<float>(i);
+                state->segments[i].p = {1500.f + 7.f * k, 900.f + k};
+            }
+            arena->sync_view();
             SnakeNode* tail = s->get_tail();
             const eng::Vec2 at = tail->getPosition();
             const std::string image = SnakeNode::get_frame_file(skin, s->node_count - 1);
@@ -338,7 +364,7 @@ TEST_F(FoodTest, OfTwoHeadsAtOneFoodTheFirstInChildOrderEatsIt) {
     arena->getFoodReady();
     Snake* first = add_snake(204, 5, 8, {1000.f, 900.f});
     Snake* second = add_snake(208, 6, 8, {1000.f, 900.f + 0.4f * h});
-    for (Snake* s : {first, second}) s->get_head()->set_vel({0.f, 0.f});  // held still
+    for (Snake* s : {first, second}) hold_still(s);
     Food* f = group(3)->create_a_food(arena->food_count, 0, {1000.f + 0.5f * h, 900.f + 0.2f * h}, false);
     ASSERT_FALSE(f->get_is_body());
     arena->simulate_world_update();
@@ -354,7 +380,7 @@ TEST_F(FoodTest, OfTwoHeadsAtOneFoodTheFirstInChildOrderEatsIt) {
 TEST_F(FoodTest, FoodIsEatenStrictlyWithinTwoSegmentSizes) {
     arena->getFoodReady();
     Snake* s = add_snake(204, 5, 8, {1000.f, 900.f});
-    s->get_head()->set_vel({0.f, 0.f});
+    hold_still(s);
     Food* outside = group(3)->create_a_food(0, 0, {1000.f + 2.f * h + 0.01f, 900.f}, false);
     Food* inside = group(3)->create_a_food(0, 0, {1000.f, 900.f - 2.f * h + 0.01f}, false);
     ASSERT_FALSE(outside->get_is_body() || inside->get_is_body());
@@ -365,13 +391,13 @@ TEST_F(FoodTest, FoodIsEatenStrictlyWithinTwoSegmentSizes) {
 }
 
 TEST_F(FoodTest, FruitIsWorthFivePointsAndIsNotCountedAsSmallFood) {
-    data->set_game_mode(CHALLENGE_MODE);
+    challenge_arena();
     arena->getFoodReady();
     Snake* s = add_snake(204, 5, 8, {1000.f, 900.f});
-    s->get_head()->set_vel({0.f, 0.f});
+    hold_still(s);
     Food* fruit = group(72)->create_a_fruit();
     ASSERT_NE(fruit, nullptr);
-    fruit->setPosition(1000.f + 0.5f * h, 900.f);
+    put_food(fruit, {1000.f + 0.5f * h, 900.f});
     arena->food_count = 10;
     arena->simulate_world_update();
     EXPECT_FALSE(fruit->eatable);
