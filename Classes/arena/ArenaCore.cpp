@@ -20,13 +20,13 @@ constexpr int kFirstSnakeTagIndex = 50;
 constexpr int kMaxFreeBoostNodes = 6;
 
 // Food.
-constexpr int kScatterBelow = 350;       ///< a scattering pass runs while fewer small foods lie about
-constexpr int kScatterCount = 200;       ///< foods made by one scattering pass
-constexpr float kFlightSeconds = 0.3f;   ///< the eating flight
-constexpr int kFruitPoints = 5;          ///< what a fruit is worth
-constexpr int kIndexLifeSteps = 60;      ///< the food index is taken again at least this often
-constexpr int kFruitRefill = 10;         ///< a fruit kind that ran out gets this many
-constexpr int kFruitTopUp = 5;           ///< a kind with fewer than kFruitRefill gets this many more
+constexpr int kScatterBelow = 350;      ///< a scattering pass runs while fewer small foods lie about
+constexpr int kScatterCount = 200;      ///< foods made by one scattering pass
+constexpr float kFlightSeconds = 0.3f;  ///< the eating flight
+constexpr int kFruitPoints = 5;         ///< what a fruit is worth
+constexpr int kIndexLifeSteps = 60;     ///< the food index is taken again at least this often
+constexpr int kFruitRefill = 10;        ///< a fruit kind that ran out gets this many
+constexpr int kFruitTopUp = 5;          ///< a kind with fewer than kFruitRefill gets this many more
 constexpr const char* kFruitImages[] = {"apple.png",  "banana.png", "grape.png",
                                         "orange.png", "pear.png",   "strawberry.png"};
 
@@ -36,11 +36,11 @@ constexpr int kChallengeCap = 10;  ///< snakes kept in the arena (challenge mode
 constexpr int kTopUp = 2;          ///< rivals added at a time while the arena is not nearly empty
 
 // The timed parts of a step, in steps of 1/60 s.
-constexpr int64_t kContactEvery = 3;   ///< 0.05 s
-constexpr int64_t kScatterEvery = 180; ///< 3 s
-constexpr int64_t kRosterEvery = 60;   ///< 1 s
-constexpr int64_t kBoostCostEvery = 24;///< 0.4 s
-constexpr int64_t kFruitEvery = 60;    ///< 1 s
+constexpr int64_t kContactEvery = 3;      ///< 0.05 s
+constexpr int64_t kScatterEvery = 180;    ///< 3 s
+constexpr int64_t kRosterEvery = 60;      ///< 1 s
+constexpr int64_t kBoostCostEvery = 24;   ///< 0.4 s
+constexpr int64_t kFruitEvery = 60;       ///< 1 s
 constexpr int64_t kRivalBoostSteps = 30;  ///< 0.5 s
 constexpr float kStepSeconds = 1.f / 60.f;
 
@@ -203,7 +203,9 @@ std::string segment_frame(int skin, int index) {
 /// Image digit of a food of a skin's kind, scattered (segment < 0) or made from segment number i.
 /// Scattered food of skins with several body images draws one of them.
 int food_digit(int kind, int segment, eng::RandomStream& random) {
-    auto random_digit = [&random](int n) { return 2 + static_cast<int>(random.uniform() * static_cast<float>(n)); };
+    auto random_digit = [&random](int n) {
+        return 2 + static_cast<int>(random.uniform() * static_cast<float>(n));
+    };
     const bool scattered = segment < 0;
     const int i = segment;
     switch (kind) {
@@ -269,7 +271,8 @@ eng::Vec2 turn_step(eng::Vec2 vel, eng::Vec2 target) {
 // ---------------------------------------------------------------------------------------------
 // The match
 
-void ArenaCore::start(const ArenaParams& p, ArtFacts* art, ArenaListener* listener, eng::RandomStream* random) {
+void ArenaCore::start(const ArenaParams& p, ArtFacts* art, ArenaListener* listener,
+                      eng::RandomStream* random) {
     params = p;
     art_ = art;
     listener_ = listener ? listener : &quiet_;
@@ -446,8 +449,8 @@ void ArenaCore::simulate_world_update() {
         head.p = head.p + move_of(snake.vel, snake.speeding);
 
         // The edge kills a head whose drawn box reaches it: r is half the box's smaller side.
-        const eng::Rect box = eng::placedBounds(snake.head_size, head.p, head.anchor, head.scale, head.scale,
-                                                head.rotation);
+        const eng::Rect box =
+            eng::placedBounds(snake.head_size, head.p, head.anchor, head.scale, head.scale, head.rotation);
         const float r = std::min(box.size.width, box.size.height) * 0.5f;
         const eng::Vec2 p = head.p;
         if (p.x < r || p.y < r || r_edge - p.x < r || t_edge - p.y < r) dead_.push_back(snake.tag);
@@ -464,7 +467,12 @@ void ArenaCore::check_speed() {
     speed_tick += 1;
     for (size_t j = 0; j < snakes.size(); ++j) {
         SnakeState& snake = snakes[j];
-        if (!snake.speeding || snake.segments.empty() || snake.node_count() <= kMaxFreeBoostNodes) continue;
+        // Only snakes' tags pay (a multiple of 4 from 200 on); a stranger put into the arena does not.
+        const bool snake_tag =
+            snake.tag % kTagsPerSnake == 0 && snake.tag >= kTagsPerSnake * kFirstSnakeTagIndex;
+        if (!snake_tag || !snake.speeding || snake.segments.empty() ||
+            snake.node_count() <= kMaxFreeBoostNodes)
+            continue;
         const int tail = snake.node_count() - 1;
         add_a_food(snake.segments.back().p, snake.skin, kHeadTag + 4 * tail, false);
         const int k = get_node_length(snake.length);
@@ -552,7 +560,8 @@ bool ArenaCore::add_a_node(SnakeState& snake, eng::Vec2 p) {
     if (snake.segments.size() == 1) {
         float a = (2.f * random().uniform() - 1.f) * 180.f;
         double rad = static_cast<double>(a) * (3.14159265358979323846 / 180.0);
-        turn(snake.segments[0], snake.vel, {static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad))});
+        turn(snake.segments[0], snake.vel,
+             {static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad))});
     }
 
     // Skins with a tail image of their own: the previous tail takes a body image again, so only the
@@ -906,7 +915,8 @@ void ArenaCore::snake_contact() {
                 }
                 // A rival close to a body it is heading for turns away.
                 const float u = random().uniform();
-                if (u < 0.23f || snake_a.steer_state == Steer::evading || a_is_player || d >= 2.f * w) continue;
+                if (u < 0.23f || snake_a.steer_state == Steer::evading || a_is_player || d >= 2.f * w)
+                    continue;
                 eng::Vec2 v = sp - hp;
                 if (angle_between(snake_a.vel, v) < 90.f) {
                     turn_to_survive(snake_a, v);
@@ -1005,8 +1015,9 @@ bool ArenaCore::revive(int nodes, int length, int kills) {
         }
     }
     if (!found) {
-        eng::log("revive: no place %.0f units from every segment in %d tries; the roomiest one (%.0f) is taken",
-                 static_cast<double>(room), kReviveTries, static_cast<double>(best_room));
+        eng::log(
+            "revive: no place %.0f units from every segment in %d tries; the roomiest one (%.0f) is taken",
+            static_cast<double>(room), kReviveTries, static_cast<double>(best_room));
         p = best;
     }
 
@@ -1094,7 +1105,8 @@ void ArenaCore::steer_rivals() {
 
         const bool near_edge =
             p.x < wall_reach || p.y < wall_reach || r_edge - p.x < wall_reach || t_edge - p.y < wall_reach;
-        if (near_edge && state_of(snake.steer_state) <= 2 && !player && snake_avoid(p, snake.vel, wall_reach)) {
+        if (near_edge && state_of(snake.steer_state) <= 2 && !player &&
+            snake_avoid(p, snake.vel, wall_reach)) {
             turn_to_avoid(snake);
         }
         if (player) continue;
@@ -1125,7 +1137,8 @@ void ArenaCore::steer_rivals() {
             }
             small_found = true;
         }
-        if (!big_found && small_found && snake.steer_state == Steer::straight) turn_to_take_food(snake, target, false);
+        if (!big_found && small_found && snake.steer_state == Steer::straight)
+            turn_to_take_food(snake, target, false);
     }
 }
 

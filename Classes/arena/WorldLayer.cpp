@@ -417,7 +417,11 @@ void WorldLayer::sync_counters() {
 void WorldLayer::sync_snake(const arena::SnakeState& state, Snake& view) {
     view.sync_from(state);
     const float h = core_.params.h;
-    const eng::Vec2 p = state.segments.empty() ? eng::Vec2() : state.segments[0].p;
+    // The view, the mask and the name label follow the head where the body was last laid out along
+    // it (the front of its track), as the body does; a snake not laid out yet, where it was made.
+    const eng::Vec2 p = !state.track.empty()     ? state.track.front()
+                        : state.segments.empty() ? eng::Vec2()
+                                                 : state.segments[0].p;
     if (state.tag == Snake::kPlayerTag && !state.segments.empty()) {
         eng::Director* director = eng::Director::getInstance();
         const eng::Size vs = director->getVisibleSize();

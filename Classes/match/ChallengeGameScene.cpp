@@ -152,7 +152,11 @@ void ChallengeGameScene::freeze_player(WorldLayer* arena, int& length, int& kill
         still->setRotation(segment->getRotation());
         arena->addChild(still.get(), kStillSnakeZ);
     }
-    arena->take_off(Snake::kPlayerTag);
+    // The snake node is taken out of the arena, which lets its snake go: the name label stays above
+    // the still head, and the count of snakes alive is left as it was.
+    eng::RefPtr<Snake> hold(snake);
+    snake->removeAllChildren(true);
+    snake->removeFromParent(true);
 }
 
 void ChallengeGameScene::unlock_next() {

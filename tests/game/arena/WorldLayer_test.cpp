@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -30,26 +31,21 @@ eng::Vec2 unit(double degrees) {
             static_cast<float>(std::sin(degrees * kPi / 180.0))};
 }
 
-/// An arena that records what it hands to the steps that deaths and food fill in. It keeps the
-/// player's snake alone (no rivals, no scattered food), so the frame loop is seen by itself; the
-/// roster and the food have tests of their own.
+/// An arena that records the deaths its core tells it of, in their order. It keeps the player's
+/// snake alone (no rivals, no scattered food), so the frame loop is seen by itself; the roster and
+/// the food have tests of their own.
 class RecordingArena : public WorldLayer {
   public:
     void add_snakes() override {}
     void add_foods() override {}
-    struct Drop {
-        eng::Vec2 p;
-        int kind, tag;
-        bool big;
-    };
     static eng::RefPtr<RecordingArena> create() { return eng::makeInit<RecordingArena>(); }
-    void s_dead(int tag) override { deaths.push_back(tag); }
-    void add_a_food(eng::Vec2 p, int kind, int tag, bool big) override {
-        drops.push_back({p, kind, tag, big});
-    }
 
-    std::vector<int> deaths;
-    std::vector<Drop> drops;
+    std::vector<int> deaths;  ///< tags of the snakes the core killed, in order
+
+  private:
+    // The core's word that a snake is about to die, while it is still whole. (The arena's own
+    // handler only tells a match layer of the player's death; these arenas stand in none.)
+    void dying(const arena::SnakeState& snake) override { deaths.push_back(snake.tag); }
 };
 
 class ArenaTest : public GameFixture {
@@ -72,6 +68,52 @@ class ArenaTest : public GameFixture {
         if (!s) return nullptr;
         arena->snake_layer->addChild(s.get(), WorldLayer::kSnakeZ, tag);
         return s.get();
+    }
+
+    /// The core's state of a snake in the container (the arena takes it in first if it is new there).
+    arena::SnakeState* state(const Snake* s) {
+        arena->pull_input();
+        return arena->core().snake(s->getTag());
+    }
+    /// Puts segment i of a snake at p, in the core; the nodes follow.
+    void put(const Snake* s, int i, eng::Vec2 p) {
+        state(s)->segments[static_cast<size_t>(i)].p = p;
+        arena->sync_view();
+    }
+    /// Every food the arena holds, in the order it was made.
+    [[nodiscard]] std::vector<arena::FoodItem> drops() const {
+        std::vector<arena::FoodItem> out;
+        for (const arena::FoodGroup& g : arena->core().groups)
+            out.insert(out.end(), g.items.begin(), g.items.end());
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        return out;
+    }
+
+    /// Snake 204 of `skin` with its head unturned and held still, so that the place under test is the
+    /// one measured; made again when an earlier case has killed it.
+    Snake* still_head(int skin) {
+        Snake* s = arena->snake_layer->getChildByTag<Snake>(204);
+        if (!s) s = add_snake(204, skin);
+        if (!s) return nullptr;
+        arena::SnakeState* held = state(s);
+        held->vel = {};
+        held->segments[0].rotation = 0.f;
+        arena->sync_view();
+        return s;
+    }
+    /// The x at which the half box r of the head of `s` equals x exactly (the box is measured where
+    /// the head stands).
+    float settle_on_left_edge(Snake* s, float y) {
+        float x = 100.f;
+        for (int k = 0; k < 20; ++k) {
+            put(s, 0, {x, y});
+            const eng::Rect box = s->get_head()->getBoundingBox();
+            const float r = std::min(box.size.width, box.size.height) * 0.5f;
+            if (r == x) return x;
+            x = r;
+        }
+        ADD_FAILURE() << "no stable x";
+        return x;
     }
 
     /// One arena frame as the timers run it.
@@ -206,10 +248,7 @@ TEST_F(ArenaTest, EnteringTheStageMakesThePlayersSnakeInTheMiddleAndStartsTheTim
     EXPECT_EQ(arena->snakes_created, 1);
     EXPECT_EQ(arena->snakes_alive, 1);
     EXPECT_TRUE(data->get_is_living());
-    for (const char* key :
-         {"update", "simulate_world_update", "snake_contact", "add_foods", "add_snakes", "check_speed"}) {
-        EXPECT_TRUE(arena->isScheduled(key)) << key;
-    }
+    EXPECT_TRUE(arena->isScheduled("step"));  // one timer: every part of a tick runs in its step
 
     // The name label rides above the head, on the arena itself.
     auto* label = arena->getChildByTag<eng::Label>(202);
@@ -246,7 +285,7 @@ TEST_F(ArenaTest, ComingBackOnTheStageDoesNotStartASecondMatch) {
     EXPECT_EQ(arena->snake_layer->getChildrenCount(), 1u);
     EXPECT_EQ(arena->snakes_created, 1);
     EXPECT_EQ(arena->snakes_alive, 1);
-    EXPECT_TRUE(arena->isScheduled("update"));
+    EXPECT_TRUE(arena->isScheduled("step"));
     const eng::Vec2 before = arena->snake_layer->getChildByTag<Snake>(200)->get_head()->getPosition();
     harness->runTicks(1);
     EXPECT_NE(arena->snake_layer->getChildByTag<Snake>(200)->get_head()->getPosition(), before);
@@ -282,12 +321,13 @@ TEST_F(ArenaTest, QueuedGrowthAddsOneSegmentOnTheTailNextFrame) {
     Snake* s = add_snake(204);
     Snake* t = add_snake(208, 40, 20);
     ASSERT_TRUE(s && t);
-    s->get_tail()->setPosition(1010.f, 880.f);
+    // The first thing the arena hears of these snakes is the growth: it takes them in as they stand.
     s->length = 94;
     s->add_length(1);
     t->add_length(5);
     arena->grow_queue.push_back(999);  // a snake that has gone: skipped
     EXPECT_EQ(arena->grow_queue, (std::vector<int>{204, 208, 999}));
+    put(s, 16, {1010.f, 880.f});
 
     arena->update(1.f / 60.f);
     EXPECT_TRUE(arena->grow_queue.empty());
@@ -440,32 +480,15 @@ TEST_F(ArenaTest, BoostingAcrossTheBackwardHeadingAveragesTheShortWayRound) {
 
 // ---- the edge ----
 
-/// The x at which a head's half box r equals x exactly (the box is measured where the head stands).
-float settle_on_left_edge(SnakeNode* head, float y) {
-    float x = 100.f;
-    for (int k = 0; k < 20; ++k) {
-        head->setPosition(x, y);
-        const eng::Rect box = head->getBoundingBox();
-        const float r = std::min(box.size.width, box.size.height) * 0.5f;
-        if (r == x) return x;
-        x = r;
-    }
-    ADD_FAILURE() << "no stable x";
-    return x;
-}
-
 TEST_F(ArenaTest, HeadDiesWhenItsBoxReachesTheEdgeAndNotAtExactlyR) {
-    Snake* s = add_snake(204);
-    SnakeNode* head = s->get_head();
-    head->setRotation(0.f);
-    head->set_vel({0.f, 0.f});  // held still so the position under test is the one measured
-
-    const float r = settle_on_left_edge(head, 900.f);
+    Snake* s = still_head(5);
+    ASSERT_NE(s, nullptr);
+    const float r = settle_on_left_edge(s, 900.f);
     EXPECT_GT(r, 0.f);
     arena->simulate_world_update();
     EXPECT_TRUE(arena->deaths.empty()) << "x = r exactly";
 
-    head->setPosition(r - 1e-4f, 900.f);
+    put(s, 0, {r - 1e-4f, 900.f});
     arena->simulate_world_update();
     EXPECT_EQ(arena->deaths, std::vector<int>{204});
 
@@ -483,34 +506,39 @@ TEST_F(ArenaTest, HeadDiesWhenItsBoxReachesTheEdgeAndNotAtExactlyR) {
     };
     for (const Case& c : cases) {
         arena->deaths.clear();
-        head->setPosition(c.p);
+        s = still_head(5);
+        ASSERT_NE(s, nullptr);
+        put(s, 0, c.p);
         arena->simulate_world_update();
         EXPECT_EQ(!arena->deaths.empty(), c.dies) << c.p.x << ", " << c.p.y;
+        EXPECT_EQ(arena->core().snake(204) == nullptr, c.dies) << c.p.x << ", " << c.p.y;
     }
 }
 
 TEST_F(ArenaTest, EdgeRadiusIncludesTheHeadsScaleAndRotation) {
-    Snake* s = add_snake(204, 12);
-    SnakeNode* head = s->get_head();
-    head->set_vel({0.f, 0.f});
-    head->setRotation(0.f);
-    const eng::Size c = head->getContentSize();
-    const float r_flat = std::min(c.width, c.height) * head->getScaleX() * 0.5f;
+    Snake* s = still_head(12);
+    ASSERT_NE(s, nullptr);
+    const eng::Size c = s->get_head()->getContentSize();
+    const float r_flat = std::min(c.width, c.height) * s->get_head()->getScaleX() * 0.5f;
 
-    head->setRotation(45.f);  // the drawn box of a turned head is wider
-    const float r_turned =
-        std::min(head->getBoundingBox().size.width, head->getBoundingBox().size.height) * 0.5f;
+    state(s)->segments[0].rotation = 45.f;  // the drawn box of a turned head is wider
+    arena->sync_view();
+    const eng::Rect turned = s->get_head()->getBoundingBox();
+    const float r_turned = std::min(turned.size.width, turned.size.height) * 0.5f;
     ASSERT_GT(r_turned, r_flat * 1.01f);
-    head->setPosition((r_flat + r_turned) * 0.5f, 900.f);
+    const eng::Vec2 between((r_flat + r_turned) * 0.5f, 900.f);
+    put(s, 0, between);
     arena->simulate_world_update();
     EXPECT_EQ(arena->deaths, std::vector<int>{204});
 
     arena->deaths.clear();
-    head->setRotation(0.f);
+    s = still_head(12);  // unturned
+    ASSERT_NE(s, nullptr);
+    put(s, 0, between);
     arena->simulate_world_update();
     EXPECT_TRUE(arena->deaths.empty());
 
-    head->setScale(head->getScaleX() * 4.f);
+    state(s)->segments[0].scale *= 4.f;
     arena->simulate_world_update();
     EXPECT_EQ(arena->deaths, std::vector<int>{204});
 }
@@ -519,9 +547,9 @@ TEST_F(ArenaTest, EdgeVictimsAreHandedOverLastFirstAfterEveryHeadHasMoved) {
     Snake* a = add_snake(204);
     Snake* b = add_snake(208);
     Snake* c = add_snake(212);
-    a->get_head()->setPosition(-10.f, 900.f);
-    b->get_head()->setPosition(1200.f, 900.f);
-    c->get_head()->setPosition(1200.f, -10.f);
+    put(a, 0, {-10.f, 900.f});
+    put(b, 0, {1200.f, 900.f});
+    put(c, 0, {1200.f, -10.f});
     const eng::Vec2 b_before = b->get_head()->getPosition();
     arena->simulate_world_update();
     EXPECT_EQ(arena->deaths, (std::vector<int>{212, 204}));
@@ -531,12 +559,16 @@ TEST_F(ArenaTest, EdgeVictimsAreHandedOverLastFirstAfterEveryHeadHasMoved) {
 // ---- boosting ----
 
 TEST_F(ArenaTest, BoostDropsAFoodEveryTickAndTheTailOnEveryFifthSharedTick) {
+    arena->getFoodReady();  // the drops are food of the snakes' kinds
     Snake* seven = add_snake(204, 44, 7, {1000.f, 900.f}, 200);
     Snake* six = add_snake(208, 44, 6, {1400.f, 900.f}, 200);
     Snake* late = add_snake(212, 9, 20, {1800.f, 900.f}, 200);
     Snake* idle = add_snake(216, 9, 20, {2000.f, 900.f}, 200);
     seven->speeding = six->speeding = true;
-    seven->get_tail()->setPosition(990.f, 901.f);
+    put(seven, 6, {990.f, 901.f});
+    // Skin 44 alternates two body images, so the food shows which segment it came from.
+    const int tail_image = seven->get_tail()->image;
+    ASSERT_NE(seven->get_node(5)->image, tail_image);
 
     for (int tick = 1; tick <= 4; ++tick) {
         if (tick == 3) late->speeding = true;
@@ -544,11 +576,11 @@ TEST_F(ArenaTest, BoostDropsAFoodEveryTickAndTheTailOnEveryFifthSharedTick) {
     }
     EXPECT_EQ(arena->speed_tick, 4);
     EXPECT_EQ(seven->node_count, 7);
-    ASSERT_EQ(arena->drops.size(), 4u + 2u);  // seven on ticks 1-4, late on 3-4; six drops nothing
-    const RecordingArena::Drop& first = arena->drops.front();
+    ASSERT_EQ(drops().size(), 4u + 2u);  // seven on ticks 1-4, late on 3-4; six drops nothing
+    const arena::FoodItem first = drops().front();
     EXPECT_EQ(first.p, (eng::Vec2{990.f, 901.f}));
     EXPECT_EQ(first.kind, 44);
-    EXPECT_EQ(first.tag, 120000 + 4 * 6);  // the tail's tag, so the food shows the tail's image
+    EXPECT_EQ(first.image, tail_image);  // made from the tail, so it shows the tail's image
     EXPECT_FALSE(first.big);
 
     arena->check_speed();  // tick 5: both boosting snakes pay, whenever they started
@@ -562,11 +594,11 @@ TEST_F(ArenaTest, BoostDropsAFoodEveryTickAndTheTailOnEveryFifthSharedTick) {
     EXPECT_EQ(six->length, 200);
     EXPECT_EQ(idle->node_count, 20);
 
-    arena->drops.clear();
+    const size_t dropped = drops().size();
     for (int tick = 6; tick <= 10; ++tick) arena->check_speed();
     EXPECT_EQ(seven->node_count, 6);  // at six segments boosting is free
     EXPECT_EQ(late->node_count, 18);
-    EXPECT_EQ(arena->drops.size(), 5u);  // only late drops now
+    EXPECT_EQ(drops().size() - dropped, 5u);  // only late drops now
 }
 
 TEST_F(ArenaTest, BoostCostFollowsTheLengthPointsPerSegment) {
@@ -590,11 +622,15 @@ TEST_F(ArenaTest, BoostingNeverTakesTheScoreBelowZero) {
 }
 
 TEST_F(ArenaTest, OnlySnakeTagsPayForBoosting) {
+    arena->getFoodReady();
     eng::RefPtr<Snake> odd = Snake::create({900.f, 900.f}, 5, false, 0, 0, 0);
     arena->snake_layer->addChild(odd.get(), 40, 201);
     odd->speeding = true;
+    const int nodes = odd->node_count;
+    ASSERT_GT(nodes, 6);  // a snake's tag would pay: a drop every tick, the tail on the fifth
     for (int tick = 1; tick <= 5; ++tick) arena->check_speed();
-    EXPECT_TRUE(arena->drops.empty());
+    EXPECT_TRUE(drops().empty());
+    EXPECT_EQ(odd->node_count, nodes);
     EXPECT_EQ(odd->getChildrenCount(), static_cast<size_t>(odd->node_count));
 }
 
@@ -606,7 +642,7 @@ TEST_F(ArenaTest, BoostCostRunsEveryPointFourSecondsOnTheStage) {
     EXPECT_TRUE(player->speeding);
     harness->runTicks(24 * 5);
     EXPECT_EQ(arena->speed_tick, 5);
-    EXPECT_EQ(arena->drops.size(), 5u);
+    EXPECT_EQ(drops().size(), 5u);
     EXPECT_EQ(player->node_count, 16);
     arena->speed_up(false);
     EXPECT_FALSE(player->speeding);

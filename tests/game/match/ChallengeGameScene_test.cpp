@@ -46,6 +46,16 @@ class ProbeChallenge : public ChallengeGameScene {
     }
 };
 
+/// The core's record of a food node of the arena, or null.
+arena::FoodItem* core_food(WorldLayer& arena, const Food& food) {
+    arena::FoodGroup* group = arena.core().group(food.kind_of());
+    if (!group) return nullptr;
+    for (arena::FoodItem& item : group->items) {
+        if (item.id == food.id) return &item;
+    }
+    return nullptr;
+}
+
 class ChallengeSceneTest : public MatchFixture {
   protected:
     void SetUp() override {
@@ -284,7 +294,11 @@ TEST_F(ChallengeSceneTest, TheRunningLevelIsFoundAsAMatchLayerAndAsTheLevel) {
     Snake* snake = player();
     Food* fruit = arena->food_layer->getChildByTag<FoodType>(71 + FoodType::kTagOffset)->create_a_fruit();
     ASSERT_NE(fruit, nullptr);
-    fruit->setPosition(snake->get_head()->getPosition());
+    // The fruit goes under the head in the arena's core, where the eating is decided.
+    arena::FoodItem* item = core_food(*arena, *fruit);
+    ASSERT_NE(item, nullptr);
+    item->p = arena->core().snake(Snake::kPlayerTag)->segments[0].p;
+    arena->sync_view();
     const int length = snake->length;
     harness->runTicks(1);
     EXPECT_EQ(snake->length, length + 5);

@@ -500,7 +500,7 @@ TEST_F(GameSceneTest, TheMatchKeepsRunningAfterTheEnd) {
     const uint64_t before = harness->director()->getTickCount();
     EXPECT_EQ(harness->runTicks(120), 120);
     EXPECT_EQ(harness->director()->getTickCount(), before + 120);
-    EXPECT_TRUE(arena->isScheduled("update"));
+    EXPECT_TRUE(arena->isScheduled("step"));
 }
 
 }  // namespace
