@@ -1,9 +1,13 @@
 #pragma once
-// What the arena's core learns of the images and names it plays with, from the game's store: the
+// What the arena's core learns from the game's store and the director: a match's parameters, the
 // sprite frames loaded at start-up, the skins' atlases and the name tables.
 #include <string>
 
 #include "arena/ArenaCore.h"
+
+/// A match's parameters as the director and the store give them now: the visible size, the size
+/// units, the mode, the skin chosen for battle and the skins owned.
+[[nodiscard]] arena::ArenaParams store_params();
 
 /// The store's images, as the arena's core asks for them.
 class StoreArt : public arena::ArtFacts {

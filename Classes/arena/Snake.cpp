@@ -25,19 +25,6 @@ WorldLayer* arena_of(const Snake* snake) {
     return dynamic_cast<WorldLayer*>(container ? container->getParent() : nullptr);
 }
 
-/// The rules of a match as they would be now, for a snake made outside one.
-arena::ArenaParams loose_params() {
-    GameDataManager* data = GameDataManager::getInstance();
-    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
-    arena::ArenaParams p;
-    p.width = vs.width;
-    p.height = vs.height;
-    p.h = data->get_snake_node_height();
-    p.force = data->get_force();
-    p.node_scale = data->get_snake_node_scale();
-    return p;
-}
-
 }  // namespace
 
 eng::RefPtr<Snake> Snake::create(eng::Vec2 p, int skin, bool is_player, int nodes, int length, int kills) {
@@ -51,7 +38,7 @@ bool Snake::init(eng::Vec2 p, int skin_id, bool player, int nodes, int start_len
     arena::ArenaCore rules;
     StoreArt art;
     StoreNames names;
-    rules.start(loose_params(), &art, &names, &eng::Random::shared());
+    rules.start(store_params(), &art, &names, &eng::Random::shared());
     const arena::SnakeState* state =
         rules.make_snake(p, skin_id, player, nodes, start_length, start_kills, 0);
     if (!state) return false;

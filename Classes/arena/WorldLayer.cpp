@@ -85,7 +85,7 @@ bool WorldLayer::init() {
     // The match draws from a stream of its own, seeded from the run's seed now, so that nothing
     // else the run does (the record board, names, the first run's name) moves its draws.
     match_random_.reseed(eng::Random::nextMatchSeed());
-    core_.start(current_params(), this, this, &match_random_);
+    core_.start(store_params(), this, this, &match_random_);
     return ok;
 }
 
@@ -98,7 +98,7 @@ void WorldLayer::onEnter() {
     }
     started_ = true;
     // What the match is played with is read here, once; the core never asks again.
-    core_.params = current_params();
+    core_.params = store_params();
     add_a_snake(true);
     add_snakes();
     GameDataManager::getInstance()->set_is_living(true);
@@ -108,25 +108,6 @@ void WorldLayer::onEnter() {
     add_foods();
 
     schedule([this](float) { step(); }, "step", kFrameSeconds);
-}
-
-arena::ArenaParams WorldLayer::current_params() const {
-    GameDataManager* data = GameDataManager::getInstance();
-    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
-    arena::ArenaParams p;
-    p.width = vs.width;
-    p.height = vs.height;
-    p.h = data->get_snake_node_height();
-    p.force = data->get_force();
-    p.node_scale = data->get_snake_node_scale();
-    p.food_scale = data->get_food_scale();
-    p.food_height = data->get_food_height();
-    p.mode = data->get_game_mode();
-    p.chosen_skin = data->get_the_one_in_battle();
-    for (int c = 1; c <= arena::kSkins; ++c) {
-        if (GameDataManager::own_snake(c)) p.owned_skins.push_back(c);
-    }
-    return p;
 }
 
 void WorldLayer::pull_input() {

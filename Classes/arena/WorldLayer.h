@@ -185,8 +185,6 @@ class WorldLayer : public eng::Layer,
   private:
     /// The name label of a new snake: its name in `color` above its head, tag snake tag + 2.
     void add_name_label(Snake* snake, const eng::Color4B& color);
-    /// The match's parameters as the director and the store give them now.
-    [[nodiscard]] arena::ArenaParams current_params() const;
     /// The core snake a view stands for, or null.
     arena::SnakeState* state_of(const Snake* snake);
     /// Copies a core snake into its view node.
