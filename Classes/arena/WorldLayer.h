@@ -44,7 +44,9 @@ class WorldLayer : public eng::Layer,
     /// A new arena, or null when the layer cannot be made.
     static eng::RefPtr<WorldLayer> create();
     /// Sizes the layer to 3W x 3H at the visible origin and adds the nine background tiles and the
-    /// mask. A missing image is logged and left out; the arena still works without it.
+    /// mask. A missing image is logged and left out; the arena still works without it. Seeds the
+    /// match's own random stream from the run's seed and starts the core with the parameters as
+    /// they are now (the first entry on the stage, when the match begins, reads them once more).
     bool init() override;
 
     /// On the first entry: hands the match's parameters to the core, makes the player's snake (and,
