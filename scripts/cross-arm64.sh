@@ -241,6 +241,9 @@ done
 # --- 5. the tests under qemu -------------------------------------------------------------------
 log=$build/ctest-arm64.log
 set +e
+# Death tests run in a forked child that, in the default style, executes the test program again:
+# the kernel cannot run an aarch64 program without qemu registered in binfmt_misc, so they fork only.
+export GTEST_DEATH_TEST_STYLE=fast
 ctest --test-dir "$build" -L '^(engine|game)$' -j "$jobs" --timeout 900 --output-on-failure "$@" 2>&1 |
   tee "$log"
 ctest_status=${PIPESTATUS[0]}

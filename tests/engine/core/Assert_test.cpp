@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
@@ -11,7 +13,11 @@ namespace {
 
 class AssertDeathTest : public ::testing::Test {
   protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    // Threadsafe unless the run says otherwise (under an emulator the child cannot execute the test
+    // program again, and GTEST_DEATH_TEST_STYLE=fast keeps it to a fork).
+    void SetUp() override {
+        if (!std::getenv("GTEST_DEATH_TEST_STYLE")) GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
 };
 
 TEST_F(AssertDeathTest, AFailedAssertionNamesFileLineConditionAndMessageAndAborts) {
