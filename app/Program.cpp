@@ -290,6 +290,7 @@ class Run {
             }
             if (loop.isPaused()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                lastPresent = std::chrono::steady_clock::now();  // time away is no frame's
                 continue;
             }
             loop.advance();
