@@ -58,6 +58,10 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
         ->type_name("FILE");
     cli.add_option("--dump-tree", o.dumpTreeFile, "Write the scene graph at the end as JSON")
         ->type_name("FILE");
+    cli.add_option("--stats", o.statsFile, "Write frame and tick figures at the end as JSON")
+        ->type_name("FILE");
+    cli.add_flag("--stats-overlay", o.statsOverlay,
+                 "Start with the statistics overlay shown (F3 toggles it)");
     auto* mouseSteer = cli.add_flag("--mouse-steer", o.mouseSteer,
                                     "Steer toward the mouse pointer, boost with the left button (M toggles)");
     auto* demo = cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");

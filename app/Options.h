@@ -25,6 +25,8 @@ struct Options {
     std::string recordFile;         ///< --record FILE
     std::string screenshotFile;     ///< --screenshot FILE
     std::string dumpTreeFile;       ///< --dump-tree FILE
+    std::string statsFile;          ///< --stats FILE: frame and tick figures as JSON at the end
+    bool statsOverlay = false;      ///< --stats-overlay: start with the F3 overlay shown
     bool demo = false;              ///< --demo: the engine demo scene instead of the game
     bool mouseSteer = false;        ///< --mouse-steer: the mouse steers the snake (M toggles it in a match)
 };

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -14,6 +16,7 @@
 #include "app/Paths.h"
 #include "app/ProgramTick.h"
 #include "app/Startup.h"
+#include "app/StatsOverlay.h"
 #include "app/TreeDump.h"
 #include "engine/core/Audio.h"
 #include "engine/core/Director.h"
@@ -22,6 +25,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/FrameStatistics.h"
 #include "engine/platform/RunSetup.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/sdl/SdlAudio.h"
@@ -68,15 +72,17 @@ bool loadScript(const std::string& path, ParsedScript& out) {
     return true;
 }
 
-void drawInto(eng::Backend& backend, eng::DrawList& list, eng::FramePixels* capture) {
+void drawInto(eng::Backend& backend, eng::DrawList& list, eng::FramePixels* capture,
+              const StatsOverlay& overlay) {
     eng::Director* d = eng::Director::getInstance();
     list.clear();
     eng::buildDrawList(d->getRunningScene(), list);
+    overlay.appendTo(list);
     backend.drawFrame(list, d->getVisibleOrigin(), d->getVisibleSize(), capture);
 }
 
 // Headless screenshot: the same renderer through SDL's offscreen driver, at the frame size.
-bool headlessScreenshot(const std::string& path) {
+bool headlessScreenshot(const std::string& path, const StatsOverlay& overlay) {
     eng::Director* d = eng::Director::getInstance();
     eng::SdlBackend::useOffscreenDriver();
     eng::SdlBackend backend;
@@ -93,9 +99,41 @@ bool headlessScreenshot(const std::string& path) {
     }
     eng::DrawList list;
     eng::FramePixels shot;
-    drawInto(backend, list, &shot);
+    drawInto(backend, list, &shot, overlay);
     backend.close();
     return eng::saveScreenshot(shot, path);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Three decimals are more than the clocks behind the figures can tell.
+double rounded(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
+
+bool writeStats(const std::string& path, const eng::FrameFigures& f) {
+    nlohmann::ordered_json j;
+    j["frames"] = f.frames;
+    j["fps"] = rounded(f.fps);
+    j["frame_ms_p50"] = rounded(f.frameMsP50);
+    j["frame_ms_p95"] = rounded(f.frameMsP95);
+    j["frame_ms_max"] = rounded(f.frameMsMax);
+    j["draw_calls_p50"] = rounded(f.drawCallsP50);
+    j["quads_p50"] = rounded(f.quadsP50);
+    j["tick_us_p50"] = rounded(f.tickUsP50);
+    j["tick_us_p99"] = rounded(f.tickUsP99);
+    j["tick_us_max"] = rounded(f.tickUsMax);
+    j["peak_rss_mib"] = rounded(f.peakRssMib);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << j.dump(2) << "\n";
+    out.close();
+    if (!out) {
+        eng::log("quorla: --stats %s could not be written", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -146,7 +184,7 @@ class Run {
         if (!startup_->accepts(o_)) return false;
         if (!outputWritable("--record", o_.recordFile) ||
             !outputWritable("--screenshot", o_.screenshotFile) ||
-            !outputWritable("--dump-tree", o_.dumpTreeFile)) {
+            !outputWritable("--dump-tree", o_.dumpTreeFile) || !outputWritable("--stats", o_.statsFile)) {
             return false;
         }
         eng::RunFiles files;
@@ -169,7 +207,12 @@ class Run {
         return true;
     }
 
-    void tick() { programTick(player_.get(), events_); }
+    // One whole program tick (the director's: the arena step and every timer), timed.
+    void tick() {
+        const auto began = std::chrono::steady_clock::now();
+        programTick(player_.get(), events_);
+        stats_.addTick(secondsSince(began) * 1e6);
+    }
 
     int headless() {
         eng::Director* d = eng::Director::getInstance();
@@ -178,10 +221,17 @@ class Run {
         startFrame_ = d->getFrameSize();
         useTickClock(eng::Services::nowSeconds());
         startup_->start(o_);
+        overlay_.setShown(o_.statsOverlay);  // seen only in the screenshot
         eng::FrameLoop loop([] { return 0.0; }, [this] { tick(); });
         if (o_.ticks) loop.setTickLimit(*o_.ticks);
         if (!o_.ticks) eng::log("quorla: headless with no --ticks: running until the game ends");
-        while (!loop.reachedTickLimit() && !d->isEnded()) loop.runTicks(1);
+        // Headless, each tick is a frame: its time runs from the end of the one before.
+        auto frameBegan = std::chrono::steady_clock::now();
+        while (!loop.reachedTickLimit() && !d->isEnded()) {
+            loop.runTicks(1);
+            stats_.addFrame(secondsSince(frameBegan) * 1e3, 0, 0);
+            frameBegan = std::chrono::steady_clock::now();
+        }
         eng::Services::setClock(nullptr);
         return 0;
     }
@@ -221,8 +271,16 @@ class Run {
         loop.setPauseHooks([this] { startup_->background(); }, [this] { startup_->foreground(); });
         if (o_.ticks) loop.setTickLimit(*o_.ticks);
         eng::DrawList list;
+        overlay_.setShown(o_.statsOverlay);
+        // A frame's time runs from one present to the next (the first one's from here).
+        auto lastPresent = std::chrono::steady_clock::now();
+        auto overlayShown = lastPresent;
         while (!events_.quitWasRequested() && !d->isEnded() && !loop.reachedTickLimit()) {
             backend_.pollEvents(events_);
+            if (backend_.takeStatsKey()) {
+                overlay_.toggle();
+                if (overlay_.isShown()) overlay_.show(stats_.figures());
+            }
             if (events_.isFocused() == loop.isPaused()) {
                 if (loop.isPaused()) {
                     loop.resume();
@@ -232,11 +290,21 @@ class Run {
             }
             if (loop.isPaused()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                lastPresent = std::chrono::steady_clock::now();  // time away is no frame's
                 continue;
             }
             loop.advance();
             if (d->isEnded()) break;
-            drawInto(backend_, list, nullptr);
+            drawInto(backend_, list, nullptr, overlay_);
+            const eng::gl::FrameStats& drawn = backend_.renderer().lastFrameStats();
+            stats_.addFrame(secondsSince(lastPresent) * 1e3, drawn.drawCalls, drawn.quads);
+            lastPresent = std::chrono::steady_clock::now();
+            // The overlay's figures are read twice a second: often enough to follow, rarely enough
+            // that working out the percentiles costs the frames nothing to speak of.
+            if (overlay_.isShown() && secondsSince(overlayShown) >= kOverlaySeconds) {
+                overlay_.show(stats_.figures());
+                overlayShown = lastPresent;
+            }
             if (!backend_.hasVsync()) {
                 double wait = loop.secondsUntilNextTick();
                 if (wait > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -251,12 +319,13 @@ class Run {
         if (player_) player_->deliverDue(d->getTickCount(), events_);
         bool ok = true;
         if (!o_.screenshotFile.empty()) {
+            if (overlay_.isShown()) overlay_.show(stats_.figures());
             if (o_.headless) {
-                ok = headlessScreenshot(o_.screenshotFile) && ok;
+                ok = headlessScreenshot(o_.screenshotFile, overlay_) && ok;
             } else if (backend_.hasSurface()) {
                 eng::DrawList list;
                 eng::FramePixels shot;
-                drawInto(backend_, list, &shot);
+                drawInto(backend_, list, &shot, overlay_);
                 ok = eng::saveScreenshot(shot, o_.screenshotFile) && ok;
             }
         }
@@ -271,6 +340,8 @@ class Run {
                  ok;
         }
         backend_.close();
+        // Last, so that the peak memory is the whole run's.
+        if (!o_.statsFile.empty()) ok = writeStats(o_.statsFile, stats_.figures()) && ok;
         return ok ? status : kFinishedWithErrors;
     }
 
@@ -288,6 +359,9 @@ class Run {
         return s;
     }
 
+    /// Seconds between two readings of the figures the overlay shows.
+    static constexpr double kOverlaySeconds = 0.5;
+
     Options o_;  ///< the command line with the input script's settings taken in
     std::unique_ptr<Startup> startup_;
     std::unique_ptr<ScriptPlayer> player_;
@@ -295,6 +369,8 @@ class Run {
     eng::SdlBackend backend_;
     uint64_t seed_ = 0;
     eng::Size startFrame_;  ///< the frame size the run started with
+    eng::FrameStatistics stats_;
+    StatsOverlay overlay_;
 };
 
 }  // namespace

@@ -819,6 +819,30 @@ TEST_F(Offscreen, F12SavesANewPictureEachTimeAndNeverOverwrites) {
     EXPECT_TRUE(e2e::exists(again));
 }
 
+// F3 is the program's statistics key: one press is reported once, a held key's repeats and its
+// release not at all, and the game never sees it as a key.
+TEST_F(Offscreen, F3IsTakenOnceAndNeverReachesTheGame) {
+    struct Keys : eng::BackendEvents {
+        int keys = 0;
+        void key(eng::KeyCode, bool) override { ++keys; }
+    } sink;
+    auto push = [](Uint32 type, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_F3;
+        e.key.repeat = repeat;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    EXPECT_FALSE(backend.takeStatsKey());
+    push(SDL_KEYDOWN, 0);
+    push(SDL_KEYDOWN, 1);
+    push(SDL_KEYUP, 0);
+    backend.pollEvents(sink);
+    EXPECT_TRUE(backend.takeStatsKey());
+    EXPECT_FALSE(backend.takeStatsKey());
+    EXPECT_EQ(sink.keys, 0);
+}
+
 namespace {
 
 // What the backend reported, as text, in order.

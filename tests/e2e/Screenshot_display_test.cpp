@@ -2,6 +2,7 @@
 // window under Xvfb when it is installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -78,6 +79,43 @@ TEST(Screenshot, MatchPicturesShowTheArena) {
                          std::string(mode) + name);
         }
     }
+}
+
+// --stats-overlay draws the figures' box into the top-left corner of the picture and nothing else:
+// the same run without it gives the same pixels everywhere outside the box.
+TEST(Screenshot, StatsOverlaySitsInTheTopLeftCorner) {
+    const std::string dir = e2e::freshFolder();
+    auto shot = [&](const std::string& name, bool overlay) {
+        std::vector<std::string> args = {"--demo", "--headless", "--ticks",      "30",
+                                         "--seed", "5",          "--screenshot", dir + name};
+        if (overlay) args.push_back("--stats-overlay");
+        e2e::Run r = e2e::quorla(args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        eng::Image img;
+        EXPECT_TRUE(img.initWithImageData(e2e::readFile(dir + name), name)) << name;
+        return img;
+    };
+    const eng::Image plain = shot("plain.png", false);
+    const eng::Image shown = shot("overlay.png", true);
+    ASSERT_EQ(plain.getWidth(), 1136);
+    ASSERT_EQ(shown.getWidth(), 1136);
+    ASSERT_EQ(plain.getData().size(), shown.getData().size());
+    const int w = plain.getWidth(), h = plain.getHeight();
+    size_t changedInCorner = 0, changedElsewhere = 0, cornerPixels = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = 4 * (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x));
+            const bool same = std::equal(plain.getData().begin() + static_cast<std::ptrdiff_t>(i),
+                                         plain.getData().begin() + static_cast<std::ptrdiff_t>(i + 3),
+                                         shown.getData().begin() + static_cast<std::ptrdiff_t>(i));
+            // Five lines of small text: well inside 420 x 140 pixels of a 1136 x 640 frame.
+            const bool corner = x < 420 && y < 140;
+            cornerPixels += corner;
+            if (!same) ++(corner ? changedInCorner : changedElsewhere);
+        }
+    }
+    EXPECT_GT(changedInCorner, cornerPixels / 4) << "the box covers a good part of the corner";
+    EXPECT_EQ(changedElsewhere, 0u);
 }
 
 // The stage select drawn headless at the two landscape shapes, reached the way a player reaches it:

@@ -363,6 +363,10 @@ void SdlBackend::pollEvents(BackendEvents& sink) {
                     if (down) screenshotPending_ = true;
                     break;
                 }
+                if (sym == SDLK_F3) {
+                    if (down) statsKeyPressed_ = true;
+                    break;
+                }
                 if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
                     if (down) sink.backKey();
                     break;

@@ -2,8 +2,9 @@
 // The desktop backend: an SDL2 window with a GL context (ES 2.0, else GL 2.1, else GL 3.3 core),
 // high-DPI aware, fullscreen on request or with F11 / Alt+Enter; mouse and touchscreen as touches,
 // Escape as the back key, keys and game controllers as their own events; SDL2_mixer audio; F12 saves
-// a screenshot to the pictures folder. With SDL's "offscreen" video driver the same code renders with
-// no display at all (EGL on Mesa), which is how headless screenshots and benchmarks are drawn.
+// a screenshot to the pictures folder, F3 is kept for the program (takeStatsKey). With SDL's "offscreen"
+// video driver the same code renders with no display at all (EGL on Mesa), which is how headless screenshots
+// and benchmarks are drawn.
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,12 @@ class SdlBackend : public Backend {
     void setScreenshotFolder(const std::string& folder) { screenshotFolder_ = folder; }
     /// Path of the last F12 picture written (empty when none).
     [[nodiscard]] const std::string& lastScreenshotPath() const { return lastScreenshot_; }
+    /// True once after F3 went down (the program's statistics overlay key; never a game key).
+    [[nodiscard]] bool takeStatsKey() {
+        const bool pressed = statsKeyPressed_;
+        statsKeyPressed_ = false;
+        return pressed;
+    }
     /// The renderer (for statistics and benchmarks).
     [[nodiscard]] gl::Renderer& renderer() { return renderer_; }
 
@@ -69,6 +76,7 @@ class SdlBackend : public Backend {
     bool mouseDown_ = false;
     bool focused_ = true;
     bool screenshotPending_ = false;
+    bool statsKeyPressed_ = false;
     bool announceSize_ = false;
     std::string screenshotFolder_;
     std::string lastScreenshot_;

@@ -1,0 +1,89 @@
+#pragma once
+// Figures of a run's frames and ticks: how long they took, what the renderer drew, how much memory the
+// process peaked at. The program feeds it one sample per tick and one per frame and reads percentiles
+// back (for --stats and the F3 overlay).
+//
+// Memory stays bounded however long the run: each series keeps every sample up to its capacity, then
+// a uniform reservoir of that size (each sample seen so far is kept with the same chance), so the
+// percentiles are exact up to the capacity and an unbiased estimate after it. The count and the
+// maximum are always exact.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+/// The value at percentile `p` (0..100) of `values` by nearest rank: the smallest value with at least
+/// p percent of the values at or below it (p = 0: the smallest). Reorders `values`; 0 when empty.
+[[nodiscard]] double percentileOf(std::vector<double>& values, double p);
+/// The median of `values`: the middle value, or the mean of the two middle ones for an even count.
+/// Reorders `values`; 0 when empty.
+[[nodiscard]] double medianOf(std::vector<double>& values);
+
+/// One kind of sample (frame times, say), bounded in memory.
+class SampleSeries {
+  public:
+    /// Samples kept at most by default: about 4.5 minutes of frames at 60 per second, exactly.
+    static constexpr size_t kDefaultCapacity = 16384;
+
+    explicit SampleSeries(size_t capacity = kDefaultCapacity);
+
+    void add(double value);
+    /// Samples added in all (also those the reservoir let go).
+    [[nodiscard]] uint64_t count() const { return count_; }
+    /// The largest sample added (exact), 0 when none.
+    [[nodiscard]] double max() const { return max_; }
+    /// Percentile (0..100, nearest rank) of the samples kept; 0 when none.
+    [[nodiscard]] double percentile(double p) const;
+    /// The samples kept: all of them up to the capacity, then a uniform reservoir of that size.
+    [[nodiscard]] const std::vector<double>& kept() const { return kept_; }
+
+  private:
+    size_t capacity_;
+    std::vector<double> kept_;
+    mutable std::vector<double> scratch_;
+    uint64_t count_ = 0;
+    double max_ = 0.0;
+    uint64_t state_ = 0x9e3779b97f4a7c15ull;  ///< the reservoir's own random stream (not the game's)
+};
+
+/// What --stats writes and the overlay shows.
+struct FrameFigures {
+    uint64_t frames = 0;      ///< frames counted (presented frames, or ticks when headless)
+    double fps = 0.0;         ///< median over the frames of each one's rate, 1000 / frame ms
+    double frameMsP50 = 0.0;  ///< wall time of a frame, milliseconds
+    double frameMsP95 = 0.0;
+    double frameMsMax = 0.0;
+    double drawCallsP50 = 0.0;  ///< GL draw calls of a frame (0 for frames not drawn)
+    double quadsP50 = 0.0;      ///< quads of a frame
+    double tickUsP50 = 0.0;     ///< wall time of one program tick, microseconds
+    double tickUsP99 = 0.0;
+    double tickUsMax = 0.0;
+    double peakRssMib = 0.0;  ///< the process's peak resident memory so far, MiB
+};
+
+/// Collects the samples of a run.
+class FrameStatistics {
+  public:
+    explicit FrameStatistics(size_t capacity = SampleSeries::kDefaultCapacity);
+
+    /// One program tick took `us` microseconds.
+    void addTick(double us);
+    /// One frame took `ms` milliseconds and drew with so many calls and quads.
+    void addFrame(double ms, uint32_t drawCalls, uint32_t quads);
+    /// The figures now (peak memory read from the system at this call).
+    [[nodiscard]] FrameFigures figures() const;
+
+  private:
+    SampleSeries frameMs_;
+    SampleSeries fps_;
+    SampleSeries drawCalls_;
+    SampleSeries quads_;
+    SampleSeries tickUs_;
+};
+
+/// The process's peak resident set size in MiB (VmHWM of /proc/self/status, else getrusage), 0 if
+/// neither answers.
+[[nodiscard]] double peakRssMib();
+
+}  // namespace eng
