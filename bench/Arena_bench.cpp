@@ -343,7 +343,8 @@ static void BM_CrowdedArenaTick(benchmark::State& state) {
     times.report(state);
     count_crowd(state, stage);
 }
-BENCHMARK(BM_CrowdedArenaTick)->Unit(benchmark::kMicrosecond);
+// A fixed stretch of ticks, so that every run times the same ones.
+BENCHMARK(BM_CrowdedArenaTick)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 /// The crowd's contact test alone, once after every tick (the time reported is the test's).
 static void BM_CrowdedContactTest(benchmark::State& state) {
@@ -359,4 +360,4 @@ static void BM_CrowdedContactTest(benchmark::State& state) {
     times.report(state);
     count_crowd(state, stage);
 }
-BENCHMARK(BM_CrowdedContactTest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdedContactTest)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
