@@ -245,13 +245,12 @@ static void BM_ArenaTickWithSegments(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaTickWithSegments)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
-/// A typical tick of a match: infinite mode two minutes in, the player circling in place (brought
-/// back whenever it dies), the rivals roaming, dying and being replaced, food scattered and left by
-/// the dead: 15 snakes and, as in the game at that time, well over a thousand food (the scattering
-/// tops up below 350 small food, and every death leaves its body behind). Every timer of the arena
-/// runs: layout, movement, eating, steering, and every few ticks the contact test, the boost cost,
-/// the roster and the scattering.
-static void BM_MatchTickAfterTwoMinutes(benchmark::State& state) {
+namespace {
+
+/// An infinite match, the player circling in place (brought back whenever it dies), the rivals
+/// roaming, dying and being replaced, food scattered and left by the dead; its ticks are timed from
+/// `untimed_ticks` on, as many as the benchmark's iterations.
+void run_match(benchmark::State& state, int untimed_ticks) {
     Stage stage(false);
     if (!stage.player()) {
         state.SkipWithError("the player's snake could not be made: are the generated assets in place?");
@@ -260,16 +259,19 @@ static void BM_MatchTickAfterTwoMinutes(benchmark::State& state) {
     auto keep_player = [&stage] {
         if (!stage.player()) stage.arena().revive(30, 150, 0);
     };
-    for (int t = 0; t < 2 * 60 * 60; ++t) {
-        keep_player();
+    auto circle = [&stage] {
         if (Snake* p = stage.player()) {
             const eng::Vec2 v = p->get_head()->get_vel();
             p->steer_state = arena::Steer::player;
             p->steer_target = {-v.y, v.x};
         }
+    };
+    for (int t = 0; t < untimed_ticks; ++t) {
+        keep_player();
+        circle();
         stage.tick();
     }
-    // The scene as the timing starts; the timed ticks are a fixed stretch of the match after it.
+    // The scene as the timing starts.
     state.counters["snakes"] = static_cast<double>(stage.arena().snake_layer->getChildrenCount());
     state.counters["segments"] = static_cast<double>(stage.segments());
     state.counters["food"] = static_cast<double>(stage.food());
@@ -280,16 +282,29 @@ static void BM_MatchTickAfterTwoMinutes(benchmark::State& state) {
             keep_player();
             state.ResumeTiming();
         }
-        Snake* p = stage.player();
-        const eng::Vec2 v = p->get_head()->get_vel();
-        p->steer_state = arena::Steer::player;
-        p->steer_target = {-v.y, v.x};
+        circle();
         times.time([&stage] { stage.tick(); });
     }
     times.report(state);
 }
+
+}  // namespace
+
+/// A typical tick of a match: infinite mode two minutes in, with 15 snakes and, as in the game at
+/// that time, well over a thousand food (the scattering tops up below 350 small food, and every
+/// death leaves its body behind). Every timer of the arena runs: layout, movement, eating,
+/// steering, and every few ticks the contact test, the boost cost, the roster and the scattering.
+static void BM_MatchTickAfterTwoMinutes(benchmark::State& state) {
+    run_match(state, 2 * 60 * 60);
+}
 // The 30 s after the two minutes, the same ticks on every run.
 BENCHMARK(BM_MatchTickAfterTwoMinutes)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
+
+/// Every tick of a five-minute infinite match from its start: max_us is its slowest tick.
+static void BM_MatchFiveMinutes(benchmark::State& state) {
+    run_match(state, 0);
+}
+BENCHMARK(BM_MatchFiveMinutes)->Iterations(5 * 60 * 60)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
