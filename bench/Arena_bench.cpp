@@ -4,17 +4,24 @@
 //   - the player's snake alone at several lengths, circling, so its whole body is laid out along a
 //     bending path on every tick;
 //   - a typical tick of a match two minutes in (15 snakes, the food of a match);
-//   - the worst case: 15 snakes of about 800 segments and 3,000 food.
+//   - the worst case: 15 snakes of about 800 segments and 3,000 food, the whole tick and the
+//     contact test alone.
+// The match and crowded benchmarks time every tick on its own and report the mean, the median, the
+// 99th percentile and the slowest tick (counters in microseconds): the contact test runs on every
+// third tick only, so the mean alone hides it.
 //
 // The generated assets are looked up in "assets" beside the build folder of this program
 // (<build>/bench/bench -> <build>/assets), or in the folder named by QUORLA_ASSETS.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
@@ -39,6 +46,36 @@ std::string assets_folder() {
     if (ec) return "assets";
     return (exe.parent_path().parent_path() / "assets").string();
 }
+
+/// Times one piece of work per call and reports the spread of the times as counters.
+class TickTimes {
+  public:
+    template <typename Work>
+    double time(Work&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        us_.push_back(s * 1e6);
+        return s;
+    }
+    /// mean_us, p50_us, p99_us and max_us of every call timed.
+    void report(benchmark::State& state) {
+        if (us_.empty()) return;
+        std::sort(us_.begin(), us_.end());
+        double sum = 0.0;
+        for (double t : us_) sum += t;
+        auto at = [this](double q) {
+            return us_[static_cast<size_t>(q * static_cast<double>(us_.size() - 1))];
+        };
+        state.counters["mean_us"] = sum / static_cast<double>(us_.size());
+        state.counters["p50_us"] = at(0.5);
+        state.counters["p99_us"] = at(0.99);
+        state.counters["max_us"] = us_.back();
+    }
+
+  private:
+    std::vector<double> us_;
+};
 
 /// Segments of a snake that grew from a fresh player's 17 segments and 30 points to `length`, one
 /// point at a time.
@@ -208,11 +245,12 @@ static void BM_ArenaTickWithSegments(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaTickWithSegments)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
-/// A typical tick of a match: infinite mode two minutes in, the player circling in place (brought
-/// back whenever it dies), the rivals roaming, dying and being replaced, food scattered and left by
-/// the dead. Every timer of the arena runs: layout, movement, eating, steering, and every few ticks
-/// the contact test, the boost cost, the roster and the scattering.
-static void BM_MatchTickAfterTwoMinutes(benchmark::State& state) {
+namespace {
+
+/// An infinite match, the player circling in place (brought back whenever it dies), the rivals
+/// roaming, dying and being replaced, food scattered and left by the dead; its ticks are timed from
+/// `untimed_ticks` on, as many as the benchmark's iterations.
+void run_match(benchmark::State& state, int untimed_ticks) {
     Stage stage(false);
     if (!stage.player()) {
         state.SkipWithError("the player's snake could not be made: are the generated assets in place?");
@@ -221,38 +259,59 @@ static void BM_MatchTickAfterTwoMinutes(benchmark::State& state) {
     auto keep_player = [&stage] {
         if (!stage.player()) stage.arena().revive(30, 150, 0);
     };
-    for (int t = 0; t < 2 * 60 * 60; ++t) {
-        keep_player();
+    auto circle = [&stage] {
         if (Snake* p = stage.player()) {
             const eng::Vec2 v = p->get_head()->get_vel();
             p->steer_state = arena::Steer::player;
             p->steer_target = {-v.y, v.x};
         }
+    };
+    for (int t = 0; t < untimed_ticks; ++t) {
+        keep_player();
+        circle();
         stage.tick();
     }
+    // The scene as the timing starts.
+    state.counters["snakes"] = static_cast<double>(stage.arena().snake_layer->getChildrenCount());
+    state.counters["segments"] = static_cast<double>(stage.segments());
+    state.counters["food"] = static_cast<double>(stage.food());
+    TickTimes times;
     for (auto _ : state) {
         if (!stage.player()) {
             state.PauseTiming();
             keep_player();
             state.ResumeTiming();
         }
-        Snake* p = stage.player();
-        const eng::Vec2 v = p->get_head()->get_vel();
-        p->steer_state = arena::Steer::player;
-        p->steer_target = {-v.y, v.x};
-        stage.tick();
+        circle();
+        times.time([&stage] { stage.tick(); });
     }
-    state.counters["snakes"] = static_cast<double>(stage.arena().snake_layer->getChildrenCount());
-    state.counters["segments"] = static_cast<double>(stage.segments());
-    state.counters["food"] = static_cast<double>(stage.food());
+    times.report(state);
 }
-BENCHMARK(BM_MatchTickAfterTwoMinutes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+/// A typical tick of a match: infinite mode two minutes in, with 15 snakes and, as in the game at
+/// that time, well over a thousand food (the scattering tops up below 350 small food, and every
+/// death leaves its body behind). Every timer of the arena runs: layout, movement, eating,
+/// steering, and every few ticks the contact test, the boost cost, the roster and the scattering.
+static void BM_MatchTickAfterTwoMinutes(benchmark::State& state) {
+    run_match(state, 2 * 60 * 60);
+}
+// The 30 s after the two minutes, the same ticks on every run.
+BENCHMARK(BM_MatchTickAfterTwoMinutes)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
+
+/// Every tick of a five-minute infinite match from its start: max_us is its slowest tick.
+static void BM_MatchFiveMinutes(benchmark::State& state) {
+    run_match(state, 0);
+}
+BENCHMARK(BM_MatchFiveMinutes)->Iterations(5 * 60 * 60)->Unit(benchmark::kMicrosecond);
+
+namespace {
 
 /// The worst case: 15 snakes of about 800 segments (length 4000, so twice as large and two recorded
-/// positions apart) and 3,000 food. Every snake circles in place, so the crowd stays as it is; all
-/// the arena's timers run.
-static void BM_CrowdedArenaTick(benchmark::State& state) {
-    Stage stage(true);
+/// positions apart) and 3,000 food. Every snake circles in place, so the crowd stays as it is.
+/// False when a snake could not be made.
+bool stage_crowd(benchmark::State& state, Stage& stage) {
     BenchArena& arena = stage.arena();
     arena.snake_layer->removeAllChildren();
     arena.snakes_alive = 0;
@@ -263,7 +322,7 @@ static void BM_CrowdedArenaTick(benchmark::State& state) {
         eng::RefPtr<Snake> snake = Snake::create(p, 1 + (k * 7) % 70, true, 800, 4000, 0);
         if (!snake) {
             state.SkipWithError("a snake could not be made: are the generated assets in place?");
-            return;
+            return false;
         }
         snake->is_player = k == 0;
         arena.snake_layer->addChild(snake.get(), WorldLayer::kSnakeZ,
@@ -276,12 +335,44 @@ static void BM_CrowdedArenaTick(benchmark::State& state) {
         stage.tick();
     }
     while (stage.food() < 3000) arena.add_a_food();
-    for (auto _ : state) {
-        circle_everyone(arena);
-        stage.tick();
-    }
-    state.counters["snakes"] = static_cast<double>(arena.snake_layer->getChildrenCount());
+    return true;
+}
+
+void count_crowd(benchmark::State& state, const Stage& stage) {
+    state.counters["snakes"] = static_cast<double>(stage.arena().snake_layer->getChildrenCount());
     state.counters["segments"] = static_cast<double>(stage.segments());
     state.counters["food"] = static_cast<double>(stage.food());
 }
-BENCHMARK(BM_CrowdedArenaTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+/// The crowd's whole ticks: all the arena's timers run.
+static void BM_CrowdedArenaTick(benchmark::State& state) {
+    Stage stage(true);
+    if (!stage_crowd(state, stage)) return;
+    TickTimes times;
+    for (auto _ : state) {
+        circle_everyone(stage.arena());
+        times.time([&stage] { stage.tick(); });
+    }
+    times.report(state);
+    count_crowd(state, stage);
+}
+// A fixed stretch of ticks, so that every run times the same ones.
+BENCHMARK(BM_CrowdedArenaTick)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+/// The crowd's contact test alone, once after every tick (the time reported is the test's).
+static void BM_CrowdedContactTest(benchmark::State& state) {
+    Stage stage(true);
+    if (!stage_crowd(state, stage)) return;
+    arena::ArenaCore& core = stage.arena().core();
+    TickTimes times;
+    for (auto _ : state) {
+        circle_everyone(stage.arena());
+        stage.tick();
+        state.SetIterationTime(times.time([&core] { core.snake_contact(); }));
+    }
+    times.report(state);
+    count_crowd(state, stage);
+}
+BENCHMARK(BM_CrowdedContactTest)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);

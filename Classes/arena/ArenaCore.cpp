@@ -870,37 +870,131 @@ void ArenaCore::eat_fruit(SnakeState& snake, int kind) {
 // ---------------------------------------------------------------------------------------------
 // Contacts, deaths and revive
 
-void ArenaCore::snake_contact() {
-    const float h = params.h;
-    const float box = 2.f * h;
-    const size_t count = snakes.size();
+namespace {
 
-    // One copy of every segment position for the whole pass: nothing moves while it runs.
+/// Segments in one run of the contact index (what measured best on the crowded arena).
+constexpr size_t kRunSegments = 16;
+
+/// True when no point of the box lies within `reach` of p, with room to spare for the rounding of
+/// a distance computed in single precision.
+template <typename Box>
+bool beyond(const Box& b, eng::Vec2 p, float reach) {
+    const double px = p.x;
+    const double py = p.y;
+    const double dx = std::max({static_cast<double>(b.min_x) - px, 0.0, px - static_cast<double>(b.max_x)});
+    const double dy = std::max({static_cast<double>(b.min_y) - py, 0.0, py - static_cast<double>(b.max_y)});
+    const double far = static_cast<double>(reach) * (1.0 + 1e-4) + 1e-3;
+    return dx * dx + dy * dy > far * far;
+}
+
+}  // namespace
+
+void ArenaCore::index_segments() {
     segment_spots_.clear();
     first_segment_.clear();
-    for (size_t k = 0; k < count; ++k) {
+    runs_.clear();
+    first_run_.clear();
+    body_boxes_.clear();
+    auto take_in = [](SegmentBox& box, eng::Vec2 p) {
+        box.min_x = std::min(box.min_x, p.x);
+        box.min_y = std::min(box.min_y, p.y);
+        box.max_x = std::max(box.max_x, p.x);
+        box.max_y = std::max(box.max_y, p.y);
+    };
+    for (const SnakeState& s : snakes) {
         first_segment_.push_back(segment_spots_.size());
-        for (const Segment& node : snakes[k].segments) segment_spots_.push_back(node.p);
+        first_run_.push_back(runs_.size());
+        SegmentBox body;
+        body.first = segment_spots_.size();
+        for (const Segment& node : s.segments) segment_spots_.push_back(node.p);
+        body.end = segment_spots_.size();
+        if (body.end > body.first) {
+            const eng::Vec2 p = segment_spots_[body.first];
+            body.min_x = body.max_x = p.x;
+            body.min_y = body.max_y = p.y;
+        }
+        for (size_t i = body.first; i < body.end; i += kRunSegments) {
+            SegmentBox run;
+            run.first = i;
+            run.end = std::min(i + kRunSegments, body.end);
+            run.min_x = run.max_x = segment_spots_[i].x;
+            run.min_y = run.max_y = segment_spots_[i].y;
+            for (size_t j = i + 1; j < run.end; ++j) take_in(run, segment_spots_[j]);
+            take_in(body, {run.min_x, run.min_y});
+            take_in(body, {run.max_x, run.max_y});
+            runs_.push_back(run);
+        }
+        body_boxes_.push_back(body);
     }
     first_segment_.push_back(segment_spots_.size());
+    first_run_.push_back(runs_.size());
+}
 
+size_t ArenaCore::boxed_segments(const SegmentBox& run, eng::Vec2 hp, float box) const {
+    // hp - x only falls as x grows, so the box's corners settle whole runs (in float, as below).
+    if (!(hp.x - run.min_x > box) && !(hp.y - run.min_y > box)) return run.end - run.first;
+    if (hp.x - run.max_x > box || hp.y - run.max_y > box) return 0;
+    size_t n = 0;
+    for (size_t j = run.first; j < run.end; ++j) {
+        const eng::Vec2 sp = segment_spots_[j];
+        if (!(hp.x - sp.x > box || hp.y - sp.y > box)) ++n;
+    }
+    return n;
+}
+
+void ArenaCore::snake_contact() {
+    // One copy of every segment position for the whole pass, and its index: nothing moves while it
+    // runs.
+    index_segments();
     contact_dead_.clear();
-    for (size_t a = 0; a < count; ++a) {
-        SnakeState& snake_a = snakes[a];
-        if (snake_a.segments.empty()) continue;
-        const eng::Vec2 hp = snake_a.segments[0].p;
-        const bool a_is_player = snake_a.tag == kPlayerTag;
-        bool done = false;
-        for (size_t b = 0; b < count && !done; ++b) {
-            if (b == a) continue;
-            SnakeState& snake_b = snakes[b];
-            const auto w = static_cast<float>(
-                (static_cast<double>(snake_a.scale) * 0.5 + static_cast<double>(snake_b.scale) * 0.5) * h);
-            for (size_t j = first_segment_[b]; j < first_segment_[b + 1]; ++j) {
+    for (size_t a = 0; a < snakes.size(); ++a) {
+        if (!snakes[a].segments.empty()) contact_of(a);
+    }
+    for (auto it = contact_dead_.rbegin(); it != contact_dead_.rend(); ++it) s_dead(*it);
+}
+
+bool ArenaCore::contact_of(size_t a) {
+    // The test walks the other bodies in list order, segment by segment. Every segment that passes
+    // a one-sided box around the head (only those far to the left of or below it fail) is a contact
+    // when nearer than w, and otherwise takes one draw, which matters only nearer than 2w. So a
+    // segment 2w away or more just takes its draw, and whole runs that far away take theirs at once:
+    // the stream is skipped by the draws owed just before any draw that matters, and at the end.
+    const float h = params.h;
+    const float box = 2.f * h;
+    SnakeState& snake_a = snakes[a];
+    const eng::Vec2 hp = snake_a.segments[0].p;
+    const bool a_is_player = snake_a.tag == kPlayerTag;
+    uint64_t owed = 0;
+    for (size_t b = 0; b < first_run_.size() - 1; ++b) {
+        if (b == a) continue;
+        SnakeState& snake_b = snakes[b];
+        const auto w = static_cast<float>(
+            (static_cast<double>(snake_a.scale) * 0.5 + static_cast<double>(snake_b.scale) * 0.5) * h);
+        const float reach = 2.f * w;
+        const SegmentBox& body = body_boxes_[b];
+        const bool far_body = beyond(body, hp, reach);
+        if (far_body && !(hp.x - body.min_x > box) && !(hp.y - body.min_y > box)) {
+            owed += body.end - body.first;
+            continue;
+        }
+        if (far_body && (hp.x - body.max_x > box || hp.y - body.max_y > box)) continue;
+        for (size_t r = first_run_[b]; r < first_run_[b + 1]; ++r) {
+            const SegmentBox& run = runs_[r];
+            if (far_body || beyond(run, hp, reach)) {
+                owed += boxed_segments(run, hp, box);
+                continue;
+            }
+            for (size_t j = run.first; j < run.end; ++j) {
                 const eng::Vec2 sp = segment_spots_[j];
                 // One-sided: only segments far to the left of or below the head are skipped here.
                 if (hp.x - sp.x > box || hp.y - sp.y > box) continue;
                 const float d = hp.distance(sp);
+                if (d >= reach) {
+                    ++owed;
+                    continue;
+                }
+                random().discard(owed);
+                owed = 0;
                 if (d < w) {
                     contact_dead_.push_back(snake_a.tag);
                     if (snake_b.tag == kPlayerTag) {
@@ -908,25 +1002,22 @@ void ArenaCore::snake_contact() {
                         listener_->kill(snake_b);
                         listener_->sound("notice.mp3");
                     }
-                    done = true;
-                    break;
+                    return true;
                 }
                 // A rival close to a body it is heading for turns away.
                 const float u = random().uniform();
-                if (u < 0.23f || snake_a.steer_state == Steer::evading || a_is_player || d >= 2.f * w)
-                    continue;
+                if (u < 0.23f || snake_a.steer_state == Steer::evading || a_is_player) continue;
                 eng::Vec2 v = sp - hp;
                 if (angle_between(snake_a.vel, v) < 90.f) {
                     turn_to_survive(snake_a, v);
                     listener_->evaded(snake_a);
-                    done = true;
-                    break;
+                    return false;
                 }
             }
         }
     }
-
-    for (auto it = contact_dead_.rbegin(); it != contact_dead_.rend(); ++it) s_dead(*it);
+    random().discard(owed);
+    return false;
 }
 
 int ArenaCore::index_of(int tag) const {

@@ -345,6 +345,27 @@ class ArenaCore {
     std::vector<int> contact_dead_;
     std::vector<eng::Vec2> segment_spots_;
     std::vector<size_t> first_segment_;
+
+    // The contact index: every body cut into runs of consecutive segments, each with its bounding
+    // box, and every body's own box. Runs keep the list order the contact test walks, so the test can
+    // step over a run far from a head in one go and still owe the stream the draws the run would
+    // have taken. Taken again at every contact pass.
+    struct SegmentBox {
+        float min_x = 0.f;
+        float min_y = 0.f;
+        float max_x = 0.f;
+        float max_y = 0.f;
+        size_t first = 0;  ///< the run's first segment in segment_spots_
+        size_t end = 0;    ///< one past its last
+    };
+    void index_segments();
+    /// Segments of a box's run that pass the contact test's one-sided box around hp.
+    [[nodiscard]] size_t boxed_segments(const SegmentBox& run, eng::Vec2 hp, float box) const;
+    /// The contact test of one head against the other bodies. True when it died.
+    bool contact_of(size_t a);
+    std::vector<SegmentBox> runs_;
+    std::vector<size_t> first_run_;       ///< per snake, and one past the last
+    std::vector<SegmentBox> body_boxes_;  ///< per snake
 };
 
 /// Recorded head positions between neighbouring segments at a size factor.

@@ -24,6 +24,8 @@ class RandomStream {
     float uniform();
     /// Next value as u = r x 2^-31 in [0, 1) (double precision).
     double uniformDouble();
+    /// Skips the next n values, as n calls of next() would (in about log n steps for large n).
+    void discard(uint64_t n);
     /// Number of values drawn since the last seed (for determinism checks).
     [[nodiscard]] uint64_t drawCount() const { return draws_; }
 

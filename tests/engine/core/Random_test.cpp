@@ -43,4 +43,19 @@ TEST(RandomTest, EveryMatchOfARunHasItsOwnSeedAndASeededRunRepeatsThem) {
     EXPECT_NE(eng::Random::nextMatchSeed(), first);
 }
 
+TEST(RandomTest, DiscardSkipsExactlyTheValuesThatNextWouldHaveDrawn) {
+    // Short skips step, long ones jump: both sides of the switch and several bit patterns.
+    for (const uint64_t n : {0ull, 1ull, 2ull, 23ull, 24ull, 25ull, 63ull, 64ull, 1000ull, 4097ull, 65535ull,
+                             (1ull << 20) + 3ull}) {
+        eng::RandomStream stepped(42 + n);
+        eng::RandomStream skipped(42 + n);
+        (void)draws(stepped, 3);
+        (void)draws(skipped, 3);
+        for (uint64_t i = 0; i < n; ++i) (void)stepped.next();
+        skipped.discard(n);
+        EXPECT_EQ(skipped.drawCount(), stepped.drawCount()) << n;
+        EXPECT_EQ(draws(skipped, 4), draws(stepped, 4)) << n;
+    }
+}
+
 }  // namespace
