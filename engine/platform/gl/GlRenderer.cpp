@@ -691,6 +691,8 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     bool haveBlend = false;
     BlendMode blend = BlendMode::Alpha;
     Scissor applied;  // the scissor test is off after the clear
+    bool blending = true;
+    f_->glEnable(GL_BLEND);  // whatever else ran in this context, alpha runs blend
     for (const Batch& batch : batches_) {
         bind(batch.name);
         if (batch.scissor != applied) {
@@ -707,12 +709,23 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
             blend = batch.blend;
             haveBlend = true;
             // Colour: straight alpha (or additive); alpha: the usual "over", so captures stay sane.
-            if (blend == BlendMode::Additive) {
-                f_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            // Opaque runs skip the blend stage altogether, a large part of what a full-screen layer
+            // costs a software rasteriser.
+            if (blend == BlendMode::Opaque) {
+                if (blending) f_->glDisable(GL_BLEND);
+                blending = false;
             } else {
-                f_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                if (!blending) f_->glEnable(GL_BLEND);
+                blending = true;
+                if (blend == BlendMode::Additive) {
+                    f_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                } else {
+                    f_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                            GL_ONE_MINUS_SRC_ALPHA);
+                }
             }
         }
+        if (batch.blend == BlendMode::Opaque) ++stats_.opaqueBatches;
         for (uint32_t done = 0; done < batch.quadCount; done += kMaxQuadsPerDraw) {
             uint32_t count = std::min(batch.quadCount - done, kMaxQuadsPerDraw);
             const uint32_t first = batch.firstQuad + done;
@@ -732,6 +745,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         }
     }
     if (applied.on) f_->glDisable(GL_SCISSOR_TEST);  // whatever draws next in this context is not clipped
+    if (!blending) f_->glEnable(GL_BLEND);           // nor left unblended
 }
 
 void Renderer::finish() {

@@ -23,6 +23,9 @@
 // Colours: where the context has flat shading (ES 3, GL 3.3 core) and no quad of the list has
 // corners of different colours, each quad's colour is taken whole rather than interpolated per pixel.
 //
+// Blending: alpha and additive runs blend; opaque runs are drawn with GL_BLEND off, and the blend is
+// on again when draw() returns. Runs join into one call only when their blend modes are the same.
+//
 // Clips: a run's clip rectangle (design units) becomes a scissor box in framebuffer pixels through
 // the view rectangle given to draw() and the viewport; runs join only when their boxes are the same,
 // and a run whose box holds no pixel is not drawn. The clear ignores clips, and the scissor test is
@@ -58,6 +61,8 @@ struct FrameStats {
     uint32_t quads = 0;
     /// glBindTexture calls, for uploads and draws alike.
     uint32_t textureBinds = 0;
+    /// Batches drawn with blending off (BlendMode::Opaque); each may take several draw calls.
+    uint32_t opaqueBatches = 0;
     /// Times the scissor box was set or the scissor test turned off between draw calls.
     uint32_t scissorChanges = 0;
     /// Textures (or their places on a page) uploaded, new or with changed pixels.
