@@ -1059,9 +1059,9 @@ TEST_F(Offscreen, OpaqueRunsDrawWithBlendingOffAndBatchLikeTheRest) {
     RefPtr<Texture> b = Texture::createWithPixels(1, 1, {255, 255, 255, 255}, "b");
     DrawList list;
     fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, kW, kH), Color4B{200, 200, 200, 255});
-    // Two textures on one page, half transparent as given: drawn opaque, the grey is gone.
+    // Two textures on one page, half transparent as given: drawn opaque, the grey under them is gone.
     fill(list, a.get(), BlendMode::Opaque, Rect(0, 0, 80, kH), Color4B{0, 0, 255, 128});
-    fill(list, b.get(), BlendMode::Opaque, Rect(80, 0, 80, kH), Color4B{0, 255, 0, 128});
+    fill(list, b.get(), BlendMode::Opaque, Rect(80, 0, 70, kH), Color4B{0, 255, 0, 128});  // grey shows right
     fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, 40, kH), Color4B{255, 0, 0, 128});
     ASSERT_EQ(list.runCount(), 4u);
     for (int frame = 0; frame < 2;
@@ -1073,6 +1073,7 @@ TEST_F(Offscreen, OpaqueRunsDrawWithBlendingOffAndBatchLikeTheRest) {
         expectNear(pixel(p, 60, 50), {0, 0, 255, 255}, 1, "opaque blue replaces the grey");
         expectNear(pixel(p, 120, 50), {0, 255, 0, 255}, 1, "opaque green replaces the grey");
         expectNear(pixel(p, 20, 50), {128, 0, 127, 255}, 3, "red blends over the opaque blue");
+        expectNear(pixel(p, 155, 50), {200, 200, 200, 255}, 1, "the grey beside them");
     }
     // A frame that ends opaque leaves the next one blending.
     DrawList last;
@@ -1139,4 +1140,46 @@ TEST_F(Offscreen, AMeshDrawsItsPiecesAndLeavesItsHoleUntouched) {
     expectNear(pixel(f, 1, 50), {90, 90, 90, 255}, 3, "left: clear");
     expectNear(pixel(f, kW / 2, 50), {172, 172, 172, 255}, 4, "middle: half way to white");
     expectNear(pixel(f, kW - 2, 50), {255, 255, 255, 255}, 3, "right: white");
+}
+
+// A run is left out only when opaque quads drawn after it overwrite every pixel it touches; the
+// picture is the same either way.
+TEST_F(Offscreen, ARunHiddenUnderLaterOpaqueQuadsIsLeftOut) {
+    RefPtr<Texture> a = Texture::createWithPixels(1, 1, {255, 255, 255, 255}, "a");
+    struct Case {
+        const char* what;
+        float split;               // the left opaque quad ends here, the right one starts at 80
+        std::optional<Rect> clip;  // of the opaque quads
+        bool backdropLast;         // the backdrop drawn after the opaque quads instead
+        float backdropWidth;       // of the red backdrop, from the left edge
+        uint32_t hidden;
+    };
+    const Case cases[] = {
+        {"two halves cover it", 80.f, std::nullopt, false, kW, 1},
+        {"a backdrop smaller than the cover", 80.f, std::nullopt, false, 50.f, 1},
+        {"a column of pixels left between the halves", 79.f, std::nullopt, false, kW, 0},
+        {"a gap narrower than a pixel's middle", 79.75f, std::nullopt, false, kW, 1},
+        {"the cover clipped", 80.f, Rect(0, 0, kW, kH), false, kW, 0},
+        {"the backdrop drawn after the cover", 80.f, std::nullopt, true, kW, 0},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        auto backdrop = [&] {
+            fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, c.backdropWidth, kH), Color4B{255, 0, 0, 255});
+        };
+        if (!c.backdropLast) backdrop();
+        list.setClip(c.clip);
+        fill(list, a.get(), BlendMode::Opaque, Rect(0, 0, c.split, kH), Color4B{0, 0, 255, 255});
+        fill(list, a.get(), BlendMode::Opaque, Rect(80, 0, 80, kH), Color4B{0, 0, 255, 255});
+        list.setClip(std::nullopt);
+        if (c.backdropLast) backdrop();
+        const FramePixels p = draw(list);
+        EXPECT_EQ(backend.renderer().lastFrameStats().hiddenRuns, c.hidden) << c.what;
+        const Color4B left = c.backdropLast ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255};
+        expectNear(pixel(p, 20, 50), left, 1, c.what);
+        // Pixel column 79 (centre 79.5) lies in the gap when the left quad ends before it.
+        const Color4B gap =
+            c.backdropLast || c.split <= 79.5f ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255};
+        expectNear(pixel(p, 79, 50), gap, 1, c.what);
+    }
 }
