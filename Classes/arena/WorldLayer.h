@@ -149,7 +149,7 @@ class WorldLayer : public eng::Layer,
     int food_count = 0;                ///< small food pellets in the arena
     int snakes_alive = 0;              ///< snakes in the arena, the player's included
     std::vector<int> grow_queue;       ///< tags of snakes owed one more segment (newest last)
-    eng::Sprite* mask = nullptr;       ///< vignette that follows the player's head (owned as a child)
+    eng::Node* mask = nullptr;         ///< vignette that follows the player's head (owned as a child)
     int speed_tick = 0;                ///< boost-cost ticks so far, shared by all snakes
     eng::Vec2 start_point;             ///< where the player's snake started (design units)
     int player_skin = 0;               ///< skin drawn at random for the player this match, 0 if none

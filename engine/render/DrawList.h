@@ -29,6 +29,7 @@ struct Quad {
 enum class BlendMode : uint8_t {
     Alpha,     ///< straight alpha: src * a + dst * (1 - a)
     Additive,  ///< src * a + dst
+    Opaque,    ///< blending off: src replaces dst (for images with no see-through pixel)
 };
 
 /// A run of consecutive quads with one texture (or one texture page), one blend mode and one clip.

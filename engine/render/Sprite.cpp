@@ -220,7 +220,9 @@ void Sprite::appendQuads(DrawList& out, const Affine& world, uint8_t displayedOp
     const Color3B& c = getColor();
     const Color4B color{c.r, c.g, c.b, displayedOpacity};
     const SpriteBatchNode* batch = getBatchNode();
-    const BlendMode blend = batch ? batch->getBlendMode() : blend_;
+    BlendMode blend = batch ? batch->getBlendMode() : blend_;
+    // An opaque image faded out must still let through what is below it.
+    if (blend == BlendMode::Opaque && displayedOpacity < 255) blend = BlendMode::Alpha;
     const Rect local(offsetPosition_.x, offsetPosition_.y, rect_.size.width, rect_.size.height);
     if (!texture_) {
         appendRectQuad(out, Texture::white(), blend, world, local, 0.f, 0.f, 1.f, 1.f, false, color);

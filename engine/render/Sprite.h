@@ -86,7 +86,8 @@ class Sprite : public Node {
     /// Same as setFlippedY / isFlippedY.
     void setFlipY(bool flipped) { setFlippedY(flipped); }
     [[nodiscard]] bool isFlipY() const { return flipY_; }
-    /// How the sprite is blended. A sprite in a batch is drawn with the batch's mode instead.
+    /// How the sprite is blended. A sprite in a batch is drawn with the batch's mode instead; an
+    /// opaque sprite drawn with less than full opacity is drawn with straight alpha.
     void setBlendMode(BlendMode mode) { blend_ = mode; }
     [[nodiscard]] BlendMode getBlendMode() const { return blend_; }
 

@@ -20,6 +20,7 @@
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
+#include "engine/render/MeshNode.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/TextInput.h"
 
@@ -1073,4 +1074,136 @@ TEST_F(Offscreen, AWindowResizeIsRecordedAsAScriptLine) {
     EXPECT_EQ(line, "0 resize 64 64");
     EXPECT_EQ(app::parseScript(line + "\n").error, "") << "the recording of it plays";
     eng::Director::destroyInstance();
+}
+
+// Opaque runs replace what is below them, alpha and all, in as few calls as any other run; runs
+// after them blend again, in this frame and the next.
+TEST_F(Offscreen, OpaqueRunsDrawWithBlendingOffAndBatchLikeTheRest) {
+    RefPtr<Texture> a = Texture::createWithPixels(1, 1, {255, 255, 255, 255}, "a");
+    RefPtr<Texture> b = Texture::createWithPixels(1, 1, {255, 255, 255, 255}, "b");
+    DrawList list;
+    fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, kW, kH), Color4B{200, 200, 200, 255});
+    // Two textures on one page, half transparent as given: drawn opaque, the grey under them is gone.
+    fill(list, a.get(), BlendMode::Opaque, Rect(0, 0, 80, kH), Color4B{0, 0, 255, 128});
+    fill(list, b.get(), BlendMode::Opaque, Rect(80, 0, 70, kH), Color4B{0, 255, 0, 128});  // grey shows right
+    fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, 40, kH), Color4B{255, 0, 0, 128});
+    ASSERT_EQ(list.runCount(), 4u);
+    for (int frame = 0; frame < 2;
+         ++frame) {  // the first places the textures, the second is as the game draws
+        const FramePixels p = draw(list);
+        const eng::gl::FrameStats& s = backend.renderer().lastFrameStats();
+        EXPECT_EQ(s.opaqueBatches, 1u) << "frame " << frame;
+        EXPECT_EQ(s.drawCalls, 3u) << "grey, both opaque textures in one call, red; frame " << frame;
+        expectNear(pixel(p, 60, 50), {0, 0, 255, 255}, 1, "opaque blue replaces the grey");
+        expectNear(pixel(p, 120, 50), {0, 255, 0, 255}, 1, "opaque green replaces the grey");
+        expectNear(pixel(p, 20, 50), {128, 0, 127, 255}, 3, "red blends over the opaque blue");
+        expectNear(pixel(p, 155, 50), {200, 200, 200, 255}, 1, "the grey beside them");
+    }
+    // A frame that ends opaque leaves the next one blending.
+    DrawList last;
+    fill(last, nullptr, BlendMode::Opaque, Rect(0, 0, kW, kH), Color4B{0, 0, 255, 255});
+    draw(last);
+    DrawList next;
+    fill(next, nullptr, BlendMode::Alpha, Rect(0, 0, kW, kH), Color4B{255, 0, 0, 128});
+    expectNear(pixel(draw(next), 80, 50), {128, 0, 0, 255}, 3, "half red over the black clear");
+}
+
+// A mesh draws its triangles and quads from its texture, interpolating the corners' colours, and
+// leaves every pixel outside them as it was.
+TEST_F(Offscreen, AMeshDrawsItsPiecesAndLeavesItsHoleUntouched) {
+    RefPtr<Texture> t = quadrants();
+    // A frame of four quads around the hole (60, 35) - (100, 65), with the texture spread over the
+    // whole frame; a triangle in the hole's lower-left corner; white, alpha 255.
+    auto at = [](float x, float y) {
+        eng::Vertex v;
+        v.x = x;
+        v.y = y;
+        v.u = x / kW;
+        v.v = 1.f - y / kH;
+        return v;
+    };
+    auto quad = [&](float x0, float y0, float x1, float y1) {
+        return eng::Quad{at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)};
+    };
+    std::vector<eng::Quad> pieces{quad(0, 0, kW, 35), quad(0, 65, kW, kH), quad(0, 35, 60, 65),
+                                  quad(100, 35, kW, 65)};
+    const eng::Vertex apex = at(60, 45);
+    pieces.push_back({at(60, 35), at(70, 35), apex, apex});
+    RefPtr<eng::MeshNode> mesh = eng::MeshNode::create();
+    mesh->setTexture(t.get());
+    mesh->setQuads(pieces);
+    DrawList list;
+    fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, kW, kH), Color4B{90, 90, 90, 255});
+    eng::buildDrawList(mesh.get(), list);
+    FramePixels p = draw(list);
+    // What the mesh covers shows what the texture drawn over the whole frame shows there.
+    DrawList whole;
+    fill(whole, t.get(), BlendMode::Alpha, Rect(0, 0, kW, kH), Color4B{255, 255, 255, 255});
+    const FramePixels ref = draw(whole);
+    struct Probe {
+        int x, y;  // pixel, y from the top
+        const char* where;
+    };
+    for (const Probe& probe :
+         {Probe{2, 2, "top-left"}, Probe{kW - 3, kH - 3, "bottom-right"}, Probe{10, 50, "left of the hole"},
+          Probe{130, 40, "right of the hole"}, Probe{62, kH - 37, "inside the triangle"}}) {
+        expectNear(pixel(p, probe.x, probe.y), pixel(ref, probe.x, probe.y), 1, probe.where);
+    }
+    expectNear(pixel(p, 80, 50), {90, 90, 90, 255}, 0, "the hole");
+    expectNear(pixel(p, 68, kH - 43), {90, 90, 90, 255}, 0, "beside the triangle, in the hole");
+
+    // Untextured, alpha from 0 on the left to 255 on the right: the grey fades into white.
+    eng::Quad ramp = quad(0, 0, kW, kH);
+    ramp.bl.a = ramp.tl.a = 0;
+    mesh->setTexture(nullptr);
+    mesh->setQuads({ramp});
+    DrawList faded;
+    fill(faded, nullptr, BlendMode::Alpha, Rect(0, 0, kW, kH), Color4B{90, 90, 90, 255});
+    eng::buildDrawList(mesh.get(), faded);
+    FramePixels f = draw(faded);
+    expectNear(pixel(f, 1, 50), {90, 90, 90, 255}, 3, "left: clear");
+    expectNear(pixel(f, kW / 2, 50), {172, 172, 172, 255}, 4, "middle: half way to white");
+    expectNear(pixel(f, kW - 2, 50), {255, 255, 255, 255}, 3, "right: white");
+}
+
+// A run is left out only when opaque quads drawn after it overwrite every pixel it touches; the
+// picture is the same either way.
+TEST_F(Offscreen, ARunHiddenUnderLaterOpaqueQuadsIsLeftOut) {
+    RefPtr<Texture> a = Texture::createWithPixels(1, 1, {255, 255, 255, 255}, "a");
+    struct Case {
+        const char* what;
+        float split;               // the left opaque quad ends here, the right one starts at 80
+        std::optional<Rect> clip;  // of the opaque quads
+        bool backdropLast;         // the backdrop drawn after the opaque quads instead
+        float backdropWidth;       // of the red backdrop, from the left edge
+        uint32_t hidden;
+    };
+    const Case cases[] = {
+        {"two halves cover it", 80.f, std::nullopt, false, kW, 1},
+        {"a backdrop smaller than the cover", 80.f, std::nullopt, false, 50.f, 1},
+        {"a column of pixels left between the halves", 79.f, std::nullopt, false, kW, 0},
+        {"a gap narrower than a pixel's middle", 79.75f, std::nullopt, false, kW, 1},
+        {"the cover clipped", 80.f, Rect(0, 0, kW, kH), false, kW, 0},
+        {"the backdrop drawn after the cover", 80.f, std::nullopt, true, kW, 0},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        auto backdrop = [&] {
+            fill(list, nullptr, BlendMode::Alpha, Rect(0, 0, c.backdropWidth, kH), Color4B{255, 0, 0, 255});
+        };
+        if (!c.backdropLast) backdrop();
+        list.setClip(c.clip);
+        fill(list, a.get(), BlendMode::Opaque, Rect(0, 0, c.split, kH), Color4B{0, 0, 255, 255});
+        fill(list, a.get(), BlendMode::Opaque, Rect(80, 0, 80, kH), Color4B{0, 0, 255, 255});
+        list.setClip(std::nullopt);
+        if (c.backdropLast) backdrop();
+        const FramePixels p = draw(list);
+        EXPECT_EQ(backend.renderer().lastFrameStats().hiddenRuns, c.hidden) << c.what;
+        const Color4B left = c.backdropLast ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255};
+        expectNear(pixel(p, 20, 50), left, 1, c.what);
+        // Pixel column 79 (centre 79.5) lies in the gap when the left quad ends before it.
+        const Color4B gap =
+            c.backdropLast || c.split <= 79.5f ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255};
+        expectNear(pixel(p, 79, 50), gap, 1, c.what);
+    }
 }

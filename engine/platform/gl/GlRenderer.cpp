@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -170,6 +171,45 @@ int pixelEdge(float design, float origin, float pixelsPerUnit, int limit) {
     if (!(px > 0.f)) return 0;
     if (px >= static_cast<float>(limit)) return limit;
     return static_cast<int>(px);
+}
+
+// True when the closed rectangle holds no pixel centre of a w x h frame.
+bool holdsNoPixelCentre(const PixelRect& r, int w, int h) {
+    const float i0 = std::max(std::ceil(r.x0 - 0.5f), 0.f);
+    const float i1 = std::min(std::floor(r.x1 - 0.5f), static_cast<float>(w - 1));
+    const float j0 = std::max(std::ceil(r.y0 - 0.5f), 0.f);
+    const float j1 = std::min(std::floor(r.y1 - 0.5f), static_cast<float>(h - 1));
+    return i0 > i1 || j0 > j1;
+}
+
+// True when every pixel centre of the frame in `r` lies inside one of the rectangles; a centre on a
+// rectangle's edge counts as outside it. Pieces of `r` not yet covered are kept in `work` (at most a
+// few dozen; past that the answer is no).
+bool centresCovered(const PixelRect& r, const PixelRect* cover, size_t coverCount, int w, int h,
+                    std::vector<PixelRect>& work, std::vector<PixelRect>& next) {
+    work.assign(1, r);
+    for (size_t k = 0; k < coverCount && !work.empty(); ++k) {
+        const PixelRect& c = cover[k];
+        next.clear();
+        auto keep = [&](const PixelRect& piece) {
+            if (!holdsNoPixelCentre(piece, w, h)) next.push_back(piece);
+        };
+        for (const PixelRect& p : work) {
+            if (p.x1 <= c.x0 || p.x0 >= c.x1 || p.y1 <= c.y0 || p.y0 >= c.y1) {
+                next.push_back(p);
+                continue;
+            }
+            // What lies outside the cover's inside, the edges kept with the pieces.
+            if (p.x0 < c.x0) keep({p.x0, p.y0, c.x0, p.y1});
+            if (p.x1 > c.x1) keep({c.x1, p.y0, p.x1, p.y1});
+            const float mx0 = std::max(p.x0, c.x0), mx1 = std::min(p.x1, c.x1);
+            if (p.y0 < c.y0) keep({mx0, p.y0, mx1, c.y0});
+            if (p.y1 > c.y1) keep({mx0, c.y1, mx1, p.y1});
+        }
+        if (next.size() > 64) return false;
+        work.swap(next);
+    }
+    return work.empty();
 }
 
 }  // namespace
@@ -613,9 +653,19 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     const float unitsToPxY = static_cast<float>(viewportH_) / viewSize.height;
     const std::optional<Rect>* lastClip = nullptr;
     Scissor scissor;
-    for (const DrawRun& run : list.runs()) {
+    findOpaqueCovers(list, viewOrigin, unitsToPxX, unitsToPxY);
+    size_t nextCover = 0;  // the first cover drawn after the run at hand
+    const std::vector<DrawRun>& runs = list.runs();
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const DrawRun& run = runs[r];
         if (run.quadCount == 0 || run.firstQuad > quads.size() ||
             run.quadCount > quads.size() - run.firstQuad) {
+            continue;
+        }
+        while (nextCover < covers_.size() && coverRuns_[nextCover] <= r) ++nextCover;
+        if (nextCover < covers_.size() &&
+            hiddenUnderCovers(quads, run, nextCover, viewOrigin, unitsToPxX, unitsToPxY)) {
+            ++stats_.hiddenRuns;
             continue;
         }
         if (!lastClip || run.clip != *lastClip) {
@@ -691,6 +741,8 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     bool haveBlend = false;
     BlendMode blend = BlendMode::Alpha;
     Scissor applied;  // the scissor test is off after the clear
+    bool blending = true;
+    f_->glEnable(GL_BLEND);  // whatever else ran in this context, alpha runs blend
     for (const Batch& batch : batches_) {
         bind(batch.name);
         if (batch.scissor != applied) {
@@ -707,12 +759,23 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
             blend = batch.blend;
             haveBlend = true;
             // Colour: straight alpha (or additive); alpha: the usual "over", so captures stay sane.
-            if (blend == BlendMode::Additive) {
-                f_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            // Opaque runs skip the blend stage altogether, a large part of what a full-screen layer
+            // costs a software rasteriser.
+            if (blend == BlendMode::Opaque) {
+                if (blending) f_->glDisable(GL_BLEND);
+                blending = false;
             } else {
-                f_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                if (!blending) f_->glEnable(GL_BLEND);
+                blending = true;
+                if (blend == BlendMode::Additive) {
+                    f_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                } else {
+                    f_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                            GL_ONE_MINUS_SRC_ALPHA);
+                }
             }
         }
+        if (batch.blend == BlendMode::Opaque) ++stats_.opaqueBatches;
         for (uint32_t done = 0; done < batch.quadCount; done += kMaxQuadsPerDraw) {
             uint32_t count = std::min(batch.quadCount - done, kMaxQuadsPerDraw);
             const uint32_t first = batch.firstQuad + done;
@@ -732,6 +795,58 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         }
     }
     if (applied.on) f_->glDisable(GL_SCISSOR_TEST);  // whatever draws next in this context is not clipped
+    if (!blending) f_->glEnable(GL_BLEND);           // nor left unblended
+}
+
+void Renderer::findOpaqueCovers(const DrawList& list, Vec2 viewOrigin, float unitsToPxX, float unitsToPxY) {
+    // Opaque quads, unclipped, upright, from a texture this renderer draws: every pixel centre
+    // inside one is overwritten whatever was drawn there before. Each is shrunk by a fraction of a
+    // pixel, so that a centre on its edge by this reckoning but not by the rasteriser's is never
+    // counted as overwritten.
+    constexpr float kMarginPx = 1.f / 64.f;
+    covers_.clear();
+    coverRuns_.clear();
+    const std::vector<Quad>& quads = list.quads();
+    const std::vector<DrawRun>& runs = list.runs();
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const DrawRun& run = runs[r];
+        if (run.blend != BlendMode::Opaque || run.clip || run.quadCount == 0 ||
+            run.firstQuad > quads.size() || run.quadCount > quads.size() - run.firstQuad ||
+            (run.page != 0 && pageOfKey(run.page) < 0)) {
+            continue;
+        }
+        for (uint32_t i = run.firstQuad; i < run.firstQuad + run.quadCount; ++i) {
+            const Quad& q = quads[i];
+            if (q.bl.x != q.tl.x || q.br.x != q.tr.x || q.bl.y != q.br.y || q.tl.y != q.tr.y) continue;
+            PixelRect c{(std::min(q.bl.x, q.br.x) - viewOrigin.x) * unitsToPxX + kMarginPx,
+                        (std::min(q.bl.y, q.tl.y) - viewOrigin.y) * unitsToPxY + kMarginPx,
+                        (std::max(q.bl.x, q.br.x) - viewOrigin.x) * unitsToPxX - kMarginPx,
+                        (std::max(q.bl.y, q.tl.y) - viewOrigin.y) * unitsToPxY - kMarginPx};
+            if (!(c.x1 > c.x0) || !(c.y1 > c.y0)) continue;
+            covers_.push_back(c);
+            coverRuns_.push_back(r);
+        }
+    }
+}
+
+bool Renderer::hiddenUnderCovers(const std::vector<Quad>& quads, const DrawRun& run, size_t firstCover,
+                                 Vec2 viewOrigin, float unitsToPxX, float unitsToPxY) {
+    // Each quad by its bounding box: when no pixel centre of that is left uncovered, none of the quad is.
+    for (uint32_t i = run.firstQuad; i < run.firstQuad + run.quadCount; ++i) {
+        const Quad& q = quads[i];
+        const float x0 = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}),
+                    x1 = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
+        const float y0 = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+                    y1 = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+        const PixelRect box{(x0 - viewOrigin.x) * unitsToPxX, (y0 - viewOrigin.y) * unitsToPxY,
+                            (x1 - viewOrigin.x) * unitsToPxX, (y1 - viewOrigin.y) * unitsToPxY};
+        if (holdsNoPixelCentre(box, viewportW_, viewportH_)) continue;
+        if (!centresCovered(box, covers_.data() + firstCover, covers_.size() - firstCover, viewportW_,
+                            viewportH_, coverWork_, coverNext_)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Renderer::finish() {

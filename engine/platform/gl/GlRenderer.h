@@ -23,6 +23,11 @@
 // Colours: where the context has flat shading (ES 3, GL 3.3 core) and no quad of the list has
 // corners of different colours, each quad's colour is taken whole rather than interpolated per pixel.
 //
+// Blending: alpha and additive runs blend; opaque runs are drawn with GL_BLEND off, and the blend is
+// on again when draw() returns. Runs join into one call only when their blend modes are the same. A
+// run whose every pixel is overwritten by upright, unclipped opaque quads drawn after it (a backdrop
+// under a full-screen floor) is left out: the rasteriser would shade it for nothing.
+//
 // Clips: a run's clip rectangle (design units) becomes a scissor box in framebuffer pixels through
 // the view rectangle given to draw() and the viewport; runs join only when their boxes are the same,
 // and a run whose box holds no pixel is not drawn. The clear ignores clips, and the scissor test is
@@ -58,6 +63,10 @@ struct FrameStats {
     uint32_t quads = 0;
     /// glBindTexture calls, for uploads and draws alike.
     uint32_t textureBinds = 0;
+    /// Runs left out because opaque quads drawn after them overwrite every pixel they would touch.
+    uint32_t hiddenRuns = 0;
+    /// Batches drawn with blending off (BlendMode::Opaque); each may take several draw calls.
+    uint32_t opaqueBatches = 0;
     /// Times the scissor box was set or the scissor test turned off between draw calls.
     uint32_t scissorChanges = 0;
     /// Textures (or their places on a page) uploaded, new or with changed pixels.
@@ -80,6 +89,11 @@ struct TextureStats {
 };
 
 struct Functions;
+
+/// A rectangle in framebuffer pixels, origin bottom-left: x0..x1 across, y0..y1 up.
+struct PixelRect {
+    float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
+};
 
 class Renderer {
   public:
@@ -172,6 +186,9 @@ class Renderer {
     void bind(unsigned name);
     void collectGarbage();
     void pointAttributesAt(uint32_t firstQuad);
+    void findOpaqueCovers(const DrawList& list, Vec2 viewOrigin, float unitsToPxX, float unitsToPxY);
+    bool hiddenUnderCovers(const std::vector<Quad>& quads, const DrawRun& run, size_t firstCover,
+                           Vec2 viewOrigin, float unitsToPxX, float unitsToPxY);
     static void onTextureDestroyed(const Texture& t);
 
     Functions* f_ = nullptr;
@@ -206,6 +223,11 @@ class Renderer {
     std::vector<Move> moves_;      // this frame's runs that need that
     std::vector<Batch> batches_;   // this frame's draw calls before chunking
     std::vector<uint8_t> framed_;  // a texture with its border, on its way to a page
+    // This frame's opaque quads in framebuffer pixels, and the run of each, in draw order; room for
+    // the pieces of a quad not yet found covered.
+    std::vector<PixelRect> covers_;
+    std::vector<size_t> coverRuns_;
+    std::vector<PixelRect> coverWork_, coverNext_;
 };
 
 }  // namespace gl

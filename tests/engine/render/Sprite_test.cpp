@@ -247,6 +247,15 @@ TEST_F(SpriteTest, ColourOpacityAndBlend) {
     EXPECT_EQ(v.a, 64);  // 128 of 128
     EXPECT_EQ(list.runs()[0].blend, BlendMode::Additive);
 
+    // An opaque sprite is drawn with blending off only while nothing fades it.
+    s->setBlendMode(BlendMode::Opaque);
+    EXPECT_EQ(draw(parent).runs()[0].blend, BlendMode::Alpha) << "faded by itself and its parent";
+    s->setOpacity(255);
+    parent->setOpacity(255);
+    EXPECT_EQ(draw(parent).runs()[0].blend, BlendMode::Opaque);
+    parent->setOpacity(254);
+    EXPECT_EQ(draw(parent).runs()[0].blend, BlendMode::Alpha) << "faded by its parent";
+
     s->setOpacity(0);
     EXPECT_TRUE(draw(parent).quads().empty());
 

@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Label.h"
 #include "engine/render/LabelBMFont.h"
+#include "engine/render/MeshNode.h"
 #include "engine/render/Sprite.h"
 #include "match/GameScene.h"
 #include "match/ScoreLayer.h"
@@ -176,6 +177,65 @@ TEST_F(ArenaTest, HeadMovesForceTimes32Over60PerFrameAndTwiceThatBoosting) {
 
 // ---- construction and the stage ----
 
+namespace {
+
+// The vignette is drawn as a mesh over its image that leaves out a clear middle: it covers the
+// visible screen, every texel of the image with any alpha lies in one of its triangles (with the
+// texel's own texture coordinates there), nothing of it lies outside the image, and the middle it
+// leaves out is a good part of the screen.
+void expectTheVignetteShadesWhatItsImageShades(const eng::Node& node, eng::Size visible) {
+    const auto* mesh = dynamic_cast<const eng::MeshNode*>(&node);
+    ASSERT_NE(mesh, nullptr);
+    const eng::Texture* image = mesh->getTexture();
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image->getName().find("gs_bg_mask.png"), std::string::npos) << image->getName();
+    const int w = image->getPixelsWide(), h = image->getPixelsHigh();
+    EXPECT_EQ(mesh->getContentSize(), image->getContentSize());
+    EXPECT_FLOAT_EQ(mesh->getScaleX() * static_cast<float>(w), visible.width);
+    EXPECT_FLOAT_EQ(mesh->getScaleY() * static_cast<float>(h), visible.height);
+    EXPECT_EQ(mesh->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    struct Tri {
+        eng::Vertex a, b, c;
+    };
+    std::vector<Tri> tris;
+    for (const eng::Quad& q : mesh->getQuads()) {
+        tris.push_back({q.bl, q.br, q.tl});
+        tris.push_back({q.tl, q.br, q.tr});
+        for (const eng::Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+            EXPECT_TRUE(v->x >= 0.f && v->x <= static_cast<float>(w) && v->y >= 0.f &&
+                        v->y <= static_cast<float>(h))
+                << v->x << "," << v->y;
+            EXPECT_NEAR(v->u, v->x / static_cast<float>(w), 1e-5f);
+            EXPECT_NEAR(v->v, 1.f - v->y / static_cast<float>(h), 1e-5f);
+        }
+    }
+    auto side = [](const eng::Vertex& p, const eng::Vertex& q, float x, float y) {
+        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    };
+    auto covered = [&](float x, float y) {
+        for (const Tri& t : tris) {
+            const float d1 = side(t.a, t.b, x, y), d2 = side(t.b, t.c, x, y), d3 = side(t.c, t.a, x, y);
+            if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
+        }
+        return false;
+    };
+    const std::vector<uint8_t>& px = image->getPixels();
+    size_t shadedButLeftOut = 0, leftOut = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Texel (x, y) counts rows from the top; the node's y points up.
+            if (covered(static_cast<float>(x) + 0.5f, static_cast<float>(h - y) - 0.5f)) continue;
+            ++leftOut;
+            shadedButLeftOut +=
+                px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] != 0;
+        }
+    }
+    EXPECT_EQ(shadedButLeftOut, 0u);
+    EXPECT_GT(static_cast<double>(leftOut), 0.1 * w * h) << "the clear middle is left out";
+}
+
+}  // namespace
+
 TEST_F(ArenaTest, ConstructionLaysOutNineTilesTheMaskAndTheContainers) {
     for (auto [fw, fh] : {std::pair{1136.f, 640.f}, std::pair{2400.f, 1080.f}}) {
         restartHarness(fw, fh);
@@ -200,6 +260,12 @@ TEST_F(ArenaTest, ConstructionLaysOutNineTilesTheMaskAndTheContainers) {
             centres.insert({tile->getPositionX(), tile->getPositionY()});
             EXPECT_FLOAT_EQ(tile->getScaleX() * tile->getContentSize().width, size.width);
             EXPECT_FLOAT_EQ(tile->getScaleY() * tile->getContentSize().height, size.height);
+            EXPECT_EQ(tile->getBlendMode(), eng::BlendMode::Opaque);
+            const std::vector<uint8_t>& px = tile->getTexture()->getPixels();
+            size_t seeThrough = 0;
+            for (size_t i = 3; i < px.size(); i += 4) seeThrough += px[i] != 255;
+            EXPECT_EQ(seeThrough, 0u)
+                << "the floor is drawn without blending: it must have no see-through pixel";
         }
         EXPECT_EQ(tiles, 9);
         for (int r = 0; r < 3; ++r) {
@@ -214,6 +280,7 @@ TEST_F(ArenaTest, ConstructionLaysOutNineTilesTheMaskAndTheContainers) {
         EXPECT_EQ(w->getChildByTag(3), w->mask);
         EXPECT_EQ(w->mask->getLocalZOrder(), 3);
         EXPECT_EQ(w->mask->getPosition(), eng::Vec2(size.width / 2.f, size.height / 2.f));
+        expectTheVignetteShadesWhatItsImageShades(*w->mask, size);
     }
 }
 
