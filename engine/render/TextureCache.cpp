@@ -37,6 +37,12 @@ Texture* TextureCache::addImage(const std::string& file) {
     int w = image.getWidth(), h = image.getHeight();
     RefPtr<Texture> texture = Texture::createWithPixels(w, h, image.takeData(), file);
     if (!texture) return nullptr;
+    // The file can give the pixels again, so a renderer holding them may let the texture free its own.
+    // Its full path: the search folders may have changed by the time it is read again.
+    texture->setPixelSource([path = key] {
+        Image again;
+        return again.initWithImageFile(path) ? again.takeData() : std::vector<uint8_t>{};
+    });
     Texture* raw = texture.get();
     textures_.emplace(std::move(key), std::move(texture));
     return raw;

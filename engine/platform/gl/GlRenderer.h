@@ -71,6 +71,8 @@ struct FrameStats {
     uint32_t scissorChanges = 0;
     /// Textures (or their places on a page) uploaded, new or with changed pixels.
     uint32_t textureUploads = 0;
+    /// Bytes of pixels that textures freed in this frame once uploaded (they can load them again).
+    size_t releasedPixelBytes = 0;
     /// The frame was drawn with one colour per quad (no colour interpolated across a quad).
     bool flatColours = false;
     /// CPU time spent turning the draw list into batches (texture homes, staged vertices) before the
