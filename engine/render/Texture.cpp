@@ -27,6 +27,19 @@ RefPtr<Texture> Texture::createWithPixels(int width, int height, std::vector<uin
     return t;
 }
 
+RefPtr<Texture> Texture::createDeferred(int width, int height, std::function<std::vector<uint8_t>()> source,
+                                        const std::string& name) {
+    if (width <= 0 || height <= 0 || !source) return nullptr;
+    RefPtr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->released_ = true;
+    t->source_ = std::move(source);
+    t->name_ = name;
+    t->id_ = g_nextTextureId++;
+    return t;
+}
+
 Texture* Texture::white() {
     static RefPtr<Texture> w = createWithPixels(1, 1, {255, 255, 255, 255}, "<white>");
     return w.get();
@@ -38,8 +51,9 @@ const std::vector<uint8_t>& Texture::getPixels() const {
         pixels_ = source_ ? source_() : std::vector<uint8_t>{};
         const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
         if (pixels_.size() != bytes) {
-            // The file changed or went away since: clear pixels keep every reader in bounds.
-            log("Texture %s: its pixels could not be loaded again; it reads as clear", name_.c_str());
+            // The file changed or went away since (the source logged why): clear pixels keep every
+            // reader in bounds.
+            log("texture %s: its pixels could not be loaded; it reads as clear", name_.c_str());
             pixels_.assign(bytes, 0);
         }
     }

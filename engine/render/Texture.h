@@ -40,6 +40,10 @@ class Texture : public Ref {
     /// A texture from RGBA8 pixels (row 0 is the top row). Null when the size and data disagree.
     static RefPtr<Texture> createWithPixels(int width, int height, std::vector<uint8_t> rgba,
                                             const std::string& name = {});
+    /// A texture of the given size whose pixels come from source when first asked for (by a renderer
+    /// uploading it or any other reader). Null when the size is not positive or there is no source.
+    static RefPtr<Texture> createDeferred(int width, int height, std::function<std::vector<uint8_t>()> source,
+                                          const std::string& name = {});
     /// A 1x1 opaque white texture shared by colour fills.
     static Texture* white();
 
@@ -59,7 +63,7 @@ class Texture : public Ref {
     /// Frees the pixels in memory when canReleasePixels() (renderers call it once they hold a copy of
     /// their own). Returns the bytes freed.
     size_t releasePixels() const;
-    /// True while the pixels are in memory (false once released and not asked for since).
+    /// True while the pixels are in memory (false once released, or deferred, and not asked for since).
     [[nodiscard]] bool hasPixelsInMemory() const { return !released_; }
     /// File or cache name it came from (for logs and tree dumps).
     [[nodiscard]] const std::string& getName() const { return name_; }

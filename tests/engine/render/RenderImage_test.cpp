@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 // The test writes its own JPEG with the stb encoder (kept local to this file).
 #define STB_IMAGE_WRITE_STATIC
@@ -260,13 +261,33 @@ TEST(TexturePixels, ASourceThatFailsReadsAsClearAndSaysSo) {
     EXPECT_EQ(logs.count("gone.png"), 1);
 }
 
-TEST_F(ImageTest, TextureCacheTexturesLoadTheirFileAgainWhenReleased) {
+TEST_F(ImageTest, TextureCacheTexturesDecodeOnFirstReadAndLoadTheirFileAgainWhenReleased) {
     Texture* t = TextureCache::getInstance()->addImage("atlas.png");
     ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->hasPixelsInMemory()) << "only the header is read at load";
+    EXPECT_EQ(t->getPixelsWide(), 32);
+    Image decoded;
+    ASSERT_TRUE(decoded.initWithImageFile("atlas.png"));
     const std::vector<uint8_t> before = t->getPixels();
+    EXPECT_EQ(before, decoded.getData());
     ASSERT_TRUE(t->canReleasePixels());
     EXPECT_EQ(t->releasePixels(), before.size());
     // Found again by its full path, whatever the search folders are by then.
     FileUtils::setSearchPaths({});
     EXPECT_EQ(t->getPixels(), before);
+}
+
+// A file whose header reads but whose pixels do not: loaded by its size, read as clear, said once.
+TEST_F(ImageTest, ATextureWhosePixelsDoNotDecodeReadsAsClear) {
+    std::string dir = render_test::scratchDir("cut-png");
+    std::optional<std::string> whole = FileUtils::getDataFromFile("atlas.png");
+    ASSERT_TRUE(whole);
+    std::ofstream(dir + "/cut.png", std::ios::binary) << whole->substr(0, 40);
+    FileUtils::setSearchPaths({dir});
+    Texture* t = TextureCache::getInstance()->addImage("cut.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 32);
+    LogCapture logs;
+    EXPECT_EQ(t->getPixels(), std::vector<uint8_t>(32 * 16 * 4, 0));
+    EXPECT_GE(logs.count("cut.png"), 1);
 }
