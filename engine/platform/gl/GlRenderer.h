@@ -101,8 +101,9 @@ class Renderer {
   public:
     /// Quads one draw call can hold (16-bit indices).
     static constexpr uint32_t kMaxQuadsPerDraw = 65536 / 4;
-    /// Side of a texture page, pixels (smaller when the context's largest texture is).
-    static constexpr int kPageSidePx = 2048;
+    /// Side of a texture page, pixels (smaller when the context's largest texture is). A software
+    /// driver keeps every page whole in memory: at 2048 a match's second page alone cost 16 MiB.
+    static constexpr int kPageSidePx = 1024;
     /// Texture pages at most; further small textures get a GL texture each.
     static constexpr int kMaxPages = 4;
     /// Width of the repeated-edge border around a texture on a page, pixels.
