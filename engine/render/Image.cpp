@@ -36,9 +36,9 @@ bool Image::initWithImageFile(const std::string& file) {
     return initWithImageData(*bytes, file);
 }
 
-bool Image::initWithImageData(std::string_view bytes, const std::string& nameForLogs) {
-    width_ = height_ = 0;
-    pixels_.clear();
+namespace {
+// The checks every decode starts with; false, logged, when the bytes cannot be an image.
+bool decodable(std::string_view bytes, const std::string& nameForLogs) {
     if (bytes.empty()) {
         log("cannot decode image %s: the file is empty", nameForLogs.c_str());
         return false;
@@ -47,6 +47,38 @@ bool Image::initWithImageData(std::string_view bytes, const std::string& nameFor
         log("cannot decode image %s: the file is too large", nameForLogs.c_str());
         return false;
     }
+    return true;
+}
+}  // namespace
+
+bool Image::readImageFileSize(const std::string& file, int& widthPx, int& heightPx) {
+    widthPx = heightPx = 0;
+    if (FileUtils::fullPathForFilename(file).empty()) {
+        log("image file not found: %s", file.c_str());
+        return false;
+    }
+    std::optional<std::string> bytes = FileUtils::getDataFromFile(file);  // logs its own failure
+    if (!bytes || !decodable(*bytes, file)) return false;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                               static_cast<int>(bytes->size()), &w, &h, &channels)) {
+        const char* why = stbi_failure_reason();
+        log("cannot decode image %s: %s", file.c_str(), why ? why : "unknown format");
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension) {
+        log("cannot decode image %s: %s", file.c_str(), w <= 0 || h <= 0 ? "empty image" : "too large");
+        return false;
+    }
+    widthPx = w;
+    heightPx = h;
+    return true;
+}
+
+bool Image::initWithImageData(std::string_view bytes, const std::string& nameForLogs) {
+    width_ = height_ = 0;
+    pixels_.clear();
+    if (!decodable(bytes, nameForLogs)) return false;
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                           static_cast<int>(bytes.size()), &w, &h, &channels, 4);

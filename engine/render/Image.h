@@ -19,6 +19,9 @@ class Image {
     [[nodiscard]] bool initWithImageFile(const std::string& file);
     /// Decodes PNG or JPEG bytes; nameForLogs names the source in the one log line of a failure.
     [[nodiscard]] bool initWithImageData(std::string_view bytes, const std::string& nameForLogs);
+    /// Reads only the size, in pixels, of an asset file found through FileUtils, from its header. False,
+    /// with one log line naming it, as initWithImageFile would fail on the file's header.
+    [[nodiscard]] static bool readImageFileSize(const std::string& file, int& widthPx, int& heightPx);
 
     /// Width in pixels (0 before a successful init).
     [[nodiscard]] int getWidth() const { return width_; }

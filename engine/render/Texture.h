@@ -1,7 +1,10 @@
 #pragma once
 // A texture: straight-alpha RGBA8 pixels in memory. Renderers upload it and keep their own handle in
-// backendHandle; the engine never talks to a GPU.
+// backendHandle; the engine never talks to a GPU. A texture that can get its pixels back (one loaded
+// from a file) may let them go once a renderer holds its own copy: getPixels() then brings them back
+// on demand, and the size stays known throughout.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -37,6 +40,10 @@ class Texture : public Ref {
     /// A texture from RGBA8 pixels (row 0 is the top row). Null when the size and data disagree.
     static RefPtr<Texture> createWithPixels(int width, int height, std::vector<uint8_t> rgba,
                                             const std::string& name = {});
+    /// A texture of the given size whose pixels come from source when first asked for (by a renderer
+    /// uploading it or any other reader). Null when the size is not positive or there is no source.
+    static RefPtr<Texture> createDeferred(int width, int height, std::function<std::vector<uint8_t>()> source,
+                                          const std::string& name = {});
     /// A 1x1 opaque white texture shared by colour fills.
     static Texture* white();
 
@@ -46,7 +53,18 @@ class Texture : public Ref {
     [[nodiscard]] Size getContentSize() const {
         return Size(static_cast<float>(width_), static_cast<float>(height_));
     }
-    [[nodiscard]] const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    /// The RGBA8 pixels, brought back from the texture's source first when they were released.
+    [[nodiscard]] const std::vector<uint8_t>& getPixels() const;
+    /// Where released pixels come back from (e.g. decoding the file again). A source must give the
+    /// pixels the texture has now; changing the pixels forgets it.
+    void setPixelSource(std::function<std::vector<uint8_t>()> source);
+    /// True when the pixels could be released: a source is set and they were never changed since.
+    [[nodiscard]] bool canReleasePixels() const { return static_cast<bool>(source_); }
+    /// Frees the pixels in memory when canReleasePixels() (renderers call it once they hold a copy of
+    /// their own). Returns the bytes freed.
+    size_t releasePixels() const;
+    /// True while the pixels are in memory (false once released, or deferred, and not asked for since).
+    [[nodiscard]] bool hasPixelsInMemory() const { return !released_; }
     /// File or cache name it came from (for logs and tree dumps).
     [[nodiscard]] const std::string& getName() const { return name_; }
     /// Unique id, stable for the texture's life.
@@ -71,7 +89,10 @@ class Texture : public Ref {
     Texture() = default;
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    // Mutable: releasing the pixels and bringing them back changes no pixel the texture shows.
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool released_ = false;
+    std::function<std::vector<uint8_t>()> source_;
     std::string name_;
     uint64_t id_ = 0;
     uint32_t generation_ = 0;

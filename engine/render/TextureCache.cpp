@@ -32,10 +32,19 @@ std::string TextureCache::keyFor(const std::string& fileOrKey) const {
 Texture* TextureCache::addImage(const std::string& file) {
     std::string key = keyFor(file);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
-    Image image;
-    if (!image.initWithImageFile(file)) return nullptr;  // logged, naming the file
-    int w = image.getWidth(), h = image.getHeight();
-    RefPtr<Texture> texture = Texture::createWithPixels(w, h, image.takeData(), file);
+    // Only the header is read now: the pixels are decoded when a renderer first uploads the texture
+    // (or something reads them), and a renderer holding them lets them go again, as the file can give
+    // them once more. A texture never drawn costs no pixels at all.
+    int w = 0, h = 0;
+    if (!Image::readImageFileSize(file, w, h)) return nullptr;  // logged, naming the file
+    // Its full path: the search folders may have changed by the time it is read.
+    RefPtr<Texture> texture = Texture::createDeferred(
+        w, h,
+        [path = key] {
+            Image image;
+            return image.initWithImageFile(path) ? image.takeData() : std::vector<uint8_t>{};
+        },
+        file);
     if (!texture) return nullptr;
     Texture* raw = texture.get();
     textures_.emplace(std::move(key), std::move(texture));

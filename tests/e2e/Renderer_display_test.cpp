@@ -180,6 +180,68 @@ TEST_F(Offscreen, TexturesSurviveANewContext) {
     expectNear(pixel(p, 80, 50), {255, 0, 0, 255}, 2, "still red");
 }
 
+// A texture that can load its pixels again lets them go once uploaded, on a page or on its own; a
+// new context brings them back from the source, draws them as before, and getPixels() still reads them.
+TEST_F(Offscreen, UploadedTexturesWithASourceReleaseTheirPixels) {
+    struct Case {
+        int w, h;
+        const char* where;
+    };
+    for (const Case& c : {Case{2, 2, "on a page"}, Case{1100, 3, "too wide for a page"}}) {
+        SCOPED_TRACE(c.where);
+        std::vector<uint8_t> px(static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = 255;  // opaque red
+            px[i + 3] = 255;
+        }
+        RefPtr<Texture> t = Texture::createWithPixels(c.w, c.h, px, "sourced");
+        int loads = 0;
+        t->setPixelSource([&px, &loads] {
+            ++loads;
+            return px;
+        });
+        DrawList list;
+        fill(list, t.get(), BlendMode::Alpha, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+        expectNear(pixel(draw(list), 80, 50), {255, 0, 0, 255}, 2, "first upload");
+        EXPECT_FALSE(t->hasPixelsInMemory());
+        EXPECT_EQ(backend.renderer().lastFrameStats().releasedPixelBytes, px.size());
+        EXPECT_EQ(t->getPixelsWide(), c.w);
+        EXPECT_EQ(t->getPixelsHigh(), c.h);
+        expectNear(pixel(draw(list), 80, 50), {255, 0, 0, 255}, 2, "drawn again from GL's copy");
+        EXPECT_EQ(loads, 0);
+
+        backend.close();
+        eng::BackendConfig cfg;
+        cfg.windowWidth = kW;
+        cfg.windowHeight = kH;
+        cfg.hidden = true;
+        cfg.vsync = false;
+        cfg.audio = false;
+        ASSERT_TRUE(backend.open(cfg));
+        expectNear(pixel(draw(list), 80, 50), {255, 0, 0, 255}, 2, "a new context");
+        EXPECT_EQ(loads, 1);
+        EXPECT_FALSE(t->hasPixelsInMemory()) << "released again once uploaded";
+        EXPECT_EQ(t->getPixels(), px);
+        EXPECT_EQ(loads, 2);
+    }
+}
+
+// Textures with no source (made in code, or changed since they were loaded) keep their pixels.
+TEST_F(Offscreen, TexturesWithoutASourceKeepTheirPixels) {
+    RefPtr<Texture> made = quadrants();
+    RefPtr<Texture> changed = quadrants();
+    changed->setPixelSource([] { return std::vector<uint8_t>(2 * 2 * 4, 0); });
+    changed->updateRegion(0, 0, 1, 1, std::vector<uint8_t>{1, 2, 3, 255}.data());
+    DrawList list;
+    fill(list, made.get(), BlendMode::Alpha, Rect(0, 0, 10, 10), {255, 255, 255, 255});
+    fill(list, changed.get(), BlendMode::Alpha, Rect(10, 0, 10, 10), {255, 255, 255, 255});
+    draw(list);
+    EXPECT_EQ(backend.renderer().lastFrameStats().releasedPixelBytes, 0u);
+    EXPECT_TRUE(made->hasPixelsInMemory());
+    EXPECT_TRUE(changed->hasPixelsInMemory());
+    EXPECT_EQ(changed->getPixels()[0], 1);
+}
+
 namespace {
 
 RefPtr<Texture> solid(int w, int h, Color4B c, const std::string& name = "solid") {

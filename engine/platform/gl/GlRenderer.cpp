@@ -567,6 +567,8 @@ void Renderer::upload(const Texture& t, const TextureEntry& e, bool fresh) {
         f_->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, t.getPixels().data());
     }
     ++stats_.textureUploads;
+    // GL holds the pixels now; a texture that can load them again need not keep its own.
+    stats_.releasedPixelBytes += t.releasePixels();
 }
 
 uint32_t Renderer::resolve(const Texture& t) {

@@ -71,6 +71,8 @@ struct FrameStats {
     uint32_t scissorChanges = 0;
     /// Textures (or their places on a page) uploaded, new or with changed pixels.
     uint32_t textureUploads = 0;
+    /// Bytes of pixels that textures freed in this frame once uploaded (they can load them again).
+    size_t releasedPixelBytes = 0;
     /// The frame was drawn with one colour per quad (no colour interpolated across a quad).
     bool flatColours = false;
     /// CPU time spent turning the draw list into batches (texture homes, staged vertices) before the
@@ -99,8 +101,9 @@ class Renderer {
   public:
     /// Quads one draw call can hold (16-bit indices).
     static constexpr uint32_t kMaxQuadsPerDraw = 65536 / 4;
-    /// Side of a texture page, pixels (smaller when the context's largest texture is).
-    static constexpr int kPageSidePx = 2048;
+    /// Side of a texture page, pixels (smaller when the context's largest texture is). A software
+    /// driver keeps every page whole in memory: at 2048 a match's second page alone cost 16 MiB.
+    static constexpr int kPageSidePx = 1024;
     /// Texture pages at most; further small textures get a GL texture each.
     static constexpr int kMaxPages = 4;
     /// Width of the repeated-edge border around a texture on a page, pixels.

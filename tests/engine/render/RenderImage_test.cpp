@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 // The test writes its own JPEG with the stb encoder (kept local to this file).
 #define STB_IMAGE_WRITE_STATIC
@@ -191,4 +192,102 @@ TEST(TextureRegion, WritesInsideAndIgnoresBlocksThatDoNotFit) {
     t->updateRegion(3, 1, 2, 1, block);  // one column past the right edge
     t->updateRegion(-1, 0, 1, 1, block);
     EXPECT_EQ(t->getGeneration(), gen + 1);
+}
+
+namespace {
+
+// A 2 x 1 texture whose source hands back its first pixels and counts how often it is asked.
+struct Sourced {
+    std::vector<uint8_t> original{1, 2, 3, 4, 5, 6, 7, 8};
+    int loads = 0;
+    RefPtr<Texture> texture = Texture::createWithPixels(2, 1, original);
+    Sourced() {
+        texture->setPixelSource([this] {
+            ++loads;
+            return original;
+        });
+    }
+};
+
+}  // namespace
+
+TEST(TexturePixels, ReleasedPixelsComeBackFromTheSourceOnDemand) {
+    Sourced s;
+    ASSERT_TRUE(s.texture->canReleasePixels());
+    EXPECT_EQ(s.texture->releasePixels(), s.original.size());
+    EXPECT_FALSE(s.texture->hasPixelsInMemory());
+    EXPECT_EQ(s.texture->releasePixels(), 0u) << "nothing left to free";
+    EXPECT_EQ(s.texture->getPixelsWide(), 2);
+    EXPECT_EQ(s.texture->getPixelsHigh(), 1);
+    const uint32_t generation = s.texture->getGeneration();
+    EXPECT_EQ(s.loads, 0) << "the size needs no pixels";
+    EXPECT_EQ(s.texture->getPixels(), s.original);
+    EXPECT_EQ(s.texture->getPixels(), s.original);
+    EXPECT_EQ(s.loads, 1);
+    EXPECT_TRUE(s.texture->hasPixelsInMemory());
+    EXPECT_EQ(s.texture->getGeneration(), generation) << "the same pixels: nothing to upload";
+}
+
+TEST(TexturePixels, OnlyUnchangedTexturesWithASourceLetGo) {
+    RefPtr<Texture> made = Texture::createWithPixels(1, 1, {9, 9, 9, 9});
+    EXPECT_FALSE(made->canReleasePixels());
+    EXPECT_EQ(made->releasePixels(), 0u);
+    EXPECT_EQ(made->getPixels(), (std::vector<uint8_t>{9, 9, 9, 9}));
+
+    // New pixels: the source no longer gives them, so they stay.
+    Sourced replaced;
+    replaced.texture->releasePixels();
+    replaced.texture->updatePixels({0, 0, 0, 0, 1, 1, 1, 1});
+    EXPECT_FALSE(replaced.texture->canReleasePixels());
+    EXPECT_EQ(replaced.texture->releasePixels(), 0u);
+    EXPECT_EQ(replaced.texture->getPixels(), (std::vector<uint8_t>{0, 0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(replaced.loads, 0);
+
+    // A block written into released pixels lands on what the source gives; the rest is kept.
+    Sourced patched;
+    patched.texture->releasePixels();
+    const uint8_t block[4] = {50, 50, 50, 50};
+    patched.texture->updateRegion(1, 0, 1, 1, block);
+    EXPECT_EQ(patched.texture->getPixels(), (std::vector<uint8_t>{1, 2, 3, 4, 50, 50, 50, 50}));
+    EXPECT_FALSE(patched.texture->canReleasePixels());
+}
+
+TEST(TexturePixels, ASourceThatFailsReadsAsClearAndSaysSo) {
+    RefPtr<Texture> t = Texture::createWithPixels(2, 2, std::vector<uint8_t>(16, 200), "gone.png");
+    t->setPixelSource([] { return std::vector<uint8_t>{}; });
+    t->releasePixels();
+    LogCapture logs;
+    EXPECT_EQ(t->getPixels(), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(logs.count("gone.png"), 1);
+}
+
+TEST_F(ImageTest, TextureCacheTexturesDecodeOnFirstReadAndLoadTheirFileAgainWhenReleased) {
+    Texture* t = TextureCache::getInstance()->addImage("atlas.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->hasPixelsInMemory()) << "only the header is read at load";
+    EXPECT_EQ(t->getPixelsWide(), 32);
+    Image decoded;
+    ASSERT_TRUE(decoded.initWithImageFile("atlas.png"));
+    const std::vector<uint8_t> before = t->getPixels();
+    EXPECT_EQ(before, decoded.getData());
+    ASSERT_TRUE(t->canReleasePixels());
+    EXPECT_EQ(t->releasePixels(), before.size());
+    // Found again by its full path, whatever the search folders are by then.
+    FileUtils::setSearchPaths({});
+    EXPECT_EQ(t->getPixels(), before);
+}
+
+// A file whose header reads but whose pixels do not: loaded by its size, read as clear, said once.
+TEST_F(ImageTest, ATextureWhosePixelsDoNotDecodeReadsAsClear) {
+    std::string dir = render_test::scratchDir("cut-png");
+    std::optional<std::string> whole = FileUtils::getDataFromFile("atlas.png");
+    ASSERT_TRUE(whole);
+    std::ofstream(dir + "/cut.png", std::ios::binary) << whole->substr(0, 40);
+    FileUtils::setSearchPaths({dir});
+    Texture* t = TextureCache::getInstance()->addImage("cut.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 32);
+    LogCapture logs;
+    EXPECT_EQ(t->getPixels(), std::vector<uint8_t>(32 * 16 * 4, 0));
+    EXPECT_GE(logs.count("cut.png"), 1);
 }
