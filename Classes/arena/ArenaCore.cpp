@@ -52,7 +52,6 @@ constexpr float kWallReach = 4.5f;         ///< wall avoidance looks this far
 constexpr float kFoodReach = 3.75f;        ///< the food search looks this far
 constexpr double kFoodSearchChance = 0.1;  ///< share of steps on which a rival looks for food
 constexpr float kReviveRoom = 6.f;         ///< a revived snake starts this far from every segment
-constexpr float kTurnStepDegrees = 13.f;
 constexpr double kBoostAboveLength = 162.0;
 
 // Skins above 38 are drawn larger; skins 53 and 55 are then brought back down a little.
@@ -128,6 +127,12 @@ void turn(Segment& head, eng::Vec2& vel, eng::Vec2 dir) {
 
 // ---------------------------------------------------------------------------------------------
 // Free rules
+
+eng::Vec2 head_move(eng::Vec2 v, bool speeding, float force) {
+    if (v.x == 0.f && v.y == 0.f) return {};
+    const float d = (speeding ? force + force : force) * 32.f / 60.f;
+    return v / v.length() * d;
+}
 
 int get_step(float scale) {
     const double s = scale;
@@ -283,7 +288,12 @@ void ArenaCore::start(const ArenaParams& p, ArtFacts* art, ArenaListener* listen
 
 void ArenaCore::set_food_groups(const std::vector<int>& kinds) {
     groups.clear();
-    for (int kind : kinds) groups.push_back({kind, {}});
+    group_at_.fill(-1);
+    for (int kind : kinds) {
+        if (kind >= 0 && kind <= kLastKind)
+            group_at_[static_cast<size_t>(kind)] = static_cast<int>(groups.size());
+        groups.push_back({kind, {}});
+    }
     ++food_changes_;
 }
 
@@ -498,10 +508,7 @@ void ArenaCore::end_boosts() {
 }
 
 eng::Vec2 ArenaCore::move_of(eng::Vec2 v, bool speeding) const {
-    if (v.x == 0.f && v.y == 0.f) return {};
-    const float force = params.force;
-    const float d = (speeding ? force + force : force) * 32.f / 60.f;
-    return v / v.length() * d;
+    return head_move(v, speeding, params.force);
 }
 
 bool ArenaCore::size_step(SnakeState& snake) {
@@ -769,6 +776,14 @@ void ArenaCore::remove_food(FoodItem& food, eng::Vec2 p) {
 }
 
 FoodGroup* ArenaCore::group(int kind) {
+    // Food is made by kind many times a step: the place of each kind's group is kept, and checked,
+    // since the groups are plain data anyone may change.
+    if (kind >= 0 && kind <= kLastKind) {
+        const int at = group_at_[static_cast<size_t>(kind)];
+        if (at >= 0 && static_cast<size_t>(at) < groups.size() &&
+            groups[static_cast<size_t>(at)].kind == kind)
+            return &groups[static_cast<size_t>(at)];
+    }
     for (FoodGroup& g : groups) {
         if (g.kind == kind) return &g;
     }

@@ -38,6 +38,8 @@ inline constexpr int kFirstFruitKind = 71;
 inline constexpr int kFruitKinds = 6;
 /// Skins.
 inline constexpr int kSkins = 70;
+/// Largest turn of one steering step, in degrees.
+inline constexpr float kTurnStepDegrees = 13.f;
 /// Game modes, as the store keeps them.
 inline constexpr int kTimeMode = 0;
 inline constexpr int kInfiniteMode = 1;
@@ -324,6 +326,12 @@ class ArenaCore {
     /// The indexed food, or null when it went since.
     FoodItem* still_here(const FoodSpot& spot);
 
+    /// Where each kind's group is in `groups` (-1: none), as set_food_groups laid them out.
+    std::array<int, kLastKind + 1> group_at_ = [] {
+        std::array<int, kLastKind + 1> a{};
+        a.fill(-1);
+        return a;
+    }();
     ArtFacts* art_ = nullptr;
     ArenaListener* listener_ = nullptr;
     eng::RandomStream* random_ = nullptr;
@@ -368,6 +376,9 @@ class ArenaCore {
     std::vector<SegmentBox> body_boxes_;  ///< per snake
 };
 
+/// A head's displacement for one step along v with movement unit `force`: force x 32 / 60, twice
+/// that while boosting; (0, 0) for a zero v.
+[[nodiscard]] eng::Vec2 head_move(eng::Vec2 v, bool speeding, float force);
 /// Recorded head positions between neighbouring segments at a size factor.
 [[nodiscard]] int get_step(float scale);
 /// Length points per segment at a length.

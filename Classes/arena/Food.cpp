@@ -12,9 +12,7 @@ std::string Food::get_random_food_frame(int kind, int tag) {
     if (kind > kLastSkinKind) return arena::food_frame(kind, 0);
     // Tag 0 (or anything that is not a segment's tag) means scattered at random.
     const int segment = tag >= Snake::kHeadTag ? (tag - Snake::kHeadTag) / 4 : -1;
-    arena::ArenaCore rules;
-    rules.start({}, nullptr, nullptr, &eng::Random::shared());
-    return arena::food_frame(kind, arena::food_digit(kind, segment, rules.random()));
+    return arena::food_frame(kind, arena::food_digit(kind, segment, eng::Random::shared()));
 }
 
 eng::RefPtr<Food> Food::create(int kind, int tag, eng::Vec2 p, bool big) {
@@ -66,9 +64,4 @@ eng::RefPtr<Food> Food::create_view(const arena::FoodItem& item) {
 int Food::kind_of() const {
     auto* group = dynamic_cast<const FoodType*>(getParent());
     return group ? group->kind : 0;
-}
-
-void Food::setPosition(eng::Vec2 p) {
-    eng::Sprite::setPosition(p);
-    if (!flying) ++changes_;
 }

@@ -34,16 +34,6 @@ class Food : public eng::Sprite {
     [[nodiscard]] virtual bool get_is_body() const { return from_body; }
     virtual void set_is_body(bool big) { from_body = big; }
 
-    /// Moves the food. Any move but the eating flight's counts as a change (see changes()).
-    void setPosition(eng::Vec2 p) override;
-    using eng::Sprite::setPosition;
-    /// Changes to food so far that an index of food positions must hear of: food added to a group,
-    /// or moved other than by its eating flight (which keeps within the eating reach of where it
-    /// began). Taken food away is not counted: an index sees it has no parent any more.
-    [[nodiscard]] static uint64_t changes() { return changes_; }
-    /// Counts one change (a food added to a group).
-    static void count_change() { ++changes_; }
-
     [[nodiscard]] const char* getDescription() const override { return "Food"; }
 
     // Plain fields: the arena reads them.
@@ -53,7 +43,4 @@ class Food : public eng::Sprite {
     uint32_t id = 0;         ///< the food's id in the arena's core
     /// The kind of the group it lies in, or 0.
     [[nodiscard]] int kind_of() const;
-
-  private:
-    static inline uint64_t changes_ = 0;
 };

@@ -88,7 +88,6 @@ void FoodType::addChild(eng::Node* child, int zOrder, int tag) {
         return;
     }
     eng::SpriteBatchNode::addChild(child, zOrder, tag);
-    if (child && child->getParent() == this) Food::count_change();
 }
 
 Food* FoodType::food_at(size_t i) const {

@@ -60,17 +60,35 @@ eng::RefPtr<Snake> Snake::create_view(const arena::SnakeState& state) {
     return snake;
 }
 
-void Snake::sync_from(const arena::SnakeState& state) {
-    skin = state.skin;
-    is_player = state.is_player;
-    if (name != state.name) name = state.name;
-    length = state.length;
-    kills = state.kills;
-    scale = state.scale;
-    speeding = state.speeding;
+namespace {
+
+/// The plain fields a snake node shares with its state in the core, the same names on both sides.
+template <class From, class To>
+void copy_fields(const From& from, To& to) {
+    to.skin = from.skin;
+    to.is_player = from.is_player;
+    if (to.name != from.name) to.name = from.name;
+    to.length = from.length;
+    to.kills = from.kills;
+    to.scale = from.scale;
+    to.speeding = from.speeding;
+    to.steer_state = from.steer_state;
+    to.steer_target = from.steer_target;
+}
+
+}  // namespace
+
+void Snake::sync_fields(const arena::SnakeState& state) {
+    copy_fields(state, *this);
     was_speeding = state.was_speeding;
-    steer_state = state.steer_state;
-    steer_target = state.steer_target;
+}
+
+void Snake::fields_into(arena::SnakeState& state) const {
+    copy_fields(*this, state);
+}
+
+void Snake::sync_from(const arena::SnakeState& state) {
+    sync_fields(state);
 
     // Segments: the tail comes and goes; the rest move.
     const int n = state.node_count();

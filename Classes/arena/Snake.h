@@ -34,6 +34,10 @@ class Snake : public eng::SpriteBatchNode {
     static eng::RefPtr<Snake> create_view(const arena::SnakeState& state);
     /// Brings the fields and the segments up to date with the core's snake.
     void sync_from(const arena::SnakeState& state);
+    /// Brings the plain fields (length, kills, steering, ...) up to date, leaving the segments.
+    void sync_fields(const arena::SnakeState& state);
+    /// Writes the plain fields into a state of the core (a snake put into an arena from outside).
+    void fields_into(arena::SnakeState& state) const;
 
     /// Appends segment node_count at p with the image its place calls for; the first one is the head
     /// and gets a random heading. Some skins then give the previous tail its body image back. False

@@ -13,7 +13,7 @@
 class SnakeNode : public eng::Sprite {
   public:
     /// Largest turn of one steering step, in degrees.
-    static constexpr float kTurnStepDegrees = 13.f;
+    static constexpr float kTurnStepDegrees = arena::kTurnStepDegrees;
 
     SnakeNode() = default;
     /// Segment number `index` of a snake of `skin` whose size factor is `scale`, placed at p. Null
@@ -54,8 +54,6 @@ class SnakeNode : public eng::Sprite {
     /// The body reaction: v points from the head to a threatening segment; turn 90 to 180 degrees to
     /// whichever side points further from it (the left on a tie), steer_state 3.
     void turn_to_survive(eng::Vec2& v);
-    /// Key of a snake's pending stop_speeding timer.
-    static constexpr const char* kStopSpeedingKey = "stop_speeding";
 
     [[nodiscard]] const char* getDescription() const override { return "SnakeNode"; }
 

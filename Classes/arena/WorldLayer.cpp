@@ -99,6 +99,18 @@ eng::RefPtr<eng::MeshNode> vignetteMesh(eng::Texture& image) {
     return mesh;
 }
 
+/// The counters the arena shows as its plain fields: the same names in the core and in the view.
+template <class From, class To>
+void copy_counters(const From& from, To& to) {
+    to.snakes_created = from.snakes_created;
+    to.food_count = from.food_count;
+    to.snakes_alive = from.snakes_alive;
+    to.grow_queue = from.grow_queue;
+    to.speed_tick = from.speed_tick;
+    to.start_point = from.start_point;
+    to.player_skin = from.player_skin;
+}
+
 }  // namespace
 
 WorldLayer::WorldLayer() {
@@ -161,7 +173,7 @@ bool WorldLayer::init() {
     // The match draws from a stream of its own, seeded from the run's seed now, so that nothing
     // else the run does (the record board, names, the first run's name) moves its draws.
     match_random_.reseed(eng::Random::nextMatchSeed());
-    core_.start(store_params(), this, this, &match_random_);
+    core_.start(store_params(), &art_, this, &match_random_);
     return ok;
 }
 
@@ -274,10 +286,7 @@ void WorldLayer::speed_up(bool on) {
 }
 
 eng::Vec2 WorldLayer::simulate_move_head(eng::Vec2 v, bool speeding) {
-    if (v.x == 0.f && v.y == 0.f) return {};
-    const float force = GameDataManager::getInstance()->get_force();
-    const float d = (speeding ? force + force : force) * 32.f / 60.f;
-    return v / v.length() * d;
+    return arena::head_move(v, speeding, GameDataManager::getInstance()->get_force());
 }
 
 int WorldLayer::get_step(float scale) {
@@ -455,23 +464,11 @@ void WorldLayer::steer_rivals() {
 // The view
 
 void WorldLayer::push_counters() {
-    core_.snakes_created = snakes_created;
-    core_.food_count = food_count;
-    core_.snakes_alive = snakes_alive;
-    core_.grow_queue = grow_queue;
-    core_.speed_tick = speed_tick;
-    core_.start_point = start_point;
-    core_.player_skin = player_skin;
+    copy_counters(*this, core_);
 }
 
 void WorldLayer::sync_counters() {
-    snakes_created = core_.snakes_created;
-    food_count = core_.food_count;
-    snakes_alive = core_.snakes_alive;
-    grow_queue = core_.grow_queue;
-    speed_tick = core_.speed_tick;
-    start_point = core_.start_point;
-    player_skin = core_.player_skin;
+    copy_counters(core_, *this);
 }
 
 void WorldLayer::sync_snake(const arena::SnakeState& state, Snake& view) {
@@ -496,15 +493,7 @@ void WorldLayer::adopt(Snake& view) {
     // A snake node put into the container from outside joins the match as it stands.
     arena::SnakeState state;
     state.tag = view.getTag();
-    state.skin = view.skin;
-    state.is_player = view.is_player;
-    state.name = view.name;
-    state.length = view.length;
-    state.kills = view.kills;
-    state.scale = view.scale;
-    state.speeding = view.speeding;
-    state.steer_state = view.steer_state;
-    state.steer_target = view.steer_target;
+    view.fields_into(state);
     for (int i = 0; i < view.node_count; ++i) {
         const SnakeNode* node = view.get_node(i);
         if (!node) break;
@@ -587,7 +576,7 @@ void WorldLayer::bite(const arena::SnakeState& state, int) {
     Snake* view =
         state.tag == Snake::kPlayerTag && watcher ? snake_layer->getChildByTag<Snake>(state.tag) : nullptr;
     if (!view) return;
-    view->sync_from(state);
+    view->sync_fields(state);  // what the score shows; the segments follow at the step's end
     watcher->player_ate(*view);
 }
 
@@ -628,12 +617,4 @@ void WorldLayer::food_gone(int, uint32_t id) {
     Food* food = it->second;
     food_views_.erase(it);
     food->removeFromParent(true);
-}
-
-bool WorldLayer::frame(const std::string& name, eng::Size& size) {
-    return StoreArt().frame(name, size);
-}
-
-bool WorldLayer::skin_atlas(int skin) {
-    return StoreArt().skin_atlas(skin);
 }

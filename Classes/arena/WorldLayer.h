@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "arena/ArenaArt.h"
 #include "arena/ArenaCore.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Random.h"
@@ -25,10 +26,7 @@ class Food;
 class Snake;
 class SnakeNode;
 
-class WorldLayer : public eng::Layer,
-                   private arena::ArenaListener,
-                   private arena::ArtFacts,
-                   private arena::StepRunner {
+class WorldLayer : public eng::Layer, private arena::ArenaListener, private arena::StepRunner {
   public:
     /// Tag and z-order of the vignette that follows the player's head.
     static constexpr int kMaskTag = 3;
@@ -203,15 +201,13 @@ class WorldLayer : public eng::Layer,
     void sound(const char* file) override;
     void food_added(int kind, const arena::FoodItem& food) override;
     void food_gone(int kind, uint32_t id) override;
-    // What the core asks of the images.
-    bool frame(const std::string& name, eng::Size& size) override;
-    bool skin_atlas(int skin) override;
 
     /// Puts a snake node added from outside into the core, as it stands.
     void adopt(Snake& view);
     /// Snakes added to or taken from the container from outside join or leave the core.
     void sync_membership();
 
+    StoreArt art_;  ///< what the core learns of the images
     eng::RandomStream match_random_;
     arena::ArenaCore core_;
     /// Inside a step: the operations leave the nodes to the step's end.

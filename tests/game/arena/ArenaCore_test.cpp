@@ -7,17 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "CoreArena.h"
 
-/// Every image exists and is 40 x 40.
-class AllArt : public arena::ArtFacts {
-  public:
-    bool frame(const std::string&, eng::Size& size) override {
-        size = {40.f, 40.f};
-        return true;
-    }
-    bool skin_atlas(int) override { return true; }
-};
+namespace {
 
 /// Writes down every event.
 class Recorder : public arena::ArenaListener {
@@ -57,9 +49,7 @@ class ArenaCoreTest : public ::testing::Test {
         p.mode = arena::kInfiniteMode;
         p.owned_skins = {1, 2, 3};
         core.start(p, &art, &events, &random);
-        std::vector<int> kinds;
-        for (int k = 1; k <= arena::kLastSkinKind; ++k) kinds.push_back(k);
-        core.set_food_groups(kinds);
+        core.set_food_groups(skin_food_kinds());
         core.tops_up_rivals = false;  // only the snakes a test puts in
         core.scatters_food = false;
     }
@@ -194,9 +184,7 @@ std::vector<eng::Vec2> heads_after(uint64_t seed, int steps) {
     p.food_height = 10.f;
     p.owned_skins = {1, 2, 3};
     core.start(p, &art, &events, &random);
-    std::vector<int> kinds;
-    for (int k = 1; k <= arena::kLastSkinKind; ++k) kinds.push_back(k);
-    core.set_food_groups(kinds);
+    core.set_food_groups(skin_food_kinds());
     core.add_a_snake(true);
     core.add_snakes();
     core.add_foods();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreArena.h"
 #include "arena/ArenaCore.h"
 
 namespace {
@@ -70,15 +71,6 @@ void reference_contact(arena::ArenaCore& core, arena::ArenaListener& listener) {
     for (auto it = dead.rbegin(); it != dead.rend(); ++it) core.s_dead(*it);
 }
 
-class AllArt : public arena::ArtFacts {
-  public:
-    bool frame(const std::string&, eng::Size& size) override {
-        size = {40.f, 40.f};
-        return true;
-    }
-    bool skin_atlas(int) override { return true; }
-};
-
 /// Every event, each with the number of values drawn when it came.
 class EventLog : public arena::ArenaListener {
   public:
@@ -126,9 +118,7 @@ struct Side {
         p.mode = arena::kInfiniteMode;
         p.owned_skins = {1, 2, 3};
         core.start(p, &art, &log, &random);
-        std::vector<int> kinds;
-        for (int k = 1; k <= arena::kLastSkinKind; ++k) kinds.push_back(k);
-        core.set_food_groups(kinds);
+        core.set_food_groups(skin_food_kinds());
     }
 
     /// What a contact pass can change, in words.
