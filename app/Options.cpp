@@ -1,13 +1,132 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <vector>
 
 #include "app/InputScript.h"
 #include "data/LevelDataManager.h"
+#include "shell/GameName.h"
 
 namespace app {
+
+namespace {
+
+constexpr uint64_t kMostTicks = std::numeric_limits<uint64_t>::max();
+/// Columns the help is laid out in.
+constexpr size_t kHelpWidth = 100;
+
+// "a", "a or b", "a, b or c".
+std::string orList(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+std::string longName(const CLI::Option* opt) {
+    const std::vector<std::string>& longs = opt->get_lnames();
+    return longs.empty() ? opt->get_name() : "--" + longs.front();
+}
+
+// Words of `text` in lines of at most `width` columns (a longer word gets a line of its own).
+std::vector<std::string> wrap(const std::string& text, size_t width) {
+    std::vector<std::string> lines;
+    std::istringstream words(text);
+    std::string word, line;
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The help as a table: flag, value, what it does, the last wrapped in its column. What a flag
+// cannot go with is said in words at the end of what it does.
+class HelpTable : public CLI::Formatter {
+  public:
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const override {
+        struct Row {
+            std::string flag, value, text;
+        };
+        std::vector<Row> rows = {{"flag", "value", "what it does"}};
+        for (const CLI::Option* opt : app->get_options()) {
+            Row r;
+            r.flag = longName(opt);
+            if (!opt->get_snames().empty()) r.flag = "-" + opt->get_snames().front() + ", " + r.flag;
+            if (opt->get_type_size() != 0) r.value = opt->get_type_name();
+            r.text = opt->get_description();
+            std::vector<std::string> excluded;
+            for (const CLI::Option* other : opt->get_excludes()) excluded.push_back(longName(other));
+            if (!excluded.empty()) r.text += ". Not with " + orList(excluded);
+            std::vector<std::string> needed;
+            for (const CLI::Option* other : opt->get_needs()) needed.push_back(longName(other));
+            if (!needed.empty()) r.text += ". Needs " + orList(needed);
+            rows.push_back(r);
+        }
+        size_t flagWidth = 0, valueWidth = 0;
+        for (const Row& r : rows) {
+            flagWidth = std::max(flagWidth, r.flag.size());
+            valueWidth = std::max(valueWidth, r.value.size());
+        }
+        const size_t indent = 2 + flagWidth + 2 + valueWidth + 2;
+        const size_t textWidth = kHelpWidth > indent + 30 ? kHelpWidth - indent : 30;
+        std::ostringstream out;
+        out << app->get_description() << "\n\nUsage: " << name << " [flags]\n\n";
+        for (const Row& r : rows) {
+            const std::vector<std::string> lines = wrap(r.text, textWidth);
+            std::string start = "  " + r.flag + std::string(flagWidth - r.flag.size() + 2, ' ') + r.value;
+            start += std::string(indent - start.size(), ' ');
+            for (size_t i = 0; i < std::max<size_t>(lines.size(), 1); ++i) {
+                std::string line =
+                    (i == 0 ? start : std::string(indent, ' ')) + (i < lines.size() ? lines[i] : "");
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                out << line << "\n";
+            }
+        }
+        return out.str();
+    }
+};
+
+// A whole number flag read from its text, or a sentence saying what it must be.
+bool readWholeNumber(const char* flag, const std::string& text, uint64_t low, uint64_t high,
+                     uint64_t& value) {
+    const std::optional<uint64_t> n = parseWholeNumber(text, low, high);
+    if (!n) {
+        std::cerr << "quorla: " << flag << " must be a whole number from " << low << " to " << high
+                  << ", not \"" << text << "\"\n";
+        return false;
+    }
+    value = *n;
+    return true;
+}
+
+}  // namespace
+
+std::optional<uint64_t> parseWholeNumber(const std::string& text, uint64_t low, uint64_t high) {
+    if (text.empty()) return std::nullopt;
+    uint64_t n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (n > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::nullopt;
+        n = n * 10 + digit;
+    }
+    if (n < low || n > high) return std::nullopt;
+    return n;
+}
 
 bool parseWindowSize(const std::string& text, int& width, int& height) {
     return parseFrameSize(text, width, height);
@@ -15,22 +134,17 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
 
 std::optional<Options> parseOptions(int argc, const char* const* argv, int& exitCode) {
     Options o;
-    CLI::App cli{"quorla: a snake arena game.", "quorla"};
-    cli.get_formatter()->column_width(34);
-    std::string window;
+    CLI::App cli{std::string(kGameName) + ", a snake arena game.", "quorla"};
+    cli.formatter(std::make_shared<HelpTable>());
+    cli.set_help_flag("-h,--help", "Print this help and exit");
+    std::string window, ticks, seed, level;
     bool version = false;
-    cli.add_option("--window", window, "Window size in screen units, e.g. 1136x640 (default)")
-        ->type_name("WxH")
-        ->check(CLI::Validator(
-            [](std::string& s) {
-                int w = 0, h = 0;
-                return parseWindowSize(s, w, h) ? std::string()
-                                                : "expected WxH such as 1136x640 (64..16384 each)";
-            },
-            ""));
+    cli.add_option("--window", window,
+                   "Window size in screen units, each side 64 to 16384 (default 1136x640)")
+        ->type_name("WxH");
     auto* fullscreen =
-        cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
-    cli.add_option("--lang", o.lang, "Language (zh or en), overriding the locale")
+        cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles it)");
+    cli.add_option("--lang", o.lang, "Language, instead of the locale's")
         ->type_name("zh|en")
         ->check(CLI::IsMember({"zh", "en"}).description(""));
     cli.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the XDG data folder)")
@@ -38,19 +152,22 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
     cli.add_flag("--mute", o.mute, "No sound");
     auto* headless =
         cli.add_flag("--headless", o.headless, "No window, no audio device; ticks run as fast as possible");
-    cli.add_option("--ticks", o.ticks, "Stop after N ticks of 1/60 s")
+    // A number given twice counts the last time, as it always has (a script may add to a command line).
+    cli.add_option("--ticks", ticks, "Stop after N ticks of 1/60 s (N from 1)")
         ->type_name("N")
-        ->check(CLI::PositiveNumber.description(""));
-    cli.add_option("--seed", o.seed, "Seed of the game's random source")->type_name("S");
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    cli.add_option("--seed", seed, "Seed of the game's random source (default: from the clock, logged)")
+        ->type_name("S")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     auto* mode = cli.add_option("--mode", o.mode, "Start straight into a match of this mode")
                      ->type_name("time|infinite|challenge")
                      ->check(CLI::IsMember({"time", "infinite", "challenge"}).description(""));
-    auto* level = cli.add_option("--level", o.level,
-                                 "Challenge level to start, 1..200 (needs --mode challenge; default: the "
-                                 "newest unlocked level)")
-                      ->type_name("N")
-                      ->check(CLI::Range(1, LevelDataManager::kLastLevel).description(""))
-                      ->needs(mode);
+    auto* levelFlag =
+        cli.add_option("--level", level,
+                       "Challenge level to start, 1 to 200, with --mode challenge (default: the "
+                       "newest unlocked level)")
+            ->type_name("N")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.add_option("--input", o.inputFile, "Play a script of touches and keys by tick (see README.md)")
         ->type_name("FILE");
     cli.add_option("--record", o.recordFile, "Write what the player did as such a script")->type_name("FILE");
@@ -62,12 +179,13 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
         ->type_name("FILE");
     cli.add_flag("--stats-overlay", o.statsOverlay,
                  "Start with the statistics overlay shown (F3 toggles it)");
-    auto* mouseSteer = cli.add_flag("--mouse-steer", o.mouseSteer,
-                                    "Steer toward the mouse pointer, boost with the left button (M toggles)");
+    auto* mouseSteer =
+        cli.add_flag("--mouse-steer", o.mouseSteer,
+                     "Steer toward the mouse pointer, boost with the left button (M toggles it)");
     auto* demo = cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
     cli.add_flag("--version", version, "Print the version and exit");
     headless->excludes(fullscreen);
-    demo->excludes(mode)->excludes(level)->excludes(mouseSteer);
+    demo->excludes(mode)->excludes(levelFlag)->excludes(mouseSteer);
 
     try {
         cli.parse(argc, argv);
@@ -82,24 +200,38 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
         return std::nullopt;
     }
     if (version) {
-        std::cout << "quorla " << QUORLA_VERSION << "\n";
+        std::cout << "quorla (" << kGameName << ") " << QUORLA_VERSION << "\n";
         exitCode = 0;
         return std::nullopt;
     }
+    exitCode = kUsageError;
+    uint64_t n = 0;
+    if (!ticks.empty()) {
+        if (!readWholeNumber("--ticks", ticks, 1, kMostTicks, n)) return std::nullopt;
+        o.ticks = n;
+    }
+    if (!seed.empty()) {
+        if (!readWholeNumber("--seed", seed, 0, std::numeric_limits<uint64_t>::max(), n)) return std::nullopt;
+        o.seed = n;
+    }
+    if (!level.empty()) {
+        const auto last = static_cast<uint64_t>(LevelDataManager::kLastLevel);
+        if (!readWholeNumber("--level", level, 1, last, n)) return std::nullopt;
+        o.level = static_cast<int>(n);
+    }
     if (o.level && o.mode != "challenge") {
         std::cerr << "quorla: --level needs --mode challenge\n";
-        exitCode = kUsageError;
         return std::nullopt;
     }
     o.windowGiven = !window.empty();
     if (!window.empty() && !parseWindowSize(window, o.windowWidth, o.windowHeight)) {
-        std::cerr << "quorla: --window: expected WxH\n";  // the validator caught it already; belt and braces
-        exitCode = kUsageError;
+        std::cerr << "quorla: --window must be a width and a height in screen units joined by x, such as "
+                     "1136x640, each a whole number from "
+                  << kMinFrameSidePx << " to " << kMaxFrameSidePx << ", not \"" << window << "\"\n";
         return std::nullopt;
     }
     if (!o.inputFile.empty() && !o.recordFile.empty() && o.inputFile == o.recordFile) {
         std::cerr << "quorla: --input and --record name the same file\n";
-        exitCode = kUsageError;
         return std::nullopt;
     }
     exitCode = 0;

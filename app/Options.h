@@ -38,6 +38,9 @@ inline constexpr int kUsageError = 2;
 /// (already printed), kUsageError after a bad flag (the message already on stderr).
 [[nodiscard]] std::optional<Options> parseOptions(int argc, const char* const* argv, int& exitCode);
 
+/// The text of a whole number from `low` to `high` (digits only: no sign, point or space), or nothing.
+[[nodiscard]] std::optional<uint64_t> parseWholeNumber(const std::string& text, uint64_t low, uint64_t high);
+
 /// "1136x640" -> 1136, 640. False for anything else (sizes 64..16384).
 [[nodiscard]] bool parseWindowSize(const std::string& text, int& width, int& height);
 

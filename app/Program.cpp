@@ -31,6 +31,7 @@
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/DrawList.h"
+#include "shell/GameName.h"
 
 namespace app {
 
@@ -248,6 +249,7 @@ class Run {
         cfg.fullscreen = o_.fullscreen;
         cfg.audio = !o_.mute;
         cfg.iconFile = "app_icon.png";
+        cfg.title = kGameName;
         // Every size the window can take is one a recording can hold.
         cfg.minWindowWidth = kMinFrameSidePx;
         cfg.minWindowHeight = kMinFrameSidePx;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "E2eSupport.h"
 #include "TreeJson.h"
@@ -212,23 +216,27 @@ TEST(Program, BadFlagsExitWithStatusTwoAndStartNothing) {
         const char* says;
     };
     const std::vector<Case> cases = {
-        {{"--window", "12x"}, "--window"},
-        {{"--window", "800x600x2"}, "--window"},
-        {{"--window", "-800x600"}, "--window"},
-        {{"--window", "10x10"}, "--window"},
+        {{"--window", "12x"}, "--window must be a width and a height in screen units joined by x"},
+        {{"--window", "800x600x2"}, "each a whole number from 64 to 16384, not \"800x600x2\""},
+        {{"--window", "-800x600"}, "--window must be"},
+        {{"--window", "10x10"}, "--window must be"},
         {{"--lang", "fr"}, "--lang"},
-        {{"--ticks", "0"}, "--ticks"},
-        {{"--ticks", "ten"}, "--ticks"},
-        {{"--seed", "abc"}, "--seed"},
+        {{"--ticks", "0"}, "--ticks must be a whole number from 1 to 18446744073709551615, not \"0\""},
+        {{"--ticks", "ten"}, "--ticks must be a whole number from 1 to"},
+        {{"--ticks", "-5"}, "--ticks must be a whole number from 1 to"},
+        {{"--ticks", "99999999999999999999"}, "--ticks must be a whole number from 1 to"},
+        {{"--seed", "abc"}, "--seed must be a whole number from 0 to 18446744073709551615, not \"abc\""},
+        {{"--seed", "-1"}, "--seed must be a whole number from 0 to"},
+        {{"--seed", "1.5"}, "--seed must be a whole number from 0 to"},
         {{"--mode", "race"}, "--mode"},
-        {{"--level", "3"}, "--level"},
+        {{"--level", "3"}, "--level needs --mode challenge"},
         {{"--mode", "time", "--level", "2"}, "--level needs --mode challenge"},
         {{"--headless", "--fullscreen"}, "--fullscreen"},
         {{"--demo", "--mode", "time"}, "--demo"},
         {{"--demo", "--mouse-steer"}, "--demo"},
-        {{"--mode", "challenge", "--level", "0"}, "--level"},
-        {{"--mode", "challenge", "--level", "201"}, "--level"},
-        {{"--mode", "challenge", "--level", "3x"}, "--level"},
+        {{"--mode", "challenge", "--level", "0"}, "--level must be a whole number from 1 to 200, not \"0\""},
+        {{"--mode", "challenge", "--level", "201"}, "--level must be a whole number from 1 to 200"},
+        {{"--mode", "challenge", "--level", "3x"}, "--level must be a whole number from 1 to 200"},
         {{"--bogus"}, "--bogus"},
         {{"--input", dir + "missing.txt"}, "missing.txt"},
         {{"--input", dir + "ok.txt", "--record", dir + "ok.txt"}, "same file"},
@@ -268,17 +276,56 @@ TEST(Program, MalformedScriptExitsTwoNamingFileAndLine) {
     EXPECT_NE(n.output.find("noise.txt:1:"), std::string::npos) << n.output;
 }
 
-TEST(Program, HelpListsEveryFlagAndVersionPrints) {
+// The help is a table: a row per flag, its value and what it does in aligned columns, what a flag
+// cannot go with said in words, not in CLI tags. It and the version name the game.
+TEST(Program, HelpIsATableOfEveryFlagAndVersionNamesTheGame) {
     e2e::Run help = e2e::quorla({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* flag : {"--window", "--fullscreen", "--lang", "--data-dir", "--mute", "--headless",
-                             "--ticks", "--seed", "--mode", "--level", "--input", "--record", "--screenshot",
-                             "--dump-tree", "--mouse-steer", "--demo", "--version"}) {
-        EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
+    EXPECT_EQ(help.output.rfind("Coil Carnival, a snake arena game.\n", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("Usage: quorla [flags]"), std::string::npos) << help.output;
+    for (const char* noise : {"Excludes", "Needs", "TEXT", "UINT", "INT"}) {
+        EXPECT_EQ(help.output.find(noise), std::string::npos) << noise << "\n" << help.output;
     }
+    // Rows: "  --flag   value   text"; a wrapped text goes on under its column.
+    std::istringstream lines(help.output);
+    std::string line;
+    size_t valueColumn = 0, textColumn = 0;
+    std::vector<std::string> flags;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  flag ", 0) == 0) {
+            valueColumn = line.find("value");
+            textColumn = line.find("what it does");
+            continue;
+        }
+        if (!textColumn || line.empty()) continue;
+        ASSERT_GT(line.size(), textColumn) << "every row says what the flag does: " << line;
+        EXPECT_NE(line[textColumn], ' ') << line;
+        EXPECT_EQ(line[textColumn - 1], ' ') << line;
+        EXPECT_LE(line.size(), 100u) << line;
+        if (line[2] == ' ') continue;  // a wrapped line
+        const size_t flagEnd = line.find(' ', line.find("--"));
+        flags.push_back(line.substr(line.find("--"), flagEnd - line.find("--")));
+        EXPECT_LT(flagEnd, valueColumn) << line;
+        if (line[valueColumn] != ' ') {
+            EXPECT_EQ(line[valueColumn - 1], ' ') << line;
+        }
+    }
+    ASSERT_GT(textColumn, 0u) << "a heading row names the columns\n" << help.output;
+    for (const char* flag : {"--help",  "--window",        "--fullscreen",  "--lang",       "--data-dir",
+                             "--mute",  "--headless",      "--ticks",       "--seed",       "--mode",
+                             "--level", "--input",         "--record",      "--screenshot", "--dump-tree",
+                             "--stats", "--stats-overlay", "--mouse-steer", "--demo",       "--version"}) {
+        EXPECT_NE(std::find(flags.begin(), flags.end(), flag), flags.end()) << flag << "\n" << help.output;
+    }
+    std::string words;  // the help with its wrapping undone
+    std::istringstream all(help.output);
+    for (std::string word; all >> word;) words += word + " ";
+    EXPECT_NE(words.find("Not with --fullscreen"), std::string::npos) << help.output;
+    EXPECT_NE(words.find("Not with --level, --mode or --mouse-steer"), std::string::npos) << help.output;
+
     e2e::Run v = e2e::quorla({"--version"});
     EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.output.rfind("quorla ", 0), 0u) << v.output;
+    EXPECT_EQ(v.output.rfind("quorla (Coil Carnival) ", 0), 0u) << v.output;
 }
 
 TEST(Program, WithoutADisplayAWindowedRunSaysSoAndFails) {

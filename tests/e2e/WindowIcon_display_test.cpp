@@ -63,7 +63,7 @@ TEST(WindowIcon, TheProgramsWindowUnderXvfbCarriesTheGeneratedPicture) {
 pid=$!
 icon=
 for i in $(seq 1 200); do
-  icon=$(xprop -name quorla -notype -f _NET_WM_ICON 32x ' = $0 $1 $36038' _NET_WM_ICON 2>&1)
+  icon=$(xprop -name 'Coil Carnival' -notype -f _NET_WM_ICON 32x ' = $0 $1 $36038' _NET_WM_ICON 2>&1)
   case "$icon" in *0x*) break ;; esac
   sleep 0.1
 done
