@@ -128,6 +128,16 @@ std::optional<uint64_t> parseWholeNumber(const std::string& text, uint64_t low, 
     return n;
 }
 
+eng::LogLevel chooseLogLevel(bool verbose, const char* quorlaLog, std::string& warning) {
+    warning.clear();
+    if (verbose) return eng::LogLevel::Debug;
+    if (!quorlaLog || !*quorlaLog) return eng::LogLevel::Warning;
+    if (const std::optional<eng::LogLevel> level = eng::parseLogLevel(quorlaLog)) return *level;
+    warning = std::string("quorla: QUORLA_LOG=") + quorlaLog +
+              " names no log level (debug, info, warning or error); showing warnings and errors";
+    return eng::LogLevel::Warning;
+}
+
 bool parseWindowSize(const std::string& text, int& width, int& height) {
     return parseFrameSize(text, width, height);
 }
@@ -183,6 +193,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
         cli.add_flag("--mouse-steer", o.mouseSteer,
                      "Steer toward the mouse pointer, boost with the left button (M toggles it)");
     auto* demo = cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
+    cli.add_flag("--verbose", o.verbose, "Show the debug lines of the log too (as QUORLA_LOG=debug does)");
     cli.add_flag("--version", version, "Print the version and exit");
     headless->excludes(fullscreen);
     demo->excludes(mode)->excludes(levelFlag)->excludes(mouseSteer);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/InputScript.h"
+#include "engine/core/Log.h"
 
 namespace app {
 
@@ -29,6 +30,7 @@ struct Options {
     bool statsOverlay = false;      ///< --stats-overlay: start with the F3 overlay shown
     bool demo = false;              ///< --demo: the engine demo scene instead of the game
     bool mouseSteer = false;        ///< --mouse-steer: the mouse steers the snake (M toggles it in a match)
+    bool verbose = false;           ///< --verbose: the debug lines of the log too
 };
 
 /// Exit status of a bad command line or a malformed input script.
@@ -40,6 +42,10 @@ inline constexpr int kUsageError = 2;
 
 /// The text of a whole number from `low` to `high` (digits only: no sign, point or space), or nothing.
 [[nodiscard]] std::optional<uint64_t> parseWholeNumber(const std::string& text, uint64_t low, uint64_t high);
+
+/// The log level a run shows: debug with --verbose; else the level QUORLA_LOG names (`quorlaLog`,
+/// null when unset); else warnings and errors. A QUORLA_LOG that names no level sets `warning`.
+[[nodiscard]] eng::LogLevel chooseLogLevel(bool verbose, const char* quorlaLog, std::string& warning);
 
 /// "1136x640" -> 1136, 640. False for anything else (sizes 64..16384).
 [[nodiscard]] bool parseWindowSize(const std::string& text, int& width, int& height);

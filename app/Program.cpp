@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -386,6 +387,9 @@ int programMain(int argc, const char* const* argv) {
     int code = 0;
     std::optional<Options> o = parseOptions(argc, argv, code);
     if (!o) return code;
+    std::string warning;
+    eng::setLogLevel(chooseLogLevel(o->verbose, std::getenv("QUORLA_LOG"), warning));
+    if (!warning.empty()) eng::logWarning("%s", warning.c_str());
     return runProgram(*o);
 }
 

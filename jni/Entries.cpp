@@ -19,7 +19,9 @@
 #include <android/log.h>
 #endif
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "JavaVm.h"
@@ -83,10 +85,23 @@ extern "C" {
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     eng::Services::setProgramName("quorla");
 #ifdef __ANDROID__
-    // An app's stderr goes nowhere: the debug log goes to logcat.
-    eng::setLogSink(
-        [](const std::string& line) { __android_log_write(ANDROID_LOG_INFO, "quorla", line.c_str()); });
+    // An app's stderr goes nowhere: the log goes to logcat, each line at its own priority.
+    eng::setLogSink([](eng::LogLevel level, const std::string& line) {
+        const int priority = level == eng::LogLevel::Debug     ? ANDROID_LOG_DEBUG
+                             : level == eng::LogLevel::Info    ? ANDROID_LOG_INFO
+                             : level == eng::LogLevel::Warning ? ANDROID_LOG_WARN
+                                                               : ANDROID_LOG_ERROR;
+        __android_log_write(priority, "quorla", line.c_str());
+    });
 #endif
+    // Warnings and errors, unless QUORLA_LOG names another level (as for the desktop program).
+    if (const char* level = std::getenv("QUORLA_LOG"); level && *level) {
+        if (const std::optional<eng::LogLevel> shown = eng::parseLogLevel(level)) {
+            eng::setLogLevel(*shown);
+        } else {
+            eng::logWarning("jni: QUORLA_LOG=%s names no log level (debug, info, warning or error)", level);
+        }
+    }
     qjni::setVm(vm);
     void* env = nullptr;
     if (vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;

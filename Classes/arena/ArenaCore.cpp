@@ -622,7 +622,7 @@ void ArenaCore::add_a_snake(bool is_player) {
         p = {W * 0.5f * 3.f, H * 0.5f * 3.f};
         start_point = p;
         skin = player_skin_of_match(false);
-        eng::log("my snake type is %d", skin);
+        eng::logDebug("my snake type is %d", skin);
     } else {
         // Never within half a screen width of the player (or of where the player started), nor in
         // the outer tenth of the arena.
@@ -1126,7 +1126,7 @@ bool ArenaCore::revive(int nodes, int length, int kills) {
     }
 
     const int skin = player_skin_of_match(true);
-    eng::log("start revive");
+    eng::logDebug("start revive");
     SnakeState* s = make_snake(p, skin, true, nodes, length, kills, kPlayerTag);
     if (!s) {
         eng::log("arena: the snake of skin %d could not be made (its atlas or images are missing)", skin);

@@ -162,7 +162,7 @@ eng::Vec2 StageScene::page_offset(int page) const {
 
 void StageScene::left_call_back() {
     if (!can_move) return;
-    eng::log("---------->left_call_back");
+    eng::logDebug("---------->left_call_back");
     set_current_page(get_current_page() - 1);
     if (get_current_page() < 0) {
         set_current_page(0);
@@ -173,7 +173,7 @@ void StageScene::left_call_back() {
 
 void StageScene::right_call_back() {
     if (!can_move) return;
-    eng::log("---------->right_call_back");
+    eng::logDebug("---------->right_call_back");
     set_current_page(get_current_page() + 1);
     if (get_current_page() > kLastPage) {
         set_current_page(kLastPage);
@@ -228,7 +228,7 @@ void StageScene::CloseCallBack() {
 }
 
 void StageScene::keyBackClicked() {
-    eng::log("key bakc clisk");
+    eng::logDebug("key bakc clisk");
     go_to_main_menu();
 }
 

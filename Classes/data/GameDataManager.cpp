@@ -551,7 +551,7 @@ void GameDataManager::buy_a_kind_of_snake(int s) {
 }
 
 void GameDataManager::get_reward(int kind) {
-    eng::log("--------->>>谢谢观看___get_reward___%d", kind);
+    eng::logDebug("--------->>>谢谢观看___get_reward___%d", kind);
     set_last_admob_time(get_timestamp());
 
     if (eng::Node* match = runningMatchLayer()) {
@@ -575,9 +575,9 @@ void GameDataManager::get_reward(int kind) {
     // A balance near the top of the int range saturates instead of wrapping to a negative one.
     const int paid = kRewardCoins[kind];
     const int balance = old > INT_MAX - paid ? INT_MAX : old + paid;
-    eng::log("ad coin 1: %d", old);
+    eng::logDebug("ad coin 1: %d", old);
     set_coin_num(balance);
-    eng::log("ad coin 2: %d", balance);
+    eng::logDebug("ad coin 2: %d", balance);
 
     eng::Director* d = eng::Director::existing();
     eng::Scene* scene = d ? d->getRunningScene() : nullptr;
@@ -587,12 +587,12 @@ void GameDataManager::get_reward(int kind) {
         NativeBridge::postMessage("video", dialogOpen ? "{page:\"skin\", btn:\"freecoin-start-success\"}"
                                                       : "{page:\"skin\", btn:\"addcoin-start-success\"}");
         coins->update_coin(balance);
-        eng::log("ss update coin, %d", balance);
+        eng::logDebug("ss update coin, %d", balance);
     }
 }
 
 void GameDataManager::submitScore(int score) {
-    eng::log("提交分数，%d", score);
+    eng::logDebug("提交分数，%d", score);
     if (score > get_my_best_score()) {
         NativeBridge::submitScore(get_game_mode(), score);
         set_my_best_score(score);

@@ -125,8 +125,8 @@ bool LevelDataManager::init(int n) {
     }
     if (factor != 1.0) time_limit = static_cast<int>(static_cast<double>(T) * factor);
 
-    eng::log("lvel data ------ , levl is %d", n);
-    for (int i = 0; i < kSlots; ++i) eng::log("%d -- %d", i, goals[static_cast<size_t>(i)]);
-    eng::log("lvel data ------");
+    eng::logDebug("lvel data ------ , levl is %d", n);
+    for (int i = 0; i < kSlots; ++i) eng::logDebug("%d -- %d", i, goals[static_cast<size_t>(i)]);
+    eng::logDebug("lvel data ------");
     return true;
 }

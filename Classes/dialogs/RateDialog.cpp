@@ -20,7 +20,7 @@ bool RateDialog::init() {
     const bool zh = GameDataManager::getInstance()->is_chinese();
     const std::string bgFile = zh ? "rate_bg.png" : "rate_bg_en.png";
     const std::string rateFile = zh ? "rate_button.png" : "rate_button_en.png";
-    eng::log("bg_file is %s", bgFile.c_str());
+    eng::logDebug("bg_file is %s", bgFile.c_str());
     if (!GameDialog::init(bgFile.c_str())) return false;
 
     eng::Sprite* bg = getBackground();
@@ -43,7 +43,7 @@ void RateDialog::rateCallback() {
     eng::RefPtr<RateDialog> keep(this);  // removed from its parent below, from its own button
     GameDataManager* data = GameDataManager::getInstance();
     if (dynamic_cast<SkinScene*>(getParent())) {
-        eng::log("rate call back schedule once &&&&&&&");
+        eng::logDebug("rate call back schedule once &&&&&&&");
         data->rate_start();
     }
     // The player has gone to rate: the skin screen stops asking.

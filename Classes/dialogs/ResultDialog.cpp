@@ -111,7 +111,7 @@ std::optional<ResultDialog::Panel> ResultDialog::add_panel(const char* dialog, c
     panel.centre = bg->getPosition();
     panel.width = bg->getContentSize().width * panel.scale;
     panel.height = bg->getContentSize().height * panel.scale;
-    eng::log("%s %f,%f", size_log, static_cast<double>(panel.width), static_cast<double>(panel.height));
+    eng::logDebug("%s %f,%f", size_log, static_cast<double>(panel.width), static_cast<double>(panel.height));
 
     if (eng::RefPtr<eng::Sprite> t = eng::Sprite::create(title)) {
         t->setScale(panel.scale);

@@ -136,7 +136,7 @@ bool ReviveDialog::init(int nodes, int length, int kills) {
     button(localized("revive_after_watch"), &ReviveDialog::revive, at(0.f, -0.22527119f), kReviveTag, false);
     addChild(menu.get(), 2, kMenuTag);
 
-    eng::log("revive dialog size %f,%f", static_cast<double>(bw), static_cast<double>(bh));
+    eng::logDebug("revive dialog size %f,%f", static_cast<double>(bw), static_cast<double>(bh));
     return true;
 }
 

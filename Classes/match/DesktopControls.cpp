@@ -72,7 +72,7 @@ bool DesktopControls::held(eng::GamepadButton button) const {
 void DesktopControls::onKeyPressed(eng::KeyCode key) {
     if (key == kMouseSteerKey) {
         set_mouse_steer(!is_mouse_steer());
-        eng::log("controls: mouse steering %s", is_mouse_steer() ? "on" : "off");
+        eng::logInfo("controls: mouse steering %s", is_mouse_steer() ? "on" : "off");
         if (!is_mouse_steer()) mouse_held_ = false;
     } else {
         keys_ |= bit(key);

@@ -159,7 +159,7 @@ void GameScene::player_ate(Snake& snake) {
 void GameScene::game_over() {
     GameDataManager* data = GameDataManager::getInstance();
     const int mode = data->get_game_mode();
-    eng::log("--------game_over---->>%d", mode);
+    eng::logDebug("--------game_over---->>%d", mode);
     unschedule_update_time();
 
     AudioManager* audio = AudioManager::getInstance();

@@ -95,7 +95,7 @@ bool player_holds_record() {
     const int mode = data->get_game_mode();
     const bool broken = store()->getBool(mode_key("break_mode%d_record"), false);
     const bool valid = data->valid_record(mode);
-    eng::log("gamemode %d, %d,%d,", mode, broken ? 1 : 0, valid ? 1 : 0);
+    eng::logDebug("gamemode %d, %d,%d,", mode, broken ? 1 : 0, valid ? 1 : 0);
     return broken && valid;
 }
 

@@ -55,7 +55,7 @@ eng::RefPtr<eng::Sprite> image(const std::string& file) {
 }  // namespace
 
 eng::RefPtr<eng::Scene> MainMenuScene::scene(bool skip) {
-    eng::log("------------->>>scene");
+    eng::logDebug("------------->>>scene");
     eng::RefPtr<eng::Scene> scene = eng::Scene::create();
     if (eng::RefPtr<MainMenuScene> layer = create(skip)) scene->addChild(layer.get());
     return scene;
@@ -127,7 +127,7 @@ bool MainMenuScene::init() {
 void MainMenuScene::onEnter() {
     eng::Layer::onEnter();
     leaving_ = false;
-    eng::log("------------->>>onEnter:%d", skip_interstitial ? 1 : 0);
+    eng::logDebug("------------->>>onEnter:%d", skip_interstitial ? 1 : 0);
     NativeBridge::showAdMobBanner(false);
     GameDataManager* data = GameDataManager::getInstance();
     if (!skip_interstitial && data->getCanShowChartbootInterstitial()) {

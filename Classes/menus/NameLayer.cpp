@@ -57,9 +57,10 @@ bool NameLayer::init() {
     setContentSize(size);
 
     const eng::Vec2 bg = background->getPosition();
-    eng::log("m9 %f,%f", static_cast<double>(bg.x), static_cast<double>(bg.y));
-    eng::log("edit box (%f,%f), m9pic(%f,%f)", static_cast<double>(box->getPositionX()),
-             static_cast<double>(box->getPositionY()), static_cast<double>(bg.x), static_cast<double>(bg.y));
+    eng::logDebug("m9 %f,%f", static_cast<double>(bg.x), static_cast<double>(bg.y));
+    eng::logDebug("edit box (%f,%f), m9pic(%f,%f)", static_cast<double>(box->getPositionX()),
+                  static_cast<double>(box->getPositionY()), static_cast<double>(bg.x),
+                  static_cast<double>(bg.y));
     return true;
 }
 
@@ -101,19 +102,19 @@ void NameLayer::fit_text() {
 }
 
 void NameLayer::editBoxEditingDidBegin(eng::EditBox*) {
-    eng::log("click");
+    eng::logDebug("click");
     kept_name_ = GameDataManager::getInstance()->get_setted_name();
     fit_text();
 }
 
 void NameLayer::editBoxTextChanged(eng::EditBox*, const std::string& text) {
-    eng::log("text change=%s", text.c_str());
+    eng::logDebug("text change=%s", text.c_str());
     GameDataManager::getInstance()->set_setted_name(is_blank(text) ? kept_name_ : text);
     fit_text();
 }
 
 void NameLayer::editBoxEditingDidEnd(eng::EditBox* box) {
-    eng::log("leave click");
+    eng::logDebug("leave click");
     if (box && is_blank(box->getText())) {
         box->setText("");
         box->setPlaceHolder(kept_name_);
@@ -123,5 +124,5 @@ void NameLayer::editBoxEditingDidEnd(eng::EditBox* box) {
 }
 
 void NameLayer::editBoxReturn(eng::EditBox*) {
-    eng::log("returned");
+    eng::logDebug("returned");
 }

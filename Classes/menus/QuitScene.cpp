@@ -102,7 +102,7 @@ void QuitScene::keyBackClicked() {
 void QuitScene::yesCallback() {
     if (leaving_) return;
     leaving_ = true;
-    eng::log("game  snake  exit _+_+_+");
+    eng::logDebug("game  snake  exit _+_+_+");
     // Some values are only written, not flushed, when they change: leave nothing behind.
     GameDataManager::getInstance()->save();
     GameDataManager::destroyInstance();

@@ -191,7 +191,7 @@ bool SettingLayer::init() {
         }
     }
 
-    eng::log("bs  : %f,%f", static_cast<double>(box.width), static_cast<double>(box.height));
+    eng::logDebug("bs  : %f,%f", static_cast<double>(box.width), static_cast<double>(box.height));
     return true;
 }
 
@@ -229,7 +229,7 @@ void SettingLayer::set_sound() {
     const char* file = on ? kSoundOn : kSoundOff;
     item->initWithNormalImage(file, file, file, eng::MenuItem::bind(this, &SettingLayer::set_sound));
     data->set_isSoundOn(on);
-    eng::log("%s", on ? "turn on" : "turn off");
+    eng::logDebug("%s", on ? "turn on" : "turn off");
     AudioManager::getInstance()->apply_sound_switch();
 }
 
@@ -242,7 +242,7 @@ void SettingLayer::set_music() {
     const char* file = on ? kMusicOn : kMusicOff;
     item->initWithNormalImage(file, file, file, eng::MenuItem::bind(this, &SettingLayer::set_music));
     data->set_isMusicOn(on);
-    eng::log("%s", on ? "music on" : "music off");
+    eng::logDebug("%s", on ? "music on" : "music off");
     AudioManager::getInstance()->apply_music_switch();
 }
 

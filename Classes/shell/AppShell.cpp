@@ -36,7 +36,7 @@ bool AppShell::launch(const Launch& how) {
     DesktopControls::set_mouse_steer(how.mouseSteer);
     launchedLevel_ = 0;
     if (how.mode < 0) {
-        eng::log("-----------------__>>test");
+        eng::logDebug("-----------------__>>test");
         director->runWithScene(LoadingScene::scene().get());
         return true;
     }

@@ -11,14 +11,14 @@ constexpr const char* kTimerKey = "globalUpdate";
 }
 
 GlobalSchedule::GlobalSchedule(float intervalSeconds, float delaySeconds) {
-    eng::log("GlobalSchedule()");
+    eng::logDebug("GlobalSchedule()");
     eng::Director::getInstance()->getScheduler()->schedule(
         [this](float dt) { globalUpdate(dt); }, this, kTimerKey, intervalSeconds,
         eng::Scheduler::kRepeatForever, delaySeconds, false);
 }
 
 GlobalSchedule::~GlobalSchedule() {
-    eng::log("GlobalSchedule().~()");
+    eng::logDebug("GlobalSchedule().~()");
     // The director may already be gone (its timers with it); never make a new one here.
     if (eng::Director* d = eng::Director::existing()) d->getScheduler()->unschedule(kTimerKey, this);
 }
@@ -38,7 +38,7 @@ void GlobalSchedule::stop() {
         eng::log("未定义");
         return;
     }
-    eng::log("GlobalSchedule().clean()");
+    eng::logDebug("GlobalSchedule().clean()");
     delete m_pSchedule;
     m_pSchedule = nullptr;
 }

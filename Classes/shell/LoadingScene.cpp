@@ -74,7 +74,7 @@ bool LoadingScene::init() {
         text->setScale(scaleToHeight(*text, (chinese ? 0.14136017f : 0.14685659f) * v.height));
         addChild(text.get(), 2, kLoadingTextTag);
         const eng::Rect box = text->getBoundingBox();
-        eng::log("lds size %f,%f", box.size.width, box.size.height);
+        eng::logDebug("lds size %f,%f", box.size.width, box.size.height);
         textHeight = box.size.height;
     }
     auto bar = eng::LoadingBar::create("ldline.png");

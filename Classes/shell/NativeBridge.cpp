@@ -53,7 +53,7 @@ void NativeBridge::rateApp() {
 }
 
 void NativeBridge::submitScore(int mode, int score) {
-    eng::log("sub mt %d score %d", mode, score);
+    eng::logDebug("sub mt %d score %d", mode, score);
     if (g_host) g_host->submitScore(mode, score);
 }
 

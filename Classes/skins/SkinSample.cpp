@@ -208,7 +208,7 @@ bool SkinSample::onTouchBegan(eng::Touch* touch) {
 }
 
 void SkinSample::choose_this(SpriteButton*) {
-    eng::log("choose this le ? %d, ", skin);
+    eng::logDebug("choose this le ? %d, ", skin);
     if (SkinLayer* l = list()) l->touched_skin = skin;
 }
 
@@ -236,11 +236,11 @@ void SkinSample::update_sample() {
     data->set_the_one_in_battle(skin);
     chosen = true;
     show_state();
-    eng::log("chu chang");
+    eng::logDebug("chu chang");
     SkinLayer* l = list();
     SkinSample* previous = l ? l->find_cell(old) : nullptr;
     if (!previous) return;  // none was chosen, or its row is not built
-    eng::log("s type is %d, old type is %d", skin, old);
+    eng::logDebug("s type is %d, old type is %d", skin, old);
     previous->show_owned();
 }
 

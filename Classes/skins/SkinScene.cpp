@@ -232,7 +232,7 @@ void SkinScene::update_coin(int) {
 }
 
 void SkinScene::synchronize_coin_label() {
-    eng::log("synchronize coin label ");
+    eng::logDebug("synchronize coin label ");
     if (auto* label = getChildByTag<eng::Label>(kCoinLabelTag))
         label->setString(std::to_string(GameDataManager::getInstance()->get_coin_num()));
 }

@@ -10,10 +10,10 @@ namespace eng {
 void assertionFailed(const char* condition, const char* message, const char* file, int line) {
     // A test may have the log captured: the line goes to stderr whatever the sink, and to the sink too.
     LogSink sink = setLogSink(nullptr);
-    log("%s:%d: assertion failed: %s: %s", file, line, condition, message);
+    logError("%s:%d: assertion failed: %s: %s", file, line, condition, message);
     if (sink)
-        sink(std::string(file) + ":" + std::to_string(line) + ": assertion failed: " + condition + ": " +
-             message);
+        sink(LogLevel::Error, std::string(file) + ":" + std::to_string(line) +
+                                  ": assertion failed: " + condition + ": " + message);
     std::abort();
 }
 

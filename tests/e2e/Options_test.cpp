@@ -1,4 +1,5 @@
-// The command line's numbers.
+// The command line's numbers and the log level a run shows: the functions, and the binary's
+// console with and without --verbose and QUORLA_LOG.
 #include "app/Options.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,9 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
+
+#include "E2eSupport.h"
 
 namespace {
 
@@ -42,6 +46,101 @@ TEST(Options, WholeNumbersAreDigitsInTheirRangeAndNothingElse) {
         EXPECT_EQ(app::parseWholeNumber(c.text, c.low, c.high), c.value)
             << '"' << c.text << "\" in " << c.low << ".." << c.high;
     }
+}
+
+TEST(Options, VerboseWinsThenQuorlaLogThenWarningsAndErrors) {
+    struct Case {
+        bool verbose;
+        const char* env;
+        eng::LogLevel level;
+        bool warns;
+    };
+    const Case cases[] = {
+        {false, nullptr, eng::LogLevel::Warning, false}, {false, "", eng::LogLevel::Warning, false},
+        {false, "debug", eng::LogLevel::Debug, false},   {false, "INFO", eng::LogLevel::Info, false},
+        {false, "error", eng::LogLevel::Error, false},   {true, nullptr, eng::LogLevel::Debug, false},
+        {true, "error", eng::LogLevel::Debug, false},    {true, "loud", eng::LogLevel::Debug, false},
+        {false, "loud", eng::LogLevel::Warning, true},   {false, "2", eng::LogLevel::Warning, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.verbose ? "--verbose, " : "") +
+                     "QUORLA_LOG=" + (c.env ? c.env : "(unset)"));
+        std::string warning = "left over";
+        EXPECT_EQ(app::chooseLogLevel(c.verbose, c.env, warning), c.level);
+        if (c.warns) {
+            EXPECT_NE(warning.find(std::string("QUORLA_LOG=") + c.env), std::string::npos) << warning;
+            EXPECT_NE(warning.find("debug, info, warning or error"), std::string::npos) << warning;
+        } else {
+            EXPECT_EQ(warning, "");
+        }
+    }
+}
+
+TEST(Options, VerboseIsAFlagOfItsOwn) {
+    const char* plain[] = {"quorla"};
+    const char* verbose[] = {"quorla", "--verbose"};
+    const char* bad[] = {"quorla", "--verbose=loud"};
+    int code = -1;
+    const std::optional<app::Options> a = app::parseOptions(1, plain, code);
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->verbose);
+    const std::optional<app::Options> b = app::parseOptions(2, verbose, code);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->verbose);
+    EXPECT_FALSE(app::parseOptions(2, bad, code));
+    EXPECT_EQ(code, app::kUsageError);
+}
+
+// The game's trace lines ("-----------------__>>test" at launch, the loading screen's "lds size")
+// show only when asked for; a real problem shows always; a QUORLA_LOG that names no level says so once.
+TEST(Options, TheConsoleHoldsTheDebugLinesOnlyWhenAskedFor) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> flags;
+        const char* env;
+        bool debugShown;
+        int warnings;  // lines naming QUORLA_LOG
+    };
+    const Case cases[] = {
+        {"by default", {}, nullptr, false, 0},
+        {"--verbose", {"--verbose"}, nullptr, true, 0},
+        {"QUORLA_LOG=debug", {}, "debug", true, 0},
+        {"QUORLA_LOG=Debug", {}, "Debug", true, 0},
+        {"QUORLA_LOG=error", {}, "error", false, 0},
+        {"an unknown QUORLA_LOG", {}, "chatty", false, 1},
+        {"an unknown QUORLA_LOG with --verbose", {"--verbose"}, "chatty", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--headless", "--ticks", "30", "--lang", "en"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        e2e::Env env;
+        if (c.env) {
+            env.set.push_back({"QUORLA_LOG", c.env});
+        } else {
+            env.unset.push_back("QUORLA_LOG");
+        }
+        const e2e::Run r = e2e::quorla(args, env);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("-----------------__>>test") != std::string::npos, c.debugShown) << r.output;
+        EXPECT_EQ(r.output.find("lds size") != std::string::npos, c.debugShown) << r.output;
+        int named = 0;
+        for (size_t at = r.output.find("QUORLA_LOG="); at != std::string::npos;
+             at = r.output.find("QUORLA_LOG=", at + 1)) {
+            ++named;
+        }
+        EXPECT_EQ(named, c.warnings) << r.output;
+    }
+    // A real problem shows at the default level: a damaged settings file, moved aside.
+    const std::string data = e2e::freshFolder();
+    e2e::writeFile(data + "settings.db", "not a store at all");
+    e2e::Env quiet;
+    quiet.unset.push_back("QUORLA_LOG");
+    const e2e::Run r =
+        e2e::runProgram(QUORLA_BIN, {"--headless", "--ticks", "30", "--data-dir", data}, quiet);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("is not a valid store"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("-----------------__>>test"), std::string::npos) << r.output;
 }
 
 }  // namespace

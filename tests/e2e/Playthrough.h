@@ -40,9 +40,10 @@ inline std::map<int, Tap> tapsOf(const std::string& script) {
 /// seed 1, and dumps the tree into `dump`.
 inline Run playScript(const std::string& data, const std::string& script, int ticks,
                       const std::string& dump) {
-    return runProgram(
-        QUORLA_BIN, {"--headless", "--window", "1136x640", "--lang", "en", "--seed", "1", "--data-dir", data,
-                     "--ticks", std::to_string(ticks), "--input", script, "--dump-tree", dump});
+    // Verbose: the game's trace lines in the log are part of what a playthrough checks.
+    return runProgram(QUORLA_BIN, {"--headless", "--verbose", "--window", "1136x640", "--lang", "en",
+                                   "--seed", "1", "--data-dir", data, "--ticks", std::to_string(ticks),
+                                   "--input", script, "--dump-tree", dump});
 }
 
 /// A node of the dump with its rectangle on the screen (design units), from positions, anchors,

@@ -311,10 +311,11 @@ TEST(Program, HelpIsATableOfEveryFlagAndVersionNamesTheGame) {
         }
     }
     ASSERT_GT(textColumn, 0u) << "a heading row names the columns\n" << help.output;
-    for (const char* flag : {"--help",  "--window",        "--fullscreen",  "--lang",       "--data-dir",
-                             "--mute",  "--headless",      "--ticks",       "--seed",       "--mode",
-                             "--level", "--input",         "--record",      "--screenshot", "--dump-tree",
-                             "--stats", "--stats-overlay", "--mouse-steer", "--demo",       "--version"}) {
+    for (const char* flag :
+         {"--help",     "--window",     "--fullscreen", "--lang",  "--data-dir",      "--mute",
+          "--headless", "--ticks",      "--seed",       "--mode",  "--level",         "--input",
+          "--record",   "--screenshot", "--dump-tree",  "--stats", "--stats-overlay", "--mouse-steer",
+          "--demo",     "--verbose",    "--version"}) {
         EXPECT_NE(std::find(flags.begin(), flags.end(), flag), flags.end()) << flag << "\n" << help.output;
     }
     std::string words;  // the help with its wrapping undone
