@@ -5,6 +5,7 @@
 
 #include "E2eSupport.h"
 #include "engine/render/Image.h"
+#include "shell/GameName.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ TEST(Install, PrefixHoldsBinaryAssetsDesktopEntryAndIcon) {
     std::string entry = e2e::readFile(prefix + "/share/applications/quorla.desktop");
     EXPECT_NE(entry.find("Categories=Game;"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Exec=quorla"), std::string::npos) << entry;
+    EXPECT_NE(entry.find(std::string("\nName=") + kGameName + "\n"), std::string::npos)
+        << "the menus show the game's name, the one its art and window show\n"
+        << entry;
 
     // Run from somewhere else entirely: the assets are found next to the binary, not by the cwd.
     std::string dir = e2e::freshFolder();
