@@ -169,6 +169,14 @@ bool FontAtlas::place(int w, int h, int& page, int& x, int& y) {
     return true;
 }
 
+bool FontAtlas::hasGlyph(char32_t cp) {
+    if (auto it = glyphs_.find(cp); it != glyphs_.end()) return it->second.present;
+    // Not cached: a character the font lacks stays out of the cache, so that a label asked to draw
+    // it later still says so.
+    if (FT_Get_Char_Index(impl_->file->face, cp) == 0) return false;
+    return glyph(cp).present;
+}
+
 const FontAtlas::Glyph& FontAtlas::glyph(char32_t cp) {
     if (auto it = glyphs_.find(cp); it != glyphs_.end()) return it->second;
     Glyph& g = glyphs_[cp];

@@ -40,6 +40,8 @@ class FontAtlas : public Ref {
     /// The glyph of a character, rasterised on first use. A character the font lacks is logged once
     /// per atlas (naming the font and the character) and comes back with present = false.
     const Glyph& glyph(char32_t cp);
+    /// Whether the font draws a character (the check logs nothing; a character it has is rasterised).
+    [[nodiscard]] bool hasGlyph(char32_t cp);
     /// Kerning between two characters, design units.
     [[nodiscard]] float kerning(char32_t left, char32_t right) const;
     /// Baseline-to-baseline distance, design units.

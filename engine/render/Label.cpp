@@ -81,12 +81,16 @@ float Label::getLineHeight() const {
 void Label::layout() {
     glyphs_.clear();
     lineCount_ = 0;
+    missingGlyphs_ = 0;
     if (!atlas_) return;
     std::u32string chars;
     if (size_t bad = text::decodeUtf8(text_, chars)) {
         log("label in %s: %zu byte(s) of invalid UTF-8 skipped", fontFile_.c_str(), bad);
     }
     FontAtlas& atlas = *atlas_;
+    for (const char32_t cp : chars) {
+        if (cp != U'\n' && !atlas.glyph(cp).present) ++missingGlyphs_;
+    }
     std::vector<text::Line> lines = text::breakLines(
         chars,
         [&](char32_t cp) -> std::optional<float> {

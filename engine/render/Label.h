@@ -62,6 +62,10 @@ class Label : public Node {
     [[nodiscard]] int getStringNumLines() const { return lineCount_; }
     /// Number of glyph quads the label draws (blanks draw none).
     [[nodiscard]] size_t getGlyphCount() const { return glyphs_.size(); }
+    /// Characters of the text the font has no glyph for, which are not drawn (line breaks aside).
+    [[nodiscard]] size_t getMissingGlyphCount() const { return missingGlyphs_; }
+    /// Whether the label's font draws a character (false without a font). Logs nothing.
+    [[nodiscard]] bool canDraw(char32_t cp) const { return atlas_ && atlas_->hasGlyph(cp); }
 
     /// One quad per visible glyph, from the glyph atlas pages.
     void appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const override;
@@ -85,6 +89,7 @@ class Label : public Node {
     Color4B textColor_{255, 255, 255, 255};
     std::vector<GlyphQuad> glyphs_;
     int lineCount_ = 0;
+    size_t missingGlyphs_ = 0;
 };
 
 }  // namespace eng

@@ -528,11 +528,16 @@ TEST_F(SettingsTest, OddTextNeverMakesABrokenOrBlankName) {
          0,
          "小蛇Snake王者之蛇无敌的长长长",
          "小蛇Snake王者之蛇无敌的长长长"},
-        {"a four-byte character is one character",
+        {"characters the font cannot draw are left out, the rest is the name",
+         {"Bo😀b", " مرحبا"},
+         0,
+         "Bob ",
+         "Bob "},
+        {"a field of only characters the font cannot draw keeps the name",
          {"😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"},
          0,
-         "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀",
-         "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"},
+         "Old",
+         ""},
         {"control characters are dropped", {"A\tB\nC\x07\x1b"}, 0, "ABC", "ABC"},
         {"invalid UTF-8 is refused whole", {"Bo", "b\xff", "\xe5\xb0", "\xc3"}, 0, "Bo", "Bo"},
         {"a cut-off sequence after good text is refused", {"Ann\xe5\xb0"}, 0, "Old", ""},
@@ -591,6 +596,121 @@ TEST_F(SettingsTest, OddTextNeverMakesABrokenOrBlankName) {
         expect_fits();
         press(item(SettingLayer::kCloseTag));
     }
+}
+
+// The name holds only what its font draws: the name stored and counted, the field and the label
+// above the snake in the next match all show every character of it. A character the font has no
+// glyph for is left out as it is typed, and the field says so in the player's language for two
+// seconds, in place of the text.
+TEST_F(SettingsTest, WhatIsStoredIsWhatIsDrawnAndALeftOutCharacterIsSaidInTheField) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string name;  // stored, and drawn
+        bool noted;
+    };
+    const Case cases[] = {
+        {"Latin, accents, Greek, Cyrillic", "Zoë Ωμέγα Жук", "Zoë Ωμέγα Жук", false},
+        {"Chinese, Japanese, Korean", "小蛇 へび 뱀", "小蛇 へび 뱀", false},
+        {"an emoji", "Ann😀", "Ann", true},
+        {"an emoji with a skin tone and one joined of several", "👍🏽Li👨‍👩‍👧", "Li", true},
+        {"a flag", "🇫🇷Jo", "Jo", true},
+        {"Arabic", "سمير Sam", " Sam", true},
+        {"Hebrew and Devanagari", "Dan דן दान", "Dan  ", true},
+    };
+    for (const eng::Language language : {eng::Language::English, eng::Language::Chinese}) {
+        const bool zh = language == eng::Language::Chinese;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (zh ? " (zh)" : " (en)"));
+            restartHarness(1136, 640);
+            load(language);
+            data()->set_setted_name("Old");
+            data()->set_name_setted(true);
+            open_panel();
+            if (HasFatalFailure()) return;
+            edit_name();
+            if (HasFatalFailure()) return;
+            eng::TextInput::insertText(c.typed);
+
+            NameLayer* layer = panel()->name_layer();
+            eng::Label* text = field()->getTextLabel();
+            eng::Label* note = layer->note();
+            ASSERT_NE(text, nullptr);
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(data()->get_setted_name(), c.name);
+            EXPECT_EQ(field()->getText(), c.name);
+            EXPECT_EQ(text->getString(), c.name);
+            EXPECT_EQ(text->getMissingGlyphCount(), 0u) << "every stored character is drawn";
+            EXPECT_EQ(static_cast<size_t>(characters(c.name)), field()->getTextLength());
+
+            EXPECT_EQ(note->isVisible(), c.noted);
+            EXPECT_EQ(note->getString(), NameLayer::note_text(zh));
+            EXPECT_EQ(note->getMissingGlyphCount(), 0u) << "the note itself is drawn whole";
+            if (c.noted) {
+                EXPECT_FALSE(text->isVisible()) << "the note takes the text's place";
+                EXPECT_FALSE(field()->getPlaceholderLabel()->isVisible());
+                EXPECT_LE(note->getPositionX() + note->getContentSize().width * note->getScale(),
+                          layer->get_text_room())
+                    << "the note fits in the field";
+                harness->runTicks(static_cast<int>(NameLayer::kNoteSeconds * 60.f) + 1);
+                EXPECT_FALSE(note->isVisible()) << "gone after two seconds";
+                EXPECT_TRUE(text->isVisible()) << "the text shows again";
+                // A drawable character typed right after a refused one takes the note away at once.
+                eng::TextInput::insertText("😀");
+                EXPECT_TRUE(note->isVisible());
+                eng::TextInput::insertText("x");
+                EXPECT_FALSE(note->isVisible());
+                EXPECT_EQ(data()->get_setted_name(), c.name + "x");
+                eng::TextInput::deleteBackward();
+            }
+            eng::TextInput::returnKey();
+            EXPECT_EQ(openFlushedView()->getString("setted_name", ""), c.name);
+
+            // The next match draws the same name above the snake, every character of it.
+            press(item(SettingLayer::kCloseTag));
+            eng::RefPtr<eng::Scene> match = GameScene::scene();
+            harness->runScene(match.get());
+            auto* arena = match->getChildByTag<GameScene>(GameScene::kSceneTag)
+                              ->getChildByTag<WorldLayer>(GameScene::kArenaTag);
+            ASSERT_NE(arena, nullptr);
+            auto* label = arena->getChildByTag<eng::Label>(Snake::kPlayerTag + 2);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getString(), c.name);
+            EXPECT_EQ(label->getMissingGlyphCount(), 0u);
+        }
+    }
+}
+
+// The check behind the field: a label's font decides what a text keeps; without a font nothing is
+// drawn, so nothing is left out.
+TEST_F(SettingsTest, OnlyCharactersTheFontDrawsAreKept) {
+    eng::RefPtr<eng::Label> label = eng::Label::create("", "fzy4jw.ttf", 24.f);
+    ASSERT_NE(label, nullptr);
+    struct Case {
+        std::string in, out;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"", "", false},
+        {"Plain", "Plain", false},
+        {"小蛇王", "小蛇王", false},
+        {"a😀b", "ab", true},
+        {"😀", "", true},
+        {"👨\xe2\x80\x8d👩", "", true},       // the joiner goes with what it joins
+        {"a\xe2\x80\x8d😀b", "ab", true},    // even when only one side goes
+        {"A\xef\xb8\x8f", "A", true},       // a selector the font lacks goes alone
+        {"e\xcc\x81", "e\xcc\x81", false},  // e and a combining acute, both in the font
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        EXPECT_EQ(NameLayer::keep_drawable(label.get(), text), c.dropped) << c.in;
+        EXPECT_EQ(text, c.out) << c.in;
+        label->setString(text);
+        EXPECT_EQ(label->getMissingGlyphCount(), 0u) << c.in;
+    }
+    std::string any = "a😀";
+    EXPECT_FALSE(NameLayer::keep_drawable(nullptr, any));
+    EXPECT_EQ(any, "a😀");
 }
 
 TEST_F(SettingsTest, TheCloseButtonAndTheBackKeyGiveTheMenuBackAndTheNextPressReopens) {
