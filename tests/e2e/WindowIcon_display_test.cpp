@@ -56,14 +56,14 @@ TEST(WindowIcon, TheProgramsWindowUnderXvfbCarriesTheGeneratedPicture) {
     if (!installed("xvfb-run") || !installed("xprop")) GTEST_SKIP() << "xvfb-run or xprop is not installed";
     const std::string dir = e2e::freshFolder();
     // The window's _NET_WM_ICON holds the width, the height, then ARGB pixels row by row: print the
-    // size and the pixel at (196, 142), on the snake's head. The program is asked to quit (SIGTERM
+    // size and the pixel at (200, 198), on the snake's head. The program is asked to quit (SIGTERM
     // reaches SDL as a quit) once the property has been read, or after 20 s without it.
     const std::string script = R"(
 "$1" --demo --mute --data-dir "$2" --ticks 36000 >"$2/run.log" 2>&1 &
 pid=$!
 icon=
 for i in $(seq 1 200); do
-  icon=$(xprop -name 'Coil Carnival' -notype -f _NET_WM_ICON 32x ' = $0 $1 $36038' _NET_WM_ICON 2>&1)
+  icon=$(xprop -name 'Coil Carnival' -notype -f _NET_WM_ICON 32x ' = $0 $1 $50890' _NET_WM_ICON 2>&1)
   case "$icon" in *0x*) break ;; esac
   sleep 0.1
 done
@@ -83,7 +83,7 @@ cat "$2/run.log"
         "/usr/bin/xvfb-run",
         {"-a", "-s", "-screen 0 1280x800x24", "/bin/sh", "-c", script, "sh", QUORLA_BIN, dir}, env);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("icon:_NET_WM_ICON = 0x100 0x100 0xff8ef09a"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("icon:_NET_WM_ICON = 0x100 0x100 0xff7ed321"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("status:0"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("on x11"), std::string::npos) << "drawn in a real X window:\n" << r.output;
     EXPECT_EQ(r.output.find("window icon"), std::string::npos) << r.output;

@@ -64,7 +64,7 @@ class SearchIn {
 
 }  // namespace
 
-TEST(WindowIcon, GeneratedPictureIsTheTileWithTheSnakeAndItsFood) {
+TEST(WindowIcon, GeneratedPictureIsTheTitleOnTheSkyWithTheSnakeAndAStar) {
     const eng::Image img = decode(kAssets + kIcon);
     ASSERT_EQ(img.getWidth(), kIconSize);
     ASSERT_EQ(img.getHeight(), kIconSize);
@@ -78,28 +78,37 @@ TEST(WindowIcon, GeneratedPictureIsTheTileWithTheSnakeAndItsFood) {
     const Probe probes[] = {
         {"outside the rounded tile", 2, 2, {0, 0, 0, 0}},
         {"in the rounded-off corner", 14, 14, {0, 0, 0, 0}},
-        {"head", 196, 142, {0x8e, 0xf0, 0x9a, 255}},
-        {"white of the left eye", 184, 119, {255, 255, 255, 255}},
-        {"pupil of the right eye", 208, 124, {0x10, 0x20, 0x2a, 255}},
-        {"orange food", 70, 80, {0xff, 0xb3, 0x47, 255}},
-        {"pink food", 186, 200, {0xff, 0x6f, 0x91, 255}},
+        {"head", 200, 198, {0x7e, 0xd3, 0x21, 255}},
+        {"white of the upper eye", 208, 190, {255, 255, 255, 255}},
+        {"pupil of the lower eye", 214, 206, {0x1b, 0x1f, 0x4b, 255}},
+        {"green bead at the tail", 40, 200, {0x7e, 0xd3, 0x21, 255}},
+        {"yellow bead", 76, 206, {0xff, 0xd2, 0x3f, 255}},
+        {"star", 218, 38, {0xff, 0xd2, 0x3f, 255}},
     };
     for (const Probe& p : probes) {
         const Rgba got = pixelAt(img, p.x, p.y);
         EXPECT_TRUE(near(got, p.want, 3)) << p.what << " at " << p.x << "," << p.y << " is " << describe(got);
     }
 
-    // The tile is dark blue everywhere the snake is not, and the body is green from tail to neck.
-    for (auto [x, y] : {std::pair{128, 14}, {40, 128}, {220, 220}, {128, 240}}) {
+    // The sky is blue everywhere the words, the snake and the star are not.
+    for (auto [x, y] : {std::pair{128, 14}, {16, 200}, {244, 110}, {128, 240}}) {
         const Rgba c = pixelAt(img, x, y);
-        EXPECT_TRUE(c.a == 255 && c.b > c.r && c.b > c.g && c.r + c.g + c.b < 200)
-            << "tile at " << x << "," << y << " is " << describe(c);
+        EXPECT_TRUE(c.a == 255 && c.b > c.r + 100 && c.b > c.g)
+            << "sky at " << x << "," << y << " is " << describe(c);
     }
-    for (auto [x, y] : {std::pair{56, 188}, {128, 112}, {150, 58}, {200, 100}}) {
-        const Rgba c = pixelAt(img, x, y);
-        EXPECT_TRUE(c.a == 255 && c.g > c.r + 60 && c.g > c.b + 20)
-            << "body at " << x << "," << y << " is " << describe(c);
-    }
+    // The words: gold in the middle of "COIL" (its "O"'s stroke), pink in "CARNIVAL", dark outlines;
+    // across each line's row, fill, outline and sky alternate.
+    auto countAlong = [&img](int y, auto&& pick) {
+        int n = 0;
+        for (int x = 20; x < 236; ++x) n += pick(pixelAt(img, x, y));
+        return n;
+    };
+    const int gold = countAlong(84, [](Rgba c) { return c.r > 230 && c.g > 150 && c.b < 140; });
+    const int pink = countAlong(140, [](Rgba c) { return c.r > 230 && c.g < 190 && c.b > 120 && c.b < 230; });
+    const int ink = countAlong(84, [](Rgba c) { return c.r < 60 && c.g < 60 && c.b < 110; });
+    EXPECT_GT(gold, 20) << "the gold of COIL";
+    EXPECT_GT(pink, 20) << "the pink of CARNIVAL";
+    EXPECT_GT(ink, 10) << "the words' outlines";
 
     // Covered where the tile is: 240 x 240 less its four rounded corners (radius 52), in a 256 square.
     size_t covered = 0;

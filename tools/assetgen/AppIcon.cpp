@@ -15,46 +15,80 @@ void stop(cairo_pattern_t* p, double offset, unsigned rgb) {
     cairo_pattern_add_color_stop_rgb(p, offset, c.r, c.g, c.b);
 }
 
+// The loading screen's sky, lighter at the top.
 void tile(cairo_t* cr) {
     roundRectPath(cr, 8, 8, 240, 240, 52);
-    // Lit a little above the middle, dark towards the corners.
-    cairo_pattern_t* p = cairo_pattern_create_radial(128, 104, 0, 128, 104, 168);
-    stop(p, 0, 0x2b3a6b);
-    stop(p, 1, 0x121830);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 8, 0, 248);
+    stop(p, 0, 0x36c0f0);
+    stop(p, 1, 0x3a5ad8);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
 }
 
-void body(cairo_t* cr) {
-    // Tail at the lower left, an S up through the middle, ending at the head on the right. The two
-    // smooth joins take their first control point mirrored from the one before.
-    cairo_move_to(cr, 56, 188);
-    cairo_curve_to(cr, 56, 132, 120, 150, 128, 112);
-    cairo_curve_to(cr, 136, 74, 96, 60, 150, 58);
-    cairo_curve_to(cr, 204, 56, 210, 90, 196, 128);
-    // Light green at the top left of the curve's box, deeper green at its bottom right; the box is
-    // the curve's own, so the gradient runs along its diagonal whatever its shape.
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 1, 1);
-    stop(p, 0, 0x7ee08a);
-    stop(p, 1, 0x2fa36b);
-    cairo_matrix_t toBox;
-    cairo_matrix_init(&toBox, 1 / (x1 - x0), 0, 0, 1 / (y1 - y0), -x0 / (x1 - x0), -y0 / (y1 - y0));
-    cairo_pattern_set_matrix(p, &toBox);
-    cairo_set_source(cr, p);
-    cairo_set_line_width(cr, 34);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+void star(cairo_t* cr) {
+    constexpr double kPoints[][2] = {{218, 23},    {222.1, 32.3}, {232.3, 33.4}, {224.7, 40.2}, {226.8, 50.1},
+                                     {218, 45},    {209.2, 50.1}, {211.3, 40.2}, {203.7, 33.4}, {213.9, 32.3}};
+    for (const auto& pt : kPoints) cairo_line_to(cr, pt[0], pt[1]);
+    cairo_close_path(cr);
+    setColor(cr, hex(0xffd23f));
+    cairo_fill_preserve(cr);
+    setColor(cr, pal::ink);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
-    cairo_pattern_destroy(p);
+}
+
+// The title's two words, in its colours, as wide as the drawing's.
+void words(cairo_t* cr) {
+    struct Word {
+        const char* text;
+        double cy, width, height;
+        unsigned top, bottom;
+        double outline;
+    };
+    const Word lines[] = {{"COIL", 84, 158, 52, 0xfff6a8, 0xffa21f, 8}, {"CARNIVAL", 140, 206, 34, 0xffe0f0, 0xff4f9a, 6}};
+    for (const Word& w : lines) {
+        TextStyle st;
+        st.size = 80;
+        st.top = hex(w.top);
+        st.bottom = hex(w.bottom);
+        st.outline = pal::ink;
+        st.outlineWidth = w.outline;
+        st.bold = 1.5;
+        st.size = fitTextSize(cr, w.text, st, w.width, w.height);
+        drawText(cr, w.text, 128, w.cy, st);
+    }
 }
 
 void disc(cairo_t* cr, double cx, double cy, double r, unsigned rgb) {
     circlePath(cr, cx, cy, r);
     setColor(cr, hex(rgb));
     cairo_fill(cr);
+}
+
+// A parade snake under the words, striped green and yellow two beads at a time, looking right.
+void snake(cairo_t* cr) {
+    constexpr double kBeads[][2] = {{40, 200},  {58, 205},  {76, 206},  {94, 203}, {112, 197},
+                                    {130, 194}, {148, 195}, {166, 200}, {184, 204}};
+    int i = 0;
+    for (const auto& b : kBeads) {
+        circlePath(cr, b[0], b[1], 12);
+        setColor(cr, hex((i++ / 2) % 2 ? 0xffd23fu : 0x7ed321u));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0x2a6a10));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    circlePath(cr, 206, 198, 17);
+    setColor(cr, hex(0x7ed321));
+    cairo_fill_preserve(cr);
+    setColor(cr, hex(0x2a6a10));
+    cairo_stroke(cr);
+    disc(cr, 212, 190, 5.5, 0xffffff);
+    disc(cr, 212, 206, 5.5, 0xffffff);
+    disc(cr, 214, 190, 3, 0x1b1f4b);
+    disc(cr, 214, 206, 3, 0x1b1f4b);
 }
 
 }  // namespace
@@ -64,14 +98,9 @@ Image drawAppIcon(int size) {
     cairo_t* cr = c.cr();
     cairo_scale(cr, size / kUnits, size / kUnits);
     tile(cr);
-    body(cr);
-    disc(cr, 196, 128, 27, 0x8ef09a);  // head
-    disc(cr, 188, 119, 7, 0xffffff);   // eyes, looking a little down and to the right
-    disc(cr, 206, 123, 7, 0xffffff);
-    disc(cr, 190, 120, 3.5, 0x10202a);
-    disc(cr, 208, 124, 3.5, 0x10202a);
-    disc(cr, 70, 80, 10, 0xffb347);  // food
-    disc(cr, 186, 200, 8, 0xff6f91);
+    star(cr);
+    words(cr);
+    snake(cr);
     return c.toImage();
 }
 

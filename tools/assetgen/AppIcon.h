@@ -1,6 +1,6 @@
 #pragma once
-// The program's icon: the picture of app/quorla.svg (a green snake curling over a dark rounded tile,
-// two bits of food), drawn as a bitmap for the window and the icon theme.
+// The program's icon: the picture of app/quorla.svg (the title "COIL CARNIVAL" on the loading screen's
+// sky, a striped snake and a star), drawn as a bitmap for the window and the icon theme.
 #include "Canvas.h"
 
 namespace assetgen {
