@@ -96,7 +96,7 @@ bool headlessScreenshot(const std::string& path, const StatsOverlay& overlay) {
     cfg.audio = false;
     cfg.resizable = false;
     if (!backend.open(cfg)) {
-        eng::log("screenshot: no offscreen GL context; %s not written", path.c_str());
+        eng::logError("screenshot: no offscreen GL context; %s not written", path.c_str());
         return false;
     }
     eng::DrawList list;
@@ -132,7 +132,7 @@ bool writeStats(const std::string& path, const eng::FrameFigures& f) {
     out << j.dump(2) << "\n";
     out.close();
     if (!out) {
-        eng::log("quorla: --stats %s could not be written", path.c_str());
+        eng::logError("quorla: --stats %s could not be written", path.c_str());
         return false;
     }
     return true;

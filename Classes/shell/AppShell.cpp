@@ -51,7 +51,7 @@ bool AppShell::launch(const Launch& how) {
     eng::RefPtr<eng::Scene> scene =
         how.mode == CHALLENGE_MODE ? ChallengeGameScene::scene(level) : GameScene::scene();
     if (!scene) {
-        eng::log("quorla: the match cannot be made; ending");
+        eng::logError("quorla: the match cannot be made; ending");
         director->end();
         return false;
     }

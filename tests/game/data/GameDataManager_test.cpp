@@ -311,6 +311,8 @@ TEST_F(GameDataManagerTest, MissingBodyFrameIsLoggedAndLeavesSpritesUnscaled) {
     eng::LogCapture log;
     GameDataManager* data = loaded();
     EXPECT_EQ(log.count("can't find frame, 012.png"), 1);
+    EXPECT_EQ(log.count("can't find frame, 012.png", eng::LogLevel::Warning), 1)
+        << "a missing frame is a fault";
     EXPECT_EQ(log.count("sprites stay unscaled"), 1);
     EXPECT_FLOAT_EQ(data->get_snake_node_scale(), 1.f);
     EXPECT_FLOAT_EQ(data->get_food_scale(), 1.f);

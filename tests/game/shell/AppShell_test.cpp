@@ -97,6 +97,8 @@ TEST_F(AppShellTest, LaunchSetsUpTheDirectorAndRunsTheLoadingScene) {
     EXPECT_EQ(d->getWinSize(), eng::Size(1136, 640));
     EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60.0);
     EXPECT_EQ(log.count("-----------------__>>test"), 1);
+    EXPECT_EQ(log.count("-----------------__>>test", eng::LogLevel::Debug), 1)
+        << "a trace line, hidden by default";
     // Entering the stage hides the banner.
     EXPECT_EQ(host.calls(), (std::vector<RecordingHost::Call>{{"showBannerAd", {"false"}}}));
 }
@@ -239,6 +241,7 @@ TEST_F(AppShellTest, LoadingLayoutFollowsTheVisibleArea) {
         EXPECT_NEAR(text->getContentSize().width, zh ? 300.f : 360.f, 0.01f);
         EXPECT_NEAR(layer->getChildByTag(2)->getContentSize().width, zh ? 500.f : 520.f, 0.01f);
         EXPECT_EQ(log.count("lds size "), 1);
+        EXPECT_EQ(log.count("lds size ", eng::LogLevel::Debug), 1);
     }
 }
 
