@@ -1,5 +1,6 @@
 // The base dialog and the touch mirror of the skin screen: a dialog takes every touch but its own
-// buttons', pops in to its resting size, and the mirror shows a button pressed without pressing it.
+// buttons', pops in to its resting size in the middle of the screen, and the mirror shows a button
+// pressed without pressing it.
 #include <gtest/gtest.h>
 
 #include "SkinFixture.h"
@@ -62,7 +63,7 @@ TEST_F(SkinDialogsTest, ADialogBlocksEarlierMenusButItsOwnButtonsWork) {
     EXPECT_EQ(below, 1) << "once it is gone, touches pass again";
 }
 
-TEST_F(SkinDialogsTest, ThePopInEndsAtItsRestingScaleForTheFrameShape) {
+TEST_F(SkinDialogsTest, ThePopInEndsAtItsRestingScaleForTheFrameShapeInTheMiddle) {
     struct Case {
         float w, h, scale;
     };
@@ -77,10 +78,13 @@ TEST_F(SkinDialogsTest, ThePopInEndsAtItsRestingScaleForTheFrameShape) {
         EXPECT_FLOAT_EQ(dialog->getBackground()->getScaleX(), 0.1f);
         harness->runTicks(13);  // 0.2 s and a tick
         EXPECT_NEAR(dialog->getBackground()->getScaleX(), c.scale, 1e-4f);
+        // It comes to rest in the middle of what the screen shows.
         const eng::Director* d = harness->director();
-        const eng::Vec2 at = dialog->getBackground()->getPosition();
-        EXPECT_NEAR(at.x, d->getVisibleOrigin().x + 0.524f * d->getVisibleSize().width, 0.01f);
-        EXPECT_NEAR(at.y, d->getVisibleOrigin().y + 0.48f * d->getVisibleSize().height, 0.01f);
+        const eng::Vec2 middle = d->getVisibleOrigin() + eng::Vec2(0.5f * d->getVisibleSize().width,
+                                                                   0.5f * d->getVisibleSize().height);
+        const eng::Vec2 at = centreOf(dialog->getBackground());
+        EXPECT_NEAR(at.x, middle.x, 0.5f);
+        EXPECT_NEAR(at.y, middle.y, 0.5f);
     }
 }
 
