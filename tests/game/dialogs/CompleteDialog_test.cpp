@@ -171,6 +171,8 @@ TEST_F(CompleteDialogTest, CaptionsImagesAndGapsFollowTheLanguageOnEveryScreen) 
             EXPECT_TRUE(p.containsPoint({b.getMinX(), b.getMinY()}) &&
                         p.containsPoint({b.getMaxX(), b.getMaxY()}));
             EXPECT_LT(b.getMaxY(), p.getMidY()) << "buttons in the lower half";
+            EXPECT_NEAR(b.getMidY(), worldBox(all[1]).getMidY(), 0.5f)
+                << "retry, levels and next share a row";
             if (i > 0) {
                 EXPECT_FALSE(b.intersectsRect(worldBox(all[i - 1]))) << "buttons " << i - 1 << " and " << i;
             }

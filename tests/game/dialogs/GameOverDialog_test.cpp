@@ -385,7 +385,7 @@ TEST_P(GameOverLayoutTest, TheDialogHoldsTogether) {
     // The second row is below the first.
     EXPECT_LT(box(GameOverDialog::kBestLengthCaptionTag).getMaxY(),
               box(GameOverDialog::kLengthCaptionTag).getMaxY());
-    // Buttons: inside the background, in its lower half, side by side.
+    // Buttons: inside the background, in its lower half, side by side on one row.
     const std::vector<MyMenuItemImage*> items = buttons();
     ASSERT_EQ(items.size(), 2u);
     for (MyMenuItemImage* item : items) {
@@ -396,6 +396,7 @@ TEST_P(GameOverLayoutTest, TheDialogHoldsTogether) {
         EXPECT_LT(r.getMaxY(), bg.getMidY());
     }
     EXPECT_FALSE(items[0]->getBoundingBox().intersectsRect(items[1]->getBoundingBox()));
+    EXPECT_NEAR(items[0]->getBoundingBox().getMidY(), items[1]->getBoundingBox().getMidY(), 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
