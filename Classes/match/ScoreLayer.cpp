@@ -38,7 +38,7 @@ constexpr float kLengthColumn = 0.03f;         // length column (right-aligned),
 constexpr float kPlaceColumn = 0.86676565f;    // place-number column, in widths
 constexpr float kHolderRow = 0.1468f;          // record holder's row below the top, in heights
 constexpr float kTargetRight = 0.95774648f;    // right edge of the target list / W
-constexpr float kTargetTop = 0.94609375f;      // first target row / H
+constexpr float kTargetTop = 0.94609375f;      // first target row / H, of the numbers and their icons
 constexpr float kTargetStep = 0.085f;          // target row spacing / H
 
 // A name too wide for its row is drawn smaller, down to this share of its size, then cut.
@@ -351,7 +351,7 @@ void ScoreLayer::add_target() {
             eng::RefPtr<eng::Sprite> icon = frame ? eng::Sprite::createWithSpriteFrame(frame) : nullptr;
             if (icon) {
                 icon->setAnchorPoint({1.f, 0.5f});
-                icon->setPosition(right - 2.f * (lw - 18.f), vs.height * (kTargetRight - rowOffset));
+                icon->setPosition(right - 2.f * (lw - 18.f), vs.height * (kTargetTop - rowOffset));
                 addChild(icon.get(), 2, kTargetIconTag + i);
                 g = std::max(g, (right - icon->getPositionX()) + displayed(icon.get()).width + 18.f);
             }

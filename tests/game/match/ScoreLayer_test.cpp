@@ -518,6 +518,36 @@ TEST_P(ScoreLayerLayoutTest, TheLengthAndKillsStayInsideTheirBox) {
     }
 }
 
+TEST_P(ScoreLayerLayoutTest, TargetIconsStayOnTheScreenBesideTheirNumbers) {
+    const LayoutCase c = GetParam();
+    restartHarness(c.widthPx, c.heightPx);
+    load(c.language, CHALLENGE_MODE);
+    // A fruit in the first row (the grape's stem reaches the top of its image), and every kind.
+    const std::array<int, 8> lists[] = {
+        {0, 0, 10, 0, 0, 0, 0, 0}, {0, 0, 16, 16, 0, 0, 0, 4}, {8, 8, 8, 8, 8, 8, 300, 5}};
+    for (const std::array<int, 8>& goals : lists) {
+        eng::RefPtr<FakeChallenge> level(new FakeChallenge());
+        level->init();
+        level->goals = goals;
+        eng::RefPtr<ScoreLayer> layer = ScoreLayer::create();
+        level->addChild(layer.get(), 30, 30);
+        layer->add_target();
+        const eng::Size vs = layer->getContentSize();
+        for (int i = 0; i < 8; ++i) {
+            if (goals[static_cast<size_t>(i)] == 0 || i == 6) continue;
+            SCOPED_TRACE(testing::Message() << "kind " << i << " of " << testing::PrintToString(goals));
+            eng::Node* icon = layer->getChildByTag(ScoreLayer::kTargetIconTag + i);
+            eng::Node* number = layer->getChildByTag(ScoreLayer::kTargetLabelTag + i);
+            ASSERT_NE(icon, nullptr);
+            ASSERT_NE(number, nullptr);
+            const eng::Rect r = icon->getBoundingBox();
+            EXPECT_GE(r.getMinY(), 0.f);
+            EXPECT_LE(r.getMaxY(), vs.height);
+            EXPECT_NEAR(r.getMidY(), number->getBoundingBox().getMidY(), 0.5f);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, ScoreLayerLayoutTest,
                          ::testing::Values(LayoutCase{eng::Language::English, 1136, 640},
                                            LayoutCase{eng::Language::Chinese, 1136, 640},
