@@ -40,6 +40,7 @@ constexpr float kHolderRow = 0.1468f;          // record holder's row below the 
 constexpr float kTargetRight = 0.95774648f;    // right edge of the target list / W
 constexpr float kTargetTop = 0.94609375f;      // first target row / H, of the numbers and their icons
 constexpr float kTargetStep = 0.085f;          // target row spacing / H
+constexpr float kIconGap = 6.f;                // least space between a target icon and its number, units
 
 // A name too wide for its row is drawn smaller, down to this share of its size, then cut.
 constexpr float kMinNameScale = 0.7f;
@@ -351,7 +352,9 @@ void ScoreLayer::add_target() {
             eng::RefPtr<eng::Sprite> icon = frame ? eng::Sprite::createWithSpriteFrame(frame) : nullptr;
             if (icon) {
                 icon->setAnchorPoint({1.f, 0.5f});
-                icon->setPosition(right - 2.f * (lw - 18.f), vs.height * (kTargetTop - rowOffset));
+                // Beside a short number the usual offset would reach into it: then a small gap.
+                const float offset = std::max(2.f * (lw - 18.f), lw + kIconGap);
+                icon->setPosition(right - offset, vs.height * (kTargetTop - rowOffset));
                 addChild(icon.get(), 2, kTargetIconTag + i);
                 g = std::max(g, (right - icon->getPositionX()) + displayed(icon.get()).width + 18.f);
             }

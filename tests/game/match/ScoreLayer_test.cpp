@@ -518,7 +518,7 @@ TEST_P(ScoreLayerLayoutTest, TheLengthAndKillsStayInsideTheirBox) {
     }
 }
 
-TEST_P(ScoreLayerLayoutTest, TargetIconsStayOnTheScreenBesideTheirNumbers) {
+TEST_P(ScoreLayerLayoutTest, TargetIconsStayOnTheScreenBesideTheirNumbersAndClearOfThem) {
     const LayoutCase c = GetParam();
     restartHarness(c.widthPx, c.heightPx);
     load(c.language, CHALLENGE_MODE);
@@ -544,6 +544,7 @@ TEST_P(ScoreLayerLayoutTest, TargetIconsStayOnTheScreenBesideTheirNumbers) {
             EXPECT_GE(r.getMinY(), 0.f);
             EXPECT_LE(r.getMaxY(), vs.height);
             EXPECT_NEAR(r.getMidY(), number->getBoundingBox().getMidY(), 0.5f);
+            EXPECT_LE(r.getMaxX() + 5.99f, number->getBoundingBox().getMinX()) << "a gap before the number";
         }
     }
 }
