@@ -633,7 +633,7 @@ void layoutScreens(const Output& out, const std::filesystem::path& dir) {
             sc.sprite(img("coin_dialog_close_btn"), Px + 0.22940294 * bw, Py - 0.26255189 * bh, a, a);
             sc.sprite(img("coin_dialog_get_btn"), Px - 0.22940294 * bw, Py - 0.26255189 * bh, a, a);
             const auto rb = sc.size(img("rate_bg"));
-            const double rs = 0.85, Rx = 0.74 * W, Ry = 0.48 * H;
+            const double rs = 0.85, Rx = 0.74 * W, Ry = 0.5 * H;
             sc.sprite(img("rate_bg"), Rx, Ry, rs, rs);
             sc.sprite(img("rate_button"), Rx + (0.5 - 0.5) * rb.w * rs, Ry + (0.15 - 0.5) * rb.h * rs, rs, rs);
             sc.sprite("set_close.png", Rx + (0.95 - 0.5) * rb.w * rs, Ry + (0.95 - 0.5) * rb.h * rs, rs, rs);
@@ -761,7 +761,7 @@ void layoutScreens(const Output& out, const std::filesystem::path& dir) {
                     sc.sprite(chosen ? img("skin_apr") : img("skin_own"), bx, by, cscale, cscale);
                 } else {
                     sc.sprite("skin_buy.png", bx, by, cscale, cscale);
-                    auto [px, py] = at(0.55931972, 0.12791637);
+                    auto [px, py] = at(0.55931972, 0.10791637);
                     sc.ttf("300", px, py, 30 * cscale, pal::white);
                 }
             }
