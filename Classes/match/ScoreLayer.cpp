@@ -41,6 +41,7 @@ constexpr float kTargetRight = 0.95774648f;    // right edge of the target list 
 constexpr float kTargetTop = 0.94609375f;      // first target row / H, of the numbers and their icons
 constexpr float kTargetStep = 0.085f;          // target row spacing / H
 constexpr float kIconGap = 6.f;                // least space between a target icon and its number, units
+constexpr float kIconFill = 0.94f;             // most of a target row's height an icon takes
 
 // A name too wide for its row is drawn smaller, down to this share of its size, then cut.
 constexpr float kMinNameScale = 0.7f;
@@ -351,6 +352,10 @@ void ScoreLayer::add_target() {
             eng::SpriteFrame* frame = data->get_frame(kTargetIcons[i]);
             eng::RefPtr<eng::Sprite> icon = frame ? eng::Sprite::createWithSpriteFrame(frame) : nullptr;
             if (icon) {
+                // On a short screen the rows come closer than an icon is tall: it shrinks to its row.
+                const float rowHeight = kTargetStep * vs.height;
+                const float iconHeight = icon->getContentSize().height;
+                if (iconHeight > kIconFill * rowHeight) icon->setScale(kIconFill * rowHeight / iconHeight);
                 icon->setAnchorPoint({1.f, 0.5f});
                 // Beside a short number the usual offset would reach into it: then a small gap.
                 const float offset = std::max(2.f * (lw - 18.f), lw + kIconGap);

@@ -533,6 +533,7 @@ TEST_P(ScoreLayerLayoutTest, TargetIconsStayOnTheScreenBesideTheirNumbersAndClea
         level->addChild(layer.get(), 30, 30);
         layer->add_target();
         const eng::Size vs = layer->getContentSize();
+        const eng::Node* above = nullptr;
         for (int i = 0; i < 8; ++i) {
             if (goals[static_cast<size_t>(i)] == 0 || i == 6) continue;
             SCOPED_TRACE(testing::Message() << "kind " << i << " of " << testing::PrintToString(goals));
@@ -545,6 +546,10 @@ TEST_P(ScoreLayerLayoutTest, TargetIconsStayOnTheScreenBesideTheirNumbersAndClea
             EXPECT_LE(r.getMaxY(), vs.height);
             EXPECT_NEAR(r.getMidY(), number->getBoundingBox().getMidY(), 0.5f);
             EXPECT_LE(r.getMaxX() + 5.99f, number->getBoundingBox().getMinX()) << "a gap before the number";
+            if (above) {
+                EXPECT_LT(r.getMaxY(), above->getBoundingBox().getMinY()) << "clear of the icon above";
+            }
+            above = icon;
         }
     }
 }
