@@ -73,20 +73,20 @@ bool BonusScreen::build(eng::Size visible, int totalTicks, std::function<void()>
     }
     const HostTexts& says = hostTexts();
     if (auto lead = text(says.bonusLead, 0.075f * bh, kLeadColor)) {
-        lead->setPosition(at(0.f, 0.25f));
+        lead->setPosition(at(0.f, 0.27f));
         addChild(lead.get(), 1);
     }
     if (auto digits = eng::LabelBMFont::create(std::to_string(secondsShown(totalTicks_)), kDigits)) {
         digits->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         digits->setScale(0.2f * bh / std::max(digits->getLineHeight(), 1.f));
-        digits->setPosition(at(0.f, 0.06f));
+        digits->setPosition(at(0.f, 0.09f));
         seconds_ = digits.get();
         addChild(digits.get(), 1, kSecondsTag);
     }
     if (auto track = eng::Sprite::create("bonus_bar_bg.png")) {
         const float s = 0.78f * bw / track->getContentSize().width;
         track->setScale(s);
-        track->setPosition(at(0.f, -0.13f));
+        track->setPosition(at(0.f, -0.09f));
         addChild(track.get(), 1);
         // The bar's image is the track's inside (600 of its 616 units).
         if (auto bar = eng::LoadingBar::create("ldline.png", eng::LoadingBar::Direction::LEFT, 0.f)) {
@@ -102,17 +102,17 @@ bool BonusScreen::build(eng::Size visible, int totalTicks, std::function<void()>
         [onSkip = std::move(onSkip)](eng::Ref*) {
             if (onSkip) onSkip();
         },
-        at(0.f, -0.31f), 1.f, kSkipTag);
+        at(0.f, -0.25f), 1.f, kSkipTag);
     if (skip) {
-        skip->setButtonScale(0.17f * bh / skip->getContentSize().height);
+        skip->setButtonScale(0.16f * bh / skip->getContentSize().height);
         skip_ = skip.get();
         auto menu = eng::Menu::create(skip.get());
         menu->setPosition(eng::Vec2());
         menu_ = menu.get();
         addChild(menu.get(), 3, kMenuTag);
     }
-    if (auto hint = text(says.bonusHint, 0.05f * bh, kHintColor)) {
-        hint->setPosition(at(0.f, -0.58f));
+    if (auto hint = text(says.bonusHint, 0.048f * bh, kHintColor)) {
+        hint->setPosition(at(0.f, -0.4f));
         addChild(hint.get(), 1);
     }
     setTicksLeft(totalTicks_);

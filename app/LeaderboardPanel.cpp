@@ -31,8 +31,10 @@ constexpr float kNameLeft = -0.31f;
 constexpr float kScoreRight = 0.17f;
 constexpr float kDateLeft = 0.23f;
 constexpr float kBandWidth = 0.86f;
-// A name too wide for its column is drawn smaller, down to this share, then cut.
+// A name too wide for its column is drawn smaller, down to this share, then cut; it ends at least
+// this many font sizes before its score.
 constexpr float kMinNameScale = 0.7f;
+constexpr float kNameGap = 1.5f;
 
 const eng::Color4B kTitleColor{255, 214, 90, 255};
 const eng::Color4B kModeColor{160, 216, 235, 255};
@@ -132,7 +134,7 @@ bool LeaderboardPanel::build(eng::Size visible, int mode, const std::vector<Boar
         auto score = column(std::to_string(r.score), kScoreRight, y, right, color, rowFont);
         column(r.date, kDateLeft, y, left, color, rowFont);
         if (auto name = column("", kNameLeft, y, left, color, rowFont)) {
-            float room = (kScoreRight - kNameLeft) * bw - rowFont;
+            float room = (kScoreRight - kNameLeft) * bw - kNameGap * rowFont;
             if (score) room -= score->getContentSize().width;
             name->fitToWidth(r.name, std::max(room, 1.f), kMinNameScale);
         }
