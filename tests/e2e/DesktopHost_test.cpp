@@ -614,6 +614,101 @@ TEST_F(HostTest, AnalyticsAreOneJsonLinePerMessageInTheDataFolder) {
     }
 }
 
+// Where a node lies on the screen: its content rectangle carried through every transform above it.
+eng::Rect worldBox(const eng::Node* n) {
+    const eng::Size& s = n->getContentSize();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (eng::Vec2 c :
+         {eng::Vec2(0, 0), eng::Vec2(s.width, 0), eng::Vec2(0, s.height), eng::Vec2(s.width, s.height)}) {
+        const eng::Vec2 w = n->convertToWorldSpace(c);
+        x0 = std::min(x0, w.x), y0 = std::min(y0, w.y), x1 = std::max(x1, w.x), y1 = std::max(y1, w.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool inside(const eng::Rect& inner, const eng::Rect& outer) {
+    constexpr float kSlack = 0.5f;
+    return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMaxX() <= outer.getMaxX() + kSlack &&
+           inner.getMinY() >= outer.getMinY() - kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
+}
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+std::string textOf(const eng::Node* n) {
+    if (const auto* l = dynamic_cast<const eng::Label*>(n)) return l->getString();
+    if (const auto* b = dynamic_cast<const eng::LabelBMFont*>(n)) return b->getString();
+    return "(button)";
+}
+
+// On every screen shape and in both languages, a full leaderboard (the longest names) and the bonus
+// screen keep their texts and buttons on their panel, no two of them overlapping (a name running
+// into its score, a row into the hint), and the panel on the screen.
+TEST_F(HostTest, OverlayTextsStayOnTheirPanelApartOnEveryScreenShape) {
+    startProbeScene();
+    host_->setBoardSources([] { return std::string("蛇蛇嘉年华蛇蛇嘉年华蛇蛇嘉年华蛇蛇"); },
+                           [](int) {
+                               return std::optional<DesktopHost::Score>({99999, 1, "WWWWWWWWWWWWWWWWW"});
+                           });
+    for (int i = 0; i < 10; ++i) host_->submitScore(0, 10000 + i);
+    struct Shape {
+        int w, h;
+    };
+    uint64_t tick = 2;
+    runTo(tick);
+    for (Shape shape : {Shape{1136, 640}, Shape{2436, 1125}, Shape{1024, 768}, Shape{2048, 1536}}) {
+        for (eng::Language language : {eng::Language::English, eng::Language::Chinese}) {
+            SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h) +
+                         (language == eng::Language::Chinese ? " Chinese" : " English"));
+            eng::Services::forceLanguage(&language);
+            eng::Director* d = eng::Director::getInstance();
+            d->setFrameSize(static_cast<float>(shape.w), static_cast<float>(shape.h));
+            const eng::Rect screen(d->getVisibleOrigin().x, d->getVisibleOrigin().y,
+                                   d->getVisibleSize().width, d->getVisibleSize().height);
+            NativeBridge::showRewardVideo();
+            runTo(++tick);
+            NativeBridge::showLeaderboard(0);
+            runTo(++tick);
+            std::vector<std::pair<eng::Node*, eng::MenuItem*>> panels;  // each panel, its corner button
+            if (auto* bonus = partOf<BonusScreen>(DesktopHost::kVideoTag)) panels.push_back({bonus, nullptr});
+            if (auto* board = partOf<LeaderboardPanel>(DesktopHost::kLeaderboardTag))
+                panels.push_back({board, board->closeButton()});
+            ASSERT_EQ(panels.size(), 2u);
+            for (auto [root, corner] : panels) {
+                const eng::Rect panel = worldBox(root->getChildByTag(1));
+                EXPECT_TRUE(inside(panel, screen)) << root->getDescription();
+                std::vector<const eng::Node*> parts;
+                std::vector<const eng::Node*> todo{root};
+                while (!todo.empty()) {
+                    const eng::Node* n = todo.back();
+                    todo.pop_back();
+                    const bool text =
+                        dynamic_cast<const eng::Label*>(n) || dynamic_cast<const eng::LabelBMFont*>(n);
+                    if (text || dynamic_cast<const eng::MenuItem*>(n)) parts.push_back(n);
+                    for (const auto& c : n->getChildren()) todo.push_back(c.get());
+                }
+                ASSERT_GT(parts.size(), 3u);
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    const eng::Rect box = worldBox(parts[i]);
+                    if (parts[i] == corner) {
+                        EXPECT_TRUE(inside(box, screen)) << "the close button is on the screen";
+                    } else {
+                        EXPECT_TRUE(inside(box, panel)) << textOf(parts[i]) << " leaves its panel";
+                    }
+                    for (size_t j = i + 1; j < parts.size(); ++j) {
+                        EXPECT_FALSE(overlap(box, worldBox(parts[j])))
+                            << textOf(parts[i]) << " overlaps " << textOf(parts[j]);
+                    }
+                }
+            }
+            host_->shutdown();
+            runTo(++tick);
+        }
+    }
+}
+
 // Every overlay speaks the game's language, and its font draws every character of it (a glyph the
 // font lacks would leave a gap in the label, not an error).
 TEST_F(HostTest, OverlaysSpeakTheGamesLanguageAndTheFontDrawsEveryCharacter) {
