@@ -139,7 +139,7 @@ class DesktopHost : public Host {
     /// The rows the leaderboard of a mode shows: the player's scores and the day's record holder,
     /// best first (an equal score keeps the player's ahead), at most kBoardSize, ranked from 1.
     [[nodiscard]] std::vector<BoardRow> rows(int mode) const;
-    /// The host's state for the tree dump: what is up, the boards.
+    /// The host's state for the tree dump: what is up, what was asked for, the boards.
     [[nodiscard]] nlohmann::ordered_json describe() const;
 
   private:
