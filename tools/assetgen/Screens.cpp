@@ -312,6 +312,19 @@ Image loadingBar() {
     });
 }
 
+// The slot a 600 x 44 loading bar fills, with a rim of 8 around it (the bonus screen's progress).
+Image barTrack() {
+    return make(616, 60, [&](cairo_t* cr) {
+        roundRectPath(cr, 3, 3, 610, 54, 27);
+        strokeWith(cr, pal::ink, 4, true);
+        setColor(cr, hex(0x0d1238), 0.9);
+        cairo_fill_preserve(cr);
+        cairo_new_path(cr);
+        roundRectPath(cr, 6, 6, 604, 48, 24);
+        strokeWith(cr, pal::rim, 2, false, 0.6);
+    });
+}
+
 Image modeButton(Lang lang, int mode) {
     const ButtonColors colours[3] = {buttons::blue, buttons::purple, buttons::orange};
     const char* zh[3] = {"限时模式", "无尽模式", "闯关模式"};
@@ -1194,6 +1207,10 @@ std::vector<ImageJob> screenImages() {
         return textButton(200, 80, buttons::green, tr(l, "免费领取", "GET FREE"), 32,
                           [](cairo_t* cr, double cx, double cy, double s) { iconCoin(cr, cx, cy, s * 0.42); });
     });
+    // The desktop's bonus screen (the rewarded video's stand-in).
+    both("bonus_title", [](Lang l) { return ribbon(440, 110, tr(l, "奖励时间", "BONUS TIME"), hex(0xffe07a), hex(0xf0a020)); });
+    both("bonus_skip", [](Lang l) { return textButton(200, 80, buttons::grey, tr(l, "跳过", "SKIP"), 32); });
+    add("bonus_bar_bg.png", barTrack);
     both("rate_bg", rateBackground);
     both("rate_button", [](Lang l) { return textButton(240, 84, buttons::orange, tr(l, "去评分", "RATE NOW"), 36); });
 
