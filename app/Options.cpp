@@ -192,6 +192,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
     auto* mouseSteer =
         cli.add_flag("--mouse-steer", o.mouseSteer,
                      "Steer toward the mouse pointer, boost with the left button (M toggles it)");
+    cli.add_flag("--show-ads", o.showAds,
+                 "Draw stand-ins for the interstitial and the banner (to check layouts)");
     auto* demo = cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
     cli.add_flag("--verbose", o.verbose, "Show the debug lines of the log too (as QUORLA_LOG=debug does)");
     cli.add_flag("--version", version, "Print the version and exit");

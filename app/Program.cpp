@@ -33,6 +33,7 @@
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/DrawList.h"
 #include "shell/GameName.h"
+#include "shell/LoadingScene.h"
 
 namespace app {
 
@@ -115,7 +116,8 @@ double rounded(double v) {
     return std::round(v * 1000.0) / 1000.0;
 }
 
-bool writeStats(const std::string& path, const eng::FrameFigures& f) {
+bool writeStats(const std::string& path, eng::FrameFigures f) {
+    f.assetLoadMs = LoadingScene::lastLoadMillis();
     nlohmann::ordered_json j;
     j["frames"] = f.frames;
     j["fps"] = rounded(f.fps);
@@ -128,6 +130,8 @@ bool writeStats(const std::string& path, const eng::FrameFigures& f) {
     j["tick_us_p99"] = rounded(f.tickUsP99);
     j["tick_us_max"] = rounded(f.tickUsMax);
     j["peak_rss_mib"] = rounded(f.peakRssMib);
+    j["startup_ms"] = rounded(f.startupMs);
+    j["asset_load_ms"] = rounded(f.assetLoadMs);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << j.dump(2) << "\n";
     out.close();
@@ -205,7 +209,8 @@ class Run {
         }
         if (!o_.recordFile.empty()) events_.startRecording();
         events_.setFilters([this] { return startup_->takesBackKey(); },
-                           [this] { return startup_->blocksPresses(); });
+                           [this] { return startup_->blocksPresses(); },
+                           [this](const ScriptEvent& e) { return startup_->takesPress(e); });
         return true;
     }
 
@@ -231,6 +236,7 @@ class Run {
         auto frameBegan = std::chrono::steady_clock::now();
         while (!loop.reachedTickLimit() && !d->isEnded()) {
             loop.runTicks(1);
+            if (stats_.frames() == 0) stats_.setStartupMs(secondsSince(began_) * 1e3);
             stats_.addFrame(secondsSince(frameBegan) * 1e3, 0, 0);
             frameBegan = std::chrono::steady_clock::now();
         }
@@ -299,6 +305,7 @@ class Run {
             loop.advance();
             if (d->isEnded()) break;
             drawInto(backend_, list, nullptr, overlay_);
+            if (stats_.frames() == 0) stats_.setStartupMs(secondsSince(began_) * 1e3);
             const eng::gl::FrameStats& drawn = backend_.renderer().lastFrameStats();
             stats_.addFrame(secondsSince(lastPresent) * 1e3, drawn.drawCalls, drawn.quads);
             lastPresent = std::chrono::steady_clock::now();
@@ -372,6 +379,7 @@ class Run {
     eng::SdlBackend backend_;
     uint64_t seed_ = 0;
     eng::Size startFrame_;  ///< the frame size the run started with
+    const std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
     eng::FrameStatistics stats_;
     StatsOverlay overlay_;
 };

@@ -1,6 +1,7 @@
 #include "shell/LoadingScene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -108,8 +109,11 @@ void LoadingScene::loadingResources(float) {
 }
 
 void LoadingScene::loadGame() {
+    const auto began = std::chrono::steady_clock::now();
     GameDataManager::getInstance()->LoadingData();
     AudioManager::getInstance()->loadingAudios();
+    last_load_ms_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
 
 void LoadingScene::loading_action(float) {

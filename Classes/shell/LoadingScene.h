@@ -35,6 +35,8 @@ class LoadingScene : public eng::Layer {
     /// The game's start-up load: GameDataManager::LoadingData and the audio. A launch straight into a
     /// match runs it without the screen.
     static void loadGame();
+    /// How long the last loadGame took, milliseconds (0 before the first).
+    [[nodiscard]] static double lastLoadMillis() { return last_load_ms_; }
     /// One bar step: shows floor(progress_percent) and adds 0.8, until 100 is reached.
     void loading_action(float dtSeconds);
     /// Leaves for the first screen through a 0.6 s fade, the bar at 100 percent.
@@ -47,6 +49,7 @@ class LoadingScene : public eng::Layer {
 
   private:
     void showPercent(float percent);
+    static inline double last_load_ms_ = 0.0;
 };
 
 /// The screen the loading scene leaves for: the main menu, without its interstitial.

@@ -87,6 +87,8 @@ FrameFigures FrameStatistics::figures() const {
     f.tickUsP99 = tickUs_.percentile(99);
     f.tickUsMax = tickUs_.max();
     f.peakRssMib = peakRssMib();
+    f.startupMs = startupMs_;
+    f.assetLoadMs = assetLoadMs_;
     return f;
 }
 

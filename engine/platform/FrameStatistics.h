@@ -59,7 +59,9 @@ struct FrameFigures {
     double tickUsP50 = 0.0;     ///< wall time of one program tick, microseconds
     double tickUsP99 = 0.0;
     double tickUsMax = 0.0;
-    double peakRssMib = 0.0;  ///< the process's peak resident memory so far, MiB
+    double peakRssMib = 0.0;   ///< the process's peak resident memory so far, MiB
+    double startupMs = 0.0;    ///< from the program's start to its first frame, milliseconds
+    double assetLoadMs = 0.0;  ///< the start-up load of the game's data and sounds, milliseconds
 };
 
 /// Collects the samples of a run.
@@ -71,6 +73,12 @@ class FrameStatistics {
     void addTick(double us);
     /// One frame took `ms` milliseconds and drew with so many calls and quads.
     void addFrame(double ms, uint32_t drawCalls, uint32_t quads);
+    /// Frames counted so far.
+    [[nodiscard]] uint64_t frames() const { return frameMs_.count(); }
+    /// The program's first frame came `ms` milliseconds after its start.
+    void setStartupMs(double ms) { startupMs_ = ms; }
+    /// The start-up load took `ms` milliseconds.
+    void setAssetLoadMs(double ms) { assetLoadMs_ = ms; }
     /// The figures now (peak memory read from the system at this call).
     [[nodiscard]] FrameFigures figures() const;
 
@@ -80,6 +88,8 @@ class FrameStatistics {
     SampleSeries drawCalls_;
     SampleSeries quads_;
     SampleSeries tickUs_;
+    double startupMs_ = 0.0;
+    double assetLoadMs_ = 0.0;
 };
 
 /// The process's peak resident set size in MiB (VmHWM of /proc/self/status, else getrusage), 0 if

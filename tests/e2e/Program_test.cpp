@@ -234,6 +234,7 @@ TEST(Program, BadFlagsExitWithStatusTwoAndStartNothing) {
         {{"--headless", "--fullscreen"}, "--fullscreen"},
         {{"--demo", "--mode", "time"}, "--demo"},
         {{"--demo", "--mouse-steer"}, "--demo"},
+        {{"--show-ads=sometimes"}, "--show-ads"},
         {{"--mode", "challenge", "--level", "0"}, "--level must be a whole number from 1 to 200, not \"0\""},
         {{"--mode", "challenge", "--level", "201"}, "--level must be a whole number from 1 to 200"},
         {{"--mode", "challenge", "--level", "3x"}, "--level must be a whole number from 1 to 200"},
@@ -312,10 +313,10 @@ TEST(Program, HelpIsATableOfEveryFlagAndVersionNamesTheGame) {
     }
     ASSERT_GT(textColumn, 0u) << "a heading row names the columns\n" << help.output;
     for (const char* flag :
-         {"--help",     "--window",     "--fullscreen", "--lang",  "--data-dir",      "--mute",
-          "--headless", "--ticks",      "--seed",       "--mode",  "--level",         "--input",
-          "--record",   "--screenshot", "--dump-tree",  "--stats", "--stats-overlay", "--mouse-steer",
-          "--demo",     "--verbose",    "--version"}) {
+         {"--help",     "--window",     "--fullscreen", "--lang",   "--data-dir",      "--mute",
+          "--headless", "--ticks",      "--seed",       "--mode",   "--level",         "--input",
+          "--record",   "--screenshot", "--dump-tree",  "--stats",  "--stats-overlay", "--mouse-steer",
+          "--show-ads", "--demo",       "--verbose",    "--version"}) {
         EXPECT_NE(std::find(flags.begin(), flags.end(), flag), flags.end()) << flag << "\n" << help.output;
     }
     std::string words;  // the help with its wrapping undone

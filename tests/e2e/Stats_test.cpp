@@ -17,8 +17,9 @@ TEST(Stats, HeadlessMatchWritesEveryFigure) {
     const json s = json::parse(e2e::readFile(dir + "out.json"));
     ASSERT_TRUE(s.is_object()) << s.dump(1);
     const std::vector<std::string> keys = {
-        "frames",    "fps",         "frame_ms_p50", "frame_ms_p95", "frame_ms_max", "draw_calls_p50",
-        "quads_p50", "tick_us_p50", "tick_us_p99",  "tick_us_max",  "peak_rss_mib"};
+        "frames",         "fps",        "frame_ms_p50", "frame_ms_p95", "frame_ms_max",
+        "draw_calls_p50", "quads_p50",  "tick_us_p50",  "tick_us_p99",  "tick_us_max",
+        "peak_rss_mib",   "startup_ms", "asset_load_ms"};
     for (const std::string& k : keys) {
         ASSERT_TRUE(s.contains(k) && s[k].is_number()) << k << " in " << s.dump(1);
     }
@@ -44,6 +45,21 @@ TEST(Stats, HeadlessMatchWritesEveryFigure) {
     EXPECT_GT(fps, 0.5 * 1000.0 / p95);
     EXPECT_GT(s["peak_rss_mib"].get<double>(), 1.0);
     EXPECT_LT(s["peak_rss_mib"].get<double>(), 65536.0);
+    // Start-up: to the first frame; a match started straight away has loaded the game's data and
+    // sounds before it.
+    const double startup = s["startup_ms"], load = s["asset_load_ms"];
+    EXPECT_GT(startup, 0.0);
+    EXPECT_GT(load, 0.0);
+}
+
+TEST(Stats, ARunThatEndsBeforeTheLoadingScreenLoadsSaysItLoadedNothing) {
+    const std::string dir = e2e::freshFolder();
+    // The loading screen loads half a second after it comes up: five ticks end the run before that.
+    e2e::Run r = e2e::quorla({"--headless", "--ticks", "5", "--stats", dir + "out.json"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const json s = json::parse(e2e::readFile(dir + "out.json"));
+    EXPECT_EQ(s["asset_load_ms"].get<double>(), 0.0) << s.dump(1);
+    EXPECT_GT(s["startup_ms"].get<double>(), 0.0) << s.dump(1);
 }
 
 TEST(Stats, BadPathIsRefusedBeforeTheRun) {
