@@ -38,8 +38,12 @@ void AudioLimiter::process(float* samples, size_t frames) {
         // The gain the oldest frame may have: low enough that a straight ramp of step_ per frame still
         // reaches what every frame within the look-ahead needs by the time that frame leaves.
         float allowed = 1.f;
-        for (size_t k = 0; loudFrames_ > 0 && k <= lookAhead_; ++k) {
-            allowed = std::min(allowed, need_[(head_ + k) % ring] + static_cast<float>(k) * step_);
+        if (loudFrames_ > 0) {
+            // Slots head_ .. ring - 1 hold the frames k = 0 .. ring - 1 - head_, then slots 0 .. head_ - 1.
+            float ahead = 0.f;
+            for (size_t i = head_; i < ring; ++i, ahead += step_)
+                allowed = std::min(allowed, need_[i] + ahead);
+            for (size_t i = 0; i < head_; ++i, ahead += step_) allowed = std::min(allowed, need_[i] + ahead);
         }
         if (allowed < gain_) {
             gain_ = allowed;
