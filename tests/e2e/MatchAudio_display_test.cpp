@@ -34,6 +34,10 @@ TEST(MatchAudio, EffectsOverTheMusicNeverClip) {
     const std::string tree = dir + "tree.json";
     e2e::Env env;
     env.set = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}};
+    // Under the sanitizer build: SDL brings libdbus, which leaks at exit (not ours).
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    env.set.push_back({"LSAN_OPTIONS", std::string(lsan ? std::string(lsan) + ":" : "") +
+                                           "suppressions=" QUORLA_E2E_DIR "/lsan.supp"});
     // The program wants a display named before it opens a window; the offscreen driver uses none.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) env.set.push_back({"DISPLAY", ":none"});
     const e2e::Run r = e2e::quorla({"--window", "568x320", "--input",
