@@ -168,6 +168,63 @@ Pcm finish(const Bus& bus, int channels, double peak) {
     return p;
 }
 
+// An effect's edges. It starts at its first audible sample (the silence before it is cut), fades in
+// over a millisecond from zero, loses the silence after its last audible sample and fades out over
+// its last 10 ms, so that it starts at once and ends exactly at zero.
+constexpr double kAudibleLevel = 1e-3;  // -60 dBFS
+constexpr double kSilentLevel = 1e-4;   // -80 dBFS
+constexpr double kFadeInSeconds = 0.001;
+constexpr double kFadeOutSeconds = 0.01;
+
+double frameLevel(const Pcm& p, size_t frame) {
+    double m = 0;
+    for (int c = 0; c < p.channels; ++c) m = std::max(m, std::abs(double(p.samples[frame * static_cast<size_t>(p.channels) + static_cast<size_t>(c)])));
+    return m;
+}
+
+Pcm shapeEdges(Pcm p) {
+    const size_t ch = static_cast<size_t>(p.channels);
+    const size_t frames = p.samples.size() / ch;
+    size_t first = 0;
+    while (first < frames && frameLevel(p, first) < kAudibleLevel) ++first;
+    size_t end = frames;
+    while (end > first && frameLevel(p, end - 1) < kSilentLevel) --end;
+    if (first == end) throw std::runtime_error("a sound effect came out silent");
+    p.samples = std::vector<float>(p.samples.begin() + static_cast<long>(first * ch), p.samples.begin() + static_cast<long>(end * ch));
+    const size_t n = end - first;
+    auto ramp = [](size_t k, size_t len) { return 0.5 - 0.5 * std::cos(kPi * static_cast<double>(k) / static_cast<double>(len)); };
+    const size_t in = std::min(n, static_cast<size_t>(kFadeInSeconds * kRate)), out = std::min(n, static_cast<size_t>(kFadeOutSeconds * kRate));
+    for (size_t k = 0; k < in; ++k) {
+        for (size_t c = 0; c < ch; ++c) p.samples[k * ch + c] = static_cast<float>(p.samples[k * ch + c] * ramp(k, in));
+    }
+    for (size_t k = 0; k < out; ++k) {  // k frames before the last one: the last is 0
+        const size_t f = n - 1 - k;
+        for (size_t c = 0; c < ch; ++c) p.samples[f * ch + c] = static_cast<float>(p.samples[f * ch + c] * ramp(k, out));
+    }
+    return p;
+}
+
+// Turns a loop so that it begins at its quietest frame within `window` seconds before its downbeat
+// at frame 0. A looped file starts where it loops: the first play then begins near silence, and the
+// seam lies among the last bar's sustained tones, clear of the first beat's drums.
+Pcm startLoopQuietly(Pcm p, double window) {
+    const size_t ch = static_cast<size_t>(p.channels);
+    const size_t frames = p.samples.size() / ch;
+    const size_t span = static_cast<size_t>(window * kRate);
+    size_t best = 0;
+    double bestLevel = frameLevel(p, 0);
+    for (size_t f = frames - span; f < frames; ++f) {
+        const double level = frameLevel(p, f);
+        if (level < bestLevel) {
+            best = f;
+            bestLevel = level;
+        }
+    }
+    std::rotate(p.samples.begin(), p.samples.begin() + static_cast<long>(best * ch), p.samples.end());
+    p.loops = true;
+    return p;
+}
+
 // ---------------------------------------------------------------- the music: a 32 s loop at 120 bpm
 
 Pcm music() {
@@ -237,7 +294,7 @@ Pcm music() {
         // A quiet bell an octave up doubles the tune.
         note(bus, {m[0] * beat, m[1] * beat * 0.5, m[2] + 12, 0.035, -0.2, Wave::Bell, 0.002, 0.1, 0.4, 0.2});
     }
-    return finish(bus, 2, 0.85);
+    return startLoopQuietly(finish(bus, 2, 0.85), 0.04);
 }
 
 // ---------------------------------------------------------------- effects
@@ -253,11 +310,11 @@ Pcm shake() {
     Bus bus(static_cast<size_t>(1.0 * kRate), false);
     Noise nz{77};
     double lp = 0;
-    for (long k = 0; k < kRate * 45 / 100; ++k) {  // a rising swoosh
+    for (long k = 0; k < kRate * 45 / 100; ++k) {  // a rising swoosh, heard from its first milliseconds
         const double t = static_cast<double>(k) / kRate;
-        const double cut = 0.02 + 0.3 * (t / 0.45);
+        const double cut = 0.08 + 0.24 * (t / 0.45);
         lp += (nz.next() - lp) * cut;
-        const double env = std::sin(kPi * t / 0.45);
+        const double env = std::sin(kPi * (0.2 + 0.8 * t / 0.45));
         bus.add(k, lp * env * 0.5, -0.6 + 1.2 * t / 0.45);
     }
     const double notes[3] = {84, 88, 91};
@@ -268,7 +325,7 @@ Pcm shake() {
 }
 
 Pcm endSound() {
-    Bus bus(static_cast<size_t>(1.6 * kRate), false);
+    Bus bus(static_cast<size_t>(1.8 * kRate), false);  // the last note's release ends at 1.66 s
     const double notes[4] = {67, 64, 60, 55};
     for (int i = 0; i < 4; ++i) {
         const bool last = i == 3;
@@ -324,6 +381,66 @@ int runProgram(const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A loop is encoded with this many of its own frames before its start and after its end, so that
+// the encoder codes the seam as it sounds, music on both sides, instead of a start out of silence and
+// an end into silence. The decoder drops them again: they are added to the encoder delay and padding
+// that the file's LAME header gives, which a gapless decoder skips.
+constexpr size_t kLoopRollFrames = 2048;
+
+Pcm withLoopRoll(const Pcm& p) {
+    const size_t ch = static_cast<size_t>(p.channels);
+    const size_t roll = kLoopRollFrames * ch;
+    if (p.samples.size() < roll) throw std::runtime_error("a loop shorter than its encoder roll");
+    Pcm out = p;
+    out.samples.clear();
+    out.samples.insert(out.samples.end(), p.samples.end() - static_cast<long>(roll), p.samples.end());
+    out.samples.insert(out.samples.end(), p.samples.begin(), p.samples.end());
+    out.samples.insert(out.samples.end(), p.samples.begin(), p.samples.begin() + static_cast<long>(roll));
+    return out;
+}
+
+// CRC-16 as the LAME header uses it (polynomial 0x8005, reflected, initial value 0).
+uint16_t lameCrc(const uint8_t* bytes, size_t n) {
+    uint16_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= bytes[i];
+        for (int b = 0; b < 8; ++b) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+// Adds frames to the encoder delay and the padding in the LAME header of an MP3 written by lame (its
+// first frame: "Info" or "Xing", then the LAME extension) and updates the header's checksum.
+void extendGaplessTrim(std::vector<uint8_t>& mp3, unsigned extraDelay, unsigned extraPadding) {
+    auto fail = [](const std::string& why) { throw std::runtime_error("MP3 gapless header: " + why); };
+    if (mp3.size() < 4 || mp3[0] != 0xFF || (mp3[1] & 0xE0) != 0xE0) fail("the file does not start with a frame");
+    size_t tag = std::string::npos;
+    for (size_t i = 4; i + 4 <= std::min<size_t>(mp3.size(), 64); ++i) {
+        if (std::memcmp(&mp3[i], "Info", 4) == 0 || std::memcmp(&mp3[i], "Xing", 4) == 0) {
+            tag = i;
+            break;
+        }
+    }
+    if (tag == std::string::npos) fail("no Info or Xing tag in the first frame");
+    auto be32 = [&](size_t o) { return (uint32_t(mp3[o]) << 24) | (uint32_t(mp3[o + 1]) << 16) | (uint32_t(mp3[o + 2]) << 8) | mp3[o + 3]; };
+    const uint32_t flags = be32(tag + 4);
+    size_t lame = tag + 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+    constexpr size_t kCrcAt = 190;  // the checksum covers the frame's bytes before it
+    if (lame + 36 > mp3.size() || lame + 34 != kCrcAt || std::memcmp(&mp3[lame], "LAME", 4) != 0) fail("no LAME extension where expected");
+    const size_t at = lame + 21;  // 12 bits of delay, 12 bits of padding
+    unsigned delay = (unsigned(mp3[at]) << 4) | (mp3[at + 1] >> 4);
+    unsigned padding = ((unsigned(mp3[at + 1]) & 0x0F) << 8) | mp3[at + 2];
+    delay += extraDelay;
+    padding += extraPadding;
+    if (delay > 0xFFF || padding > 0xFFF) fail("the delay or the padding does not fit in 12 bits");
+    mp3[at] = static_cast<uint8_t>(delay >> 4);
+    mp3[at + 1] = static_cast<uint8_t>(((delay & 0x0F) << 4) | (padding >> 8));
+    mp3[at + 2] = static_cast<uint8_t>(padding & 0xFF);
+    const uint16_t crc = lameCrc(mp3.data(), kCrcAt);
+    mp3[kCrcAt] = static_cast<uint8_t>(crc >> 8);
+    mp3[kCrcAt + 1] = static_cast<uint8_t>(crc & 0xFF);
+}
+
 }  // namespace
 
 std::vector<std::string> soundNames() {
@@ -332,11 +449,11 @@ std::vector<std::string> soundNames() {
 
 Pcm synthesise(const std::string& name) {
     if (name == "bg_music.mp3") return music();
-    if (name == "button.mp3") return button();
-    if (name == "shake.mp3") return shake();
-    if (name == "end.wav") return endSound();
-    if (name == "notice.mp3") return notice();
-    if (name == "win.mp3") return win();
+    if (name == "button.mp3") return shapeEdges(button());
+    if (name == "shake.mp3") return shapeEdges(shake());
+    if (name == "end.wav") return shapeEdges(endSound());
+    if (name == "notice.mp3") return shapeEdges(notice());
+    if (name == "win.mp3") return shapeEdges(win());
     throw std::runtime_error("no recipe for the sound " + name);
 }
 
@@ -377,11 +494,11 @@ void checkEncoder() {
 
 void writeSound(Output& out, const std::string& name) {
     const Pcm pcm = synthesise(name);
-    const std::vector<uint8_t> wav = encodeWav(pcm);
     if (name.size() > 4 && name.substr(name.size() - 4) == ".wav") {
-        out.asset(name, wav);
+        out.asset(name, encodeWav(pcm));
         return;
     }
+    const std::vector<uint8_t> wav = encodeWav(pcm.loops ? withLoopRoll(pcm) : pcm);
     const std::string tag = "." + std::to_string(::getpid());
     const std::string src = (out.dir() / (name + tag + ".src.wav")).string();
     const std::string dst = (out.dir() / (name + tag + ".enc")).string();
@@ -401,8 +518,9 @@ void writeSound(Output& out, const std::string& name) {
         throw std::runtime_error("lame failed to encode " + name + " (exit " + std::to_string(rc) +
                                  "); is the Debian package lame installed?");
     }
-    const std::vector<uint8_t> mp3 = readFile(dst);
+    std::vector<uint8_t> mp3 = readFile(dst);
     std::remove(dst.c_str());
+    if (pcm.loops) extendGaplessTrim(mp3, kLoopRollFrames, kLoopRollFrames);
     out.asset(name, mp3);
 }
 

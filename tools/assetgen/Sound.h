@@ -12,6 +12,7 @@ namespace assetgen {
 struct Pcm {
     int channels = 1;
     std::vector<float> samples;  // interleaved, -1 .. 1
+    bool loops = false;          // played over and over: its end runs on into its start
 };
 
 /// Names of the sound files and how each is made.

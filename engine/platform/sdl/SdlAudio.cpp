@@ -2,33 +2,83 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstring>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
 namespace eng {
 
+namespace {
+
+// alsa-lib reports every failure through one handler, which by default prints "ALSA lib ..." lines
+// to stderr: eight or nine of them when SDL tries ALSA on a machine without a sound card. Ours says
+// nothing; the failure still reaches SDL's error text, which our one line quotes.
+void quietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
+
+// Installs the quiet handler in the process's alsa-lib (the copy SDL uses), once. Nothing happens
+// where there is no alsa-lib.
+void quietAlsa() {
+    static const bool done = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept open for the handler's sake
+        if (!lib) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        void* symbol = dlsym(lib, "snd_lib_error_set_handler");
+        if (!symbol) return false;
+        SetHandler set = nullptr;
+        std::memcpy(&set, &symbol, sizeof set);
+        return set(quietAlsaHandler) == 0;
+    }();
+    (void)done;
+}
+
+int mixerVolume(float gain) {
+    return static_cast<int>(std::lround(gain * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
 SdlAudio::SdlAudio(bool openDevice) {
     if (!openDevice) return;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no audio system (%s); the game stays silent", SDL_GetError());
+        log("audio: no sound device (%s); the game runs silent", SDL_GetError());
         return;
     }
     subsystem_ = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: cannot open an audio device (%s); the game stays silent", Mix_GetError());
+    // Asked with no changes allowed: SDL converts for the device, and the mix is what we set here.
+    if (Mix_OpenAudioDevice(kMixRateHz, AUDIO_F32SYS, kMixChannels, 1024, nullptr, 0) != 0) {
+        log("audio: no sound device (%s); the game runs silent", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
         return;
     }
     Mix_AllocateChannels(16);
+    Mix_Volume(-1, mixerVolume(kEffectGain));
+    Mix_VolumeMusic(mixerVolume(kMusicGain));
+    AudioLimiter::Settings limit;
+    limit.channels = kMixChannels;
+    limit.sampleRateHz = kMixRateHz;
+    limiter_ = std::make_unique<AudioLimiter>(limit);
+    Mix_SetPostMix(&SdlAudio::limitMix, this);
     device_ = true;
+}
+
+void SdlAudio::limitMix(void* self, unsigned char* stream, int bytes) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    const auto frames = static_cast<size_t>(bytes) / (sizeof(float) * kMixChannels);
+    audio->limiter_->process(reinterpret_cast<float*>(stream), frames);
 }
 
 SdlAudio::~SdlAudio() {
     if (device_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltMusic();
         Mix_HaltChannel(-1);
         for (auto& [name, m] : musics_) {
