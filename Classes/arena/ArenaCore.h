@@ -312,6 +312,10 @@ class ArenaCore {
     /// Where the snake with this tag is in the snake list, or -1.
     [[nodiscard]] int index_of(int tag) const;
     eng::Vec2 random_place();
+    /// Where a new rival starts: half a screen width from `from` and clear of every body.
+    eng::Vec2 rival_place(eng::Vec2 from);
+    /// How far a fresh head at p is from touching a body of the contact index (negative: it touches).
+    [[nodiscard]] float room_at(eng::Vec2 p) const;
 
     // The food index: every food's place, in group order then the order it was made, on a grid of
     // cells 2h wide. Taken again whenever food was added since.
