@@ -629,6 +629,10 @@ void ArenaCore::add_a_snake(bool is_player) {
     const float H = params.height;
     eng::Vec2 p;
     int skin = 0;
+    if (is_player && snake(kPlayerTag)) {
+        eng::log("arena: the player's snake is alive; a second one is not made");
+        return;
+    }
     if (is_player) {
         p = {W * 0.5f * 3.f, H * 0.5f * 3.f};
         start_point = p;
@@ -649,7 +653,11 @@ void ArenaCore::add_a_snake(bool is_player) {
         }
     }
 
-    const int tag = kTagsPerSnake * (snakes_created + kFirstSnakeTagIndex);
+    // Every snake tried takes its tag, made or not, so a snake that cannot be made shifts no other
+    // snake's tag; the player's is always kPlayerTag, and no rival ever gets it.
+    if (!is_player && kTagsPerSnake * (tags_handed_ + kFirstSnakeTagIndex) == kPlayerTag) tags_handed_ += 1;
+    const int tag = is_player ? kPlayerTag : kTagsPerSnake * (tags_handed_ + kFirstSnakeTagIndex);
+    tags_handed_ += 1;
     SnakeState* s = make_snake(p, skin, is_player, 0, 0, 0, tag);
     if (!s) {
         eng::log("arena: the snake of skin %d could not be made (its atlas or images are missing)", skin);
@@ -1184,6 +1192,7 @@ bool ArenaCore::revive(int nodes, int length, int kills) {
 
     const int skin = player_skin_of_match(true);
     eng::log("start revive");
+    tags_handed_ += 1;
     SnakeState* s = make_snake(p, skin, true, nodes, length, kills, kPlayerTag);
     if (!s) {
         eng::log("arena: the snake of skin %d could not be made (its atlas or images are missing)", skin);

@@ -65,7 +65,7 @@ struct Segment {
 
 /// One snake.
 struct SnakeState {
-    int tag = 0;                      ///< 4 (k + 50) for the k-th snake made, 200 the player's
+    int tag = 0;                      ///< 200 the player's; 4 (k + 50) for a rival, the k-th snake tried
     int skin = 1;                     ///< 1..70
     bool is_player = false;           ///< the player's snake
     std::string name;                 ///< shown above the head
@@ -340,6 +340,7 @@ class ArenaCore {
     ArenaListener* listener_ = nullptr;
     eng::RandomStream* random_ = nullptr;
     ArenaListener quiet_;  ///< stands in until start()
+    int tags_handed_ = 0;  ///< snakes tried so far, made or not: the next rival's tag is 4 (this + 50)
     int64_t steps_ = 0;
     uint32_t next_food_id_ = 1;
     uint64_t food_changes_ = 0;
