@@ -312,9 +312,11 @@ class ArenaCore {
     /// Where the snake with this tag is in the snake list, or -1.
     [[nodiscard]] int index_of(int tag) const;
     eng::Vec2 random_place();
-    /// Where a new rival starts: half a screen width from `from` and clear of every body.
+    /// Where a new rival starts: half a screen width from `from` and clear of every body (at most
+    /// kSpawnDraws places drawn, then the roomiest of them).
     eng::Vec2 rival_place(eng::Vec2 from);
-    /// How far a fresh head at p is from touching a body of the contact index (negative: it touches).
+    /// How far a fresh head at p is from touching a body of the contact index, heads counting a
+    /// lead of theirs (negative: too near).
     [[nodiscard]] float room_at(eng::Vec2 p) const;
 
     // The food index: every food's place, in group order then the order it was made, on a grid of
