@@ -52,6 +52,9 @@ constexpr float kWallReach = 4.5f;         ///< wall avoidance looks this far
 constexpr float kFoodReach = 3.75f;        ///< the food search looks this far
 constexpr double kFoodSearchChance = 0.1;  ///< share of steps on which a rival looks for food
 constexpr float kReviveRoom = 6.f;         ///< a revived snake starts this far from every segment
+constexpr float kSpawnRoom = 6.f;          ///< a new rival's head starts this far from touching any body
+constexpr float kSpawnHeadLead = 4.f;      ///< and this much farther from a head (ten boosted steps of it)
+constexpr int kSpawnDraws = 50;            ///< places drawn for a rival before the roomiest one is taken
 constexpr double kBoostAboveLength = 162.0;
 
 // Skins above 38 are drawn larger; skins 53 and 55 are then brought back down a little.
@@ -115,6 +118,14 @@ float mean_rotation(float a, float b) {
 int64_t floor_div(int64_t a, int64_t b) {
     int64_t q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+/// Distance from p to the nearest point of the box (0 inside it).
+template <typename Box>
+float box_distance(const Box& b, eng::Vec2 p) {
+    const float dx = std::max({b.min_x - p.x, 0.f, p.x - b.max_x});
+    const float dy = std::max({b.min_y - p.y, 0.f, p.y - b.max_y});
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 /// Points a segment along dir: rotation = -heading.
@@ -618,6 +629,10 @@ void ArenaCore::add_a_snake(bool is_player) {
     const float H = params.height;
     eng::Vec2 p;
     int skin = 0;
+    if (is_player && snake(kPlayerTag)) {
+        eng::log("arena: the player's snake is alive; a second one is not made");
+        return;
+    }
     if (is_player) {
         p = {W * 0.5f * 3.f, H * 0.5f * 3.f};
         start_point = p;
@@ -630,10 +645,7 @@ void ArenaCore::add_a_snake(bool is_player) {
         if (SnakeState* player = snake(kPlayerTag)) {
             if (!player->segments.empty()) from = player->segments[0].p;
         }
-        do {
-            p.x = W * (0.1f + 0.8f * random().uniform()) * 3.f;
-            p.y = H * (0.1f + 0.8f * random().uniform()) * 3.f;
-        } while (p.distance(from) < 0.5f * W);
+        p = rival_place(from);
         if (random().uniform() < 0.6f) {
             skin = static_cast<int>(10.f * random().uniform()) + 1;
         } else {
@@ -641,7 +653,11 @@ void ArenaCore::add_a_snake(bool is_player) {
         }
     }
 
-    const int tag = kTagsPerSnake * (snakes_created + kFirstSnakeTagIndex);
+    // Every snake tried takes its tag, made or not, so a snake that cannot be made shifts no other
+    // snake's tag; the player's is always kPlayerTag, and no rival ever gets it.
+    if (!is_player && kTagsPerSnake * (tags_handed_ + kFirstSnakeTagIndex) == kPlayerTag) tags_handed_ += 1;
+    const int tag = is_player ? kPlayerTag : kTagsPerSnake * (tags_handed_ + kFirstSnakeTagIndex);
+    tags_handed_ += 1;
     SnakeState* s = make_snake(p, skin, is_player, 0, 0, 0, tag);
     if (!s) {
         eng::log("arena: the snake of skin %d could not be made (its atlas or images are missing)", skin);
@@ -650,6 +666,55 @@ void ArenaCore::add_a_snake(bool is_player) {
     snakes_created += 1;
     snakes_alive += 1;
     listener_->snake_added(*s);
+}
+
+eng::Vec2 ArenaCore::rival_place(eng::Vec2 from) {
+    // A place is drawn again while a fresh head there would lie on (or just beside) a body, a
+    // bounded number of times; then the roomiest place drawn is taken.
+    const float W = params.width;
+    const float H = params.height;
+    const float enough = kSpawnRoom * params.h;
+    index_segments();
+    eng::Vec2 best;
+    float best_room = -std::numeric_limits<float>::max();
+    for (int draw = 0; draw < kSpawnDraws; ++draw) {
+        eng::Vec2 p;
+        do {
+            p.x = W * (0.1f + 0.8f * random().uniform()) * 3.f;
+            p.y = H * (0.1f + 0.8f * random().uniform()) * 3.f;
+        } while (p.distance(from) < 0.5f * W);
+        const float room = room_at(p);
+        if (room >= enough) return p;
+        if (room > best_room) {
+            best_room = room;
+            best = p;
+        }
+    }
+    eng::log(
+        "arena: no place %.0f units clear of every body in %d draws; a rival starts at the roomiest (%.0f)",
+        static_cast<double>(enough), kSpawnDraws, static_cast<double>(best_room));
+    return best;
+}
+
+float ArenaCore::room_at(eng::Vec2 p) const {
+    // A fresh snake has size factor 1: its head touches body b within (1 + scale_b) h / 2.
+    const float h = params.h;
+    float room = std::numeric_limits<float>::max();
+    for (size_t b = 0; b + 1 < first_run_.size(); ++b) {
+        const SegmentBox& body = body_boxes_[b];
+        if (body.end == body.first) continue;
+        const auto touch = static_cast<float>((0.5 + static_cast<double>(snakes[b].scale) * 0.5) * h);
+        // A head may come at the new one: its reach over the first steps counts against the room.
+        room = std::min(room, p.distance(segment_spots_[body.first]) - touch - kSpawnHeadLead * h);
+        if (box_distance(body, p) - touch >= room) continue;
+        for (size_t r = first_run_[b]; r < first_run_[b + 1]; ++r) {
+            const SegmentBox& run = runs_[r];
+            if (box_distance(run, p) - touch >= room) continue;
+            for (size_t j = run.first; j < run.end; ++j)
+                room = std::min(room, p.distance(segment_spots_[j]) - touch);
+        }
+    }
+    return room;
 }
 
 void ArenaCore::add_snakes() {
@@ -1127,6 +1192,7 @@ bool ArenaCore::revive(int nodes, int length, int kills) {
 
     const int skin = player_skin_of_match(true);
     eng::logDebug("start revive");
+    tags_handed_ += 1;
     SnakeState* s = make_snake(p, skin, true, nodes, length, kills, kPlayerTag);
     if (!s) {
         eng::log("arena: the snake of skin %d could not be made (its atlas or images are missing)", skin);

@@ -65,7 +65,7 @@ struct Segment {
 
 /// One snake.
 struct SnakeState {
-    int tag = 0;                      ///< 4 (k + 50) for the k-th snake made, 200 the player's
+    int tag = 0;                      ///< 200 the player's; 4 (k + 50) for a rival, the k-th snake tried
     int skin = 1;                     ///< 1..70
     bool is_player = false;           ///< the player's snake
     std::string name;                 ///< shown above the head
@@ -312,6 +312,12 @@ class ArenaCore {
     /// Where the snake with this tag is in the snake list, or -1.
     [[nodiscard]] int index_of(int tag) const;
     eng::Vec2 random_place();
+    /// Where a new rival starts: half a screen width from `from` and clear of every body (at most
+    /// kSpawnDraws places drawn, then the roomiest of them).
+    eng::Vec2 rival_place(eng::Vec2 from);
+    /// How far a fresh head at p is from touching a body of the contact index, heads counting a
+    /// lead of theirs (negative: too near).
+    [[nodiscard]] float room_at(eng::Vec2 p) const;
 
     // The food index: every food's place, in group order then the order it was made, on a grid of
     // cells 2h wide. Taken again whenever food was added since.
@@ -336,6 +342,7 @@ class ArenaCore {
     ArenaListener* listener_ = nullptr;
     eng::RandomStream* random_ = nullptr;
     ArenaListener quiet_;  ///< stands in until start()
+    int tags_handed_ = 0;  ///< snakes tried so far, made or not: the next rival's tag is 4 (this + 50)
     int64_t steps_ = 0;
     uint32_t next_food_id_ = 1;
     uint64_t food_changes_ = 0;

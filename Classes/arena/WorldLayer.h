@@ -143,7 +143,7 @@ class WorldLayer : public eng::Layer, private arena::ArenaListener, private aren
     // ---- fields ----
     eng::Node* snake_layer = nullptr;  ///< container of every Snake (owned as a child, z 14)
     eng::Node* food_layer = nullptr;   ///< container of the food groups (owned as a child, z 13)
-    int snakes_created = 0;            ///< snakes made so far; the next one's tag is 4 (snakes_created + 50)
+    int snakes_created = 0;            ///< snakes made so far (the player's and the rivals')
     int food_count = 0;                ///< small food pellets in the arena
     int snakes_alive = 0;              ///< snakes in the arena, the player's included
     std::vector<int> grow_queue;       ///< tags of snakes owed one more segment (newest last)

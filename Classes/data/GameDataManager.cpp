@@ -157,6 +157,14 @@ void GameDataManager::readStoredValues() {
     use_left_hand_ = s->getBool(kLeftHandKey, true);
     coin_num_ = s->getInt(kCoinKey, 0);
     the_one_in_battle_ = s->getInt(kBattleSkinKey, 0);
+    // A chosen skin must be one of the owned skins 1 to 70; anything else stored means none is
+    // chosen (the stored value is left as it is until a skin is chosen again).
+    if (the_one_in_battle_ != 0 &&
+        (the_one_in_battle_ < 1 || the_one_in_battle_ > kSkinCount || !own_snake(the_one_in_battle_))) {
+        eng::log("store: the chosen skin %d is not an owned skin of 1 to %d; none is chosen",
+                 the_one_in_battle_, kSkinCount);
+        the_one_in_battle_ = 0;
+    }
     get_coin_times_ = s->getInt(kCoinTimesKey, 0);
     name_setted_ = s->getBool(kNameSettedKey, false);
     setted_name_ = s->getString(kSettedNameKey, kDefaultPlayerName);

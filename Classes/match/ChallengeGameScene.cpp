@@ -109,9 +109,12 @@ void ChallengeGameScene::check_progress() {
 void ChallengeGameScene::complete_level(ChallengeWorldLayer* arena) {
     unschedule_update_time();
     unschedule(kPollTimer);
+    // The player no longer lives in this match: the music the dialog pauses stays paused until the
+    // next match, whatever brings the app back to the foreground (the interstitial, the focus).
+    GameDataManager* data = GameDataManager::getInstance();
+    data->set_is_living(false);
 
     // The interstitial of a completed level; its counter is the one the end of a match continues.
-    GameDataManager* data = GameDataManager::getInstance();
     if (data->isHelpEnter()) {
         data->setHelpEnter(false);
         data->set_dead_time(0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,54 @@ TEST_F(ArenaCoreTest, ABiteIsWorthItsPointsAndTheFoodFliesIntoTheHeadThenGoes) {
     EXPECT_TRUE(core.group(1)->items.empty());
     EXPECT_TRUE(core.group(2)->items.empty());
     EXPECT_EQ(events.bites.size(), 2u);
+}
+
+/// Every image exists, but the atlases of the skins in `missing` do not load.
+class ArtWithout : public AllArt {
+  public:
+    bool skin_atlas(int skin) override {
+        return std::find(missing.begin(), missing.end(), skin) == missing.end();
+    }
+    std::vector<int> missing;
+};
+
+TEST(ArenaCoreTags, ASnakeThatCannotBeMadeShiftsNoOtherSnakesTag) {
+    ArtWithout art;
+    art.missing = {9};
+    Recorder events;
+    eng::RandomStream random(5);
+    arena::ArenaCore core;
+    arena::ArenaParams p;
+    p.h = 20.f;
+    p.force = 3.f;
+    p.chosen_skin = 9;
+    p.owned_skins = {1, 2, 3, 9};
+    core.start(p, &art, &events, &random);
+    auto tags = [&] {
+        std::vector<int> out;
+        for (const arena::SnakeState& s : core.snakes) out.push_back(s.is_player ? -s.tag : s.tag);
+        return out;
+    };
+
+    // The player's snake of skin 9 cannot be made: the rivals still start at 204.
+    core.add_a_snake(true);
+    EXPECT_TRUE(core.snakes.empty());
+    for (int k = 0; k < 3; ++k) core.add_a_snake(false);
+    EXPECT_EQ(tags(), (std::vector<int>{204, 208, 212}));
+    // A rival that cannot be made keeps its tag to itself.
+    for (int skin = 1; skin <= arena::kSkins; ++skin) art.missing.push_back(skin);
+    core.add_a_snake(false);
+    art.missing = {9};
+    core.add_a_snake(false);
+    EXPECT_EQ(tags(), (std::vector<int>{204, 208, 212, 220}));
+    EXPECT_EQ(core.snakes_created, 4);
+    EXPECT_EQ(core.snakes_alive, 4);
+
+    // Once it can be made, the player's snake is 200, and only one of it at a time.
+    core.params.chosen_skin = 2;
+    core.add_a_snake(true);
+    core.add_a_snake(true);
+    EXPECT_EQ(tags(), (std::vector<int>{204, 208, 212, 220, -200}));
 }
 
 /// Where every head is after `steps` steps of a full arena (rivals topped up, food scattered) from

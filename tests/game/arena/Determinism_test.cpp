@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint64_t kGoldenHash = 0xe3e5be0e3d77a801ULL;
+constexpr uint64_t kGoldenHash = 0x0651d016000262cdULL;
 constexpr uint64_t kSeed = 20240607;
 constexpr uint32_t kScriptSeed = 4242;
 constexpr uint64_t kTicks = 3600;

@@ -96,6 +96,31 @@ TEST_F(RosterTest, TagsSegmentsLengthsAndNameLabelsOfNewSnakes) {
     EXPECT_EQ(names.size(), 20u);  // rival names are not handed out twice in a row
 }
 
+TEST_F(RosterTest, AStoredChosenSkinThatIsNoOwnedSkinStillGivesThePlayerItsSnakeAndTag) {
+    // Skins 1 to 3 are owned; 17 is not. The player's snake is made of a drawn owned skin, and the
+    // rivals keep their own tags, none of them the player's.
+    for (int stored : {0, 71, -5, 17}) {
+        SCOPED_TRACE(stored);
+        eng::SettingsStore::getInstance()->setInt("the_one_in_battle", stored);
+        data->LoadingData();
+        data->set_game_mode(INFINITE_MODE);
+        arena = QuietArena::create();
+        arena->rivals = true;
+        stage();
+        Snake* player = arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(player->is_player);
+        EXPECT_GE(player->skin, 1);
+        EXPECT_LE(player->skin, 3);
+        const std::vector<Snake*> others = rivals();
+        ASSERT_EQ(others.size(), 13u);
+        for (size_t k = 0; k < others.size(); ++k) {
+            EXPECT_FALSE(others[k]->is_player);
+            EXPECT_EQ(others[k]->getTag(), 4 * (static_cast<int>(k) + 51));
+        }
+    }
+}
+
 TEST_F(RosterTest, RivalsAppearAwayFromThePlayerAndOutOfTheOuterTenth) {
     arena->add_a_snake(true);
     Snake* player = arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);

@@ -79,6 +79,7 @@ TEST_F(GameDataManagerTest, StoredValuesAreReadUnderTheirKeys) {
         s->setBool("user_left_hand", false);
         s->setInt("total_coin_num", 1234);
         s->setInt("the_one_in_battle", 17);
+        s->setBool("if_snake_18_owend", true);  // a chosen skin is an owned one
         s->setInt("get_coin_times", 5);
         s->setBool("name_setted", true);
         s->setString("setted_name", "Quill \xe8\x9b\x87");
@@ -110,6 +111,36 @@ TEST_F(GameDataManagerTest, StoredValuesAreReadUnderTheirKeys) {
     EXPECT_EQ(data->get_my_best_score(), 0);
     data->set_game_mode(1);
     EXPECT_EQ(data->get_my_best_score(), 777);
+}
+
+TEST_F(GameDataManagerTest, AStoredChosenSkinThatIsNoOwnedSkinMeansNoneIsChosen) {
+    struct Case {
+        const char* what;
+        int stored;
+        bool owns_17;  ///< skin 17 was bought
+        int chosen;    ///< what the game then plays with (0: a draw)
+    };
+    const Case cases[] = {
+        {"none chosen", 0, false, 0},        {"a skin owned from the start", 3, false, 3},
+        {"a bought skin", 17, true, 17},     {"a skin not bought", 17, false, 0},
+        {"past the last skin", 71, true, 0}, {"below the first", -5, true, 0},
+        {"far out", 2147483647, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            SettingsStore* s = SettingsStore::getInstance();
+            s->setInt("the_one_in_battle", c.stored);
+            s->setBool("if_snake_18_owend", c.owns_17);
+            SettingsStore::destroyInstance();
+        }
+        eng::LogCapture log;
+        GameDataManager* data = loaded();
+        EXPECT_EQ(data->get_the_one_in_battle(), c.chosen);
+        EXPECT_EQ(log.count("is not an owned skin of 1 to 70; none is chosen"), c.chosen == c.stored ? 0 : 1);
+        // The stored value is left for the player to overwrite by choosing a skin.
+        EXPECT_EQ(SettingsStore::getInstance()->getInt("the_one_in_battle", 0), c.stored);
+    }
 }
 
 TEST_F(GameDataManagerTest, SettersWriteTheirKeysAndOnlyTheSwitchesCoinsAndSkinFlush) {

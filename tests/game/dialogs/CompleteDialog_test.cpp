@@ -17,6 +17,7 @@
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/store/SettingsStore.h"
+#include "shell/AppShell.h"
 #include "widgets/MyMenuItemImage.h"
 
 namespace {
@@ -246,6 +247,36 @@ TEST_F(CompleteDialogTest, ItSlidesInPlaysTheWinSoundAndShowsTheBanner) {
     d->removeFromParent();
     EXPECT_FALSE(touches->hasDelegate(d));
     EXPECT_EQ(host.last("showBannerAd")->args, std::vector<std::string>{"false"});
+}
+
+TEST_F(CompleteDialogTest, AfterAWonLevelTheMusicStaysPausedUntilTheNextMatch) {
+    // The level's interstitial closing, or the window getting its focus back, brings the app to
+    // the foreground: with the level won, the player is no longer living in a match.
+    data->set_isMusicOn(true);
+    start_level(kFarLength, 4);
+    ASSERT_TRUE(audio().isMusicPlaying());
+    EXPECT_TRUE(data->get_is_living());
+    player()->length = 100000;
+    ASSERT_NO_FATAL_FAILURE(win(true));
+    EXPECT_FALSE(audio().isMusicPlaying());
+    EXPECT_FALSE(data->get_is_living());
+
+    AppShell app;
+    for (int k = 0; k < 2; ++k) {
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();
+        harness->runTicks(30);
+        EXPECT_FALSE(audio().isMusicPlaying()) << k;
+        EXPECT_FALSE(data->get_is_living()) << k;
+    }
+
+    // The retry is the next match: the player lives again and the music plays.
+    press(0);
+    settle();
+    ASSERT_NE(level_scene(), nullptr);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(data->get_is_living());
+    EXPECT_TRUE(audio().isMusicPlaying());
 }
 
 TEST_F(CompleteDialogTest, OutsideAChallengeMatchItStaysInertAndItsButtonsDoNothing) {
