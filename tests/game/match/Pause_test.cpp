@@ -15,7 +15,9 @@
 #include "ScriptedMatch.h"
 #include "dialogs/GameOverDialog.h"
 #include "dialogs/ReviveDialog.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/ui/Menu.h"
 #include "match/ChallengeGameScene.h"
@@ -398,6 +400,58 @@ TEST_F(PauseTest, ThePanelsAreInsideTheScreenInBothLanguagesAtBothShapes) {
             eng::Services::forceLanguage(nullptr);
         }
     }
+}
+
+TEST_F(PauseTest, AMissingImageIsLoggedAndLosesNothing) {
+    // Without the panel the match goes on unpaused; without the confirmation the panel stays up.
+    struct Case {
+        const char* missing;
+        bool panel;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"gs_pause_title_en.png", false, "pause panel: the title image is missing"},
+        {"gs_pause_leave_en.png", false, "gs_pause_leave_en.png is missing"},
+        {"gs_leave_ask_en.png", true, "leave confirmation: the question image is missing"},
+        {"quit_no.png", true, "quit_no.png is missing"},
+    };
+    const eng::Language english = eng::Language::English;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        // The generated assets, less one.
+        const std::filesystem::path assets =
+            std::filesystem::path(dataDir) / (std::string("assets-") + c.missing);
+        std::filesystem::create_directories(assets);
+        for (const auto& entry : std::filesystem::directory_iterator(QUORLA_ASSETS_DIR)) {
+            if (entry.path().filename() != c.missing)
+                std::filesystem::create_symlink(entry.path(), assets / entry.path().filename());
+        }
+        drop_match();
+        restartHarness(1136, 640);
+        eng::FileUtils::setSearchPaths({assets.string()});
+        eng::Services::forceLanguage(&english);
+        GameDataManager::getInstance()->LoadingData();
+        start(TIME_MODE, 30);
+
+        eng::LogCapture log;
+        EXPECT_EQ(match->pause_key(), c.panel);
+        EXPECT_EQ(match->is_paused(), c.panel);
+        if (c.panel) {
+            match->ask_leave();
+            EXPECT_FALSE(confirmation());
+            ASSERT_TRUE(panel());
+            EXPECT_TRUE(panel()->isVisible());
+            EXPECT_TRUE(match->is_paused());
+            EXPECT_TRUE(player());
+        } else {
+            EXPECT_FALSE(panel());
+            const int before = match->time_left;
+            harness->runTicks(60);
+            EXPECT_EQ(match->time_left, before - 1) << "the match goes on";
+        }
+        EXPECT_GE(log.count(c.logged), 1) << ::testing::PrintToString(log.lines());
+    }
+    eng::FileUtils::setSearchPaths({QUORLA_ASSETS_DIR});
 }
 
 // ---- leaving ----
