@@ -19,6 +19,7 @@ class LeaveDialog : public GameDialog {
     static eng::RefPtr<LeaveDialog> create();
     /// Lays out the panel in the middle of the visible area, in the game's language.
     bool init() override;
+    using GameDialog::init;
 
     /// Yes button: the match ends.
     void yes();

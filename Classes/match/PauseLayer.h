@@ -20,6 +20,7 @@ class PauseLayer : public GameDialog {
     static eng::RefPtr<PauseLayer> create();
     /// Lays out the panel in the middle of the visible area, in the game's language.
     bool init() override;
+    using GameDialog::init;
 
     /// Resume button: the match goes on.
     void resume();
