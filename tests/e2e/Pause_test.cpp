@@ -18,6 +18,7 @@
 #include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/store/SettingsStore.h"
 #include "match/GameScene.h"
@@ -141,6 +142,7 @@ class PauseStartup : public ::testing::Test {
         eng::SettingsStore::setDataFolder(dir_);
         eng::Services::forceLanguage(&english_);
         NativeBridge::reset();
+        eng::Random::seed(1);
         eng::Director::getInstance()->setFrameSize(1136, 640);
         app::Options o;
         o.headless = true;
