@@ -2,6 +2,8 @@
 // losing focus; not the phone's back key), that nothing in the match moves while it is up, that a
 // resumed match goes on exactly as if it had never stopped, and that leaving ends the match with
 // everything a death leaves behind.
+#include "match/PauseLayer.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -22,7 +24,6 @@
 #include "engine/ui/Menu.h"
 #include "match/ChallengeGameScene.h"
 #include "match/LeaveDialog.h"
-#include "match/PauseLayer.h"
 #include "shell/AppShell.h"
 
 namespace {
