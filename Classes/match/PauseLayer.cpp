@@ -1,7 +1,6 @@
 #include "match/PauseLayer.h"
 
 #include "data/GameDataManager.h"
-#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
@@ -29,9 +28,6 @@ eng::RefPtr<PauseLayer> PauseLayer::create() {
 bool PauseLayer::init() {
     if (!GameDialog::init(kPanelImage)) return false;
     eng::Sprite* panel = getBackground();
-    const eng::Director* d = eng::Director::getInstance();
-    const eng::Size vs = d->getVisibleSize();
-    panel->setPosition(d->getVisibleOrigin() + eng::Vec2(0.5f * vs.width, 0.5f * vs.height));
     const eng::Size c = panel->getContentSize();
     const GameDataManager* data = GameDataManager::getInstance();
 
