@@ -7,7 +7,7 @@
 // analytics message.
 //
 // While the player's snake is in the arena the match can be paused (P, Escape on the desktop, the
-// controller's Start, or the app losing focus): the pause panel comes up and everything in the
+// controller's Start, or the window losing focus): the pause panel comes up and everything in the
 // match stands where it is, the clock included, until the panel resumes it. Leaving from the panel,
 // once confirmed, kills the player's snake where it stands, so the match ends the way a death ends
 // it (without the revive offer).
@@ -36,8 +36,8 @@ class GameScene : public eng::Layer, public virtual MatchLayerHook, public Arena
     static constexpr int kGameOverTag = 40;
     static constexpr int kCountdownTag = 50;
     static constexpr int kReviveTag = 60;
-    static constexpr int kPauseTag = 80;
-    static constexpr int kLeaveTag = 81;
+    static constexpr int kPauseTag = 80;  ///< the pause panel, over everything else of the match
+    static constexpr int kLeaveTag = 81;  ///< the leave confirmation, over the pause panel
     /// The match clock of time mode, in seconds (5:00).
     static constexpr int kMatchSeconds = 300;
     /// A dead snake longer than this is offered the revive.
