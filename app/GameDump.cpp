@@ -39,6 +39,7 @@ void gameFields(const eng::Node& node, json& j) {
     } else if (const auto* g = dynamic_cast<const GameScene*>(&node)) {
         j["timeLeft"] = g->time_left;
         j["canRevive"] = g->can_revive;
+        j["paused"] = g->is_paused();
         if (const auto* c = dynamic_cast<const ChallengeGameScene*>(g)) {
             j["level"] = c->get_lv();
             j["levelTime"] = c->level_time;

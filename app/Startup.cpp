@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/store/SettingsStore.h"
+#include "match/GameScene.h"
 #include "shell/AppShell.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalSchedule.h"
@@ -80,7 +81,14 @@ class GameStartup : public Startup {
     }
 
     int startedLevel() const override { return shell_.launchedLevel(); }
-    bool takesBackKey() override { return host_ && host_->backKey(); }
+    // Escape is the desktop's back key. The host's overlays take it first; in a match it opens and
+    // closes the pause panel instead (the phone's back key, which does not come this way, does
+    // nothing in a match).
+    bool takesBackKey() override {
+        if (host_ && host_->backKey()) return true;
+        GameScene* match = GameScene::running();
+        return match && match->pause_key();
+    }
     bool blocksPresses() override { return host_ && host_->isCovering(); }
     bool takesPress(const ScriptEvent& e) override {
         if (!host_) return false;
@@ -88,7 +96,9 @@ class GameStartup : public Startup {
         if (e.kind == ScriptEvent::Kind::Button) return host_->pressButton(e.button);
         return false;
     }
-    void background() override { shell_.applicationDidEnterBackground(); }
+    // The window lost focus: a match being played opens its pause panel. (The host's overlays send
+    // the game to the background through its own hook, which pauses no match.)
+    void background() override { shell_.applicationLostFocus(); }
     // Back from the background under a video or another full-screen overlay, the game stays covered:
     // its foreground work waits until the overlay closes (the host runs it then).
     void foreground() override {

@@ -104,10 +104,18 @@ Snake* ControllerLayer::player_snake() const {
     return world->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
 }
 
+bool ControllerLayer::match_paused() const {
+    auto* scene = dynamic_cast<GameScene*>(getParent());
+    return scene && scene->is_paused();
+}
+
 void ControllerLayer::move_ball(eng::Vec2 p) {
     const float dx = p.x - pad_center.x;
     const float dy = p.y - pad_center.y;
     const float d = std::sqrt(dx * dx + dy * dy);
+    // A finger that was down before the pause may go on moving: while paused it steers nothing and
+    // only its lifting recentres the ball.
+    if (d != 0.f && match_paused()) return;
     const float r =
         static_cast<float>(std::min(static_cast<double>(d), kBallReach * static_cast<double>(pad_size)));
 
@@ -135,6 +143,8 @@ void ControllerLayer::steer_toward(eng::Vec2 dir) {
 }
 
 void ControllerLayer::boost(bool on) {
+    // While paused a boost may end (its button let go) but not start.
+    if (on && match_paused()) return;
     if (WorldLayer* world = arena()) world->speed_up(on);
 }
 

@@ -44,11 +44,13 @@ class ControllerLayer : public eng::Layer {
 
     /// Moves the ball toward p (layer coordinates, clamped to the rim) and, when p is off the centre,
     /// hands the direction from the centre to the player's snake as its steering target, unless the
-    /// snake already heads within about 8 degrees of it.
+    /// snake already heads within about 8 degrees of it. While the match is paused only a move back
+    /// to the centre happens.
     void move_ball(eng::Vec2 p);
     /// Steers along a direction (any length; zero does nothing) exactly as a touch that far out would.
     void steer_toward(eng::Vec2 dir);
-    /// Starts or ends the player's boost (through the arena); nothing outside a match with an arena.
+    /// Starts or ends the player's boost (through the arena); nothing outside a match with an arena,
+    /// and no start while the match is paused.
     void boost(bool on);
     /// The boost button's activation: nothing to do (the boost follows the press itself).
     void call_back() {}
@@ -74,6 +76,8 @@ class ControllerLayer : public eng::Layer {
     float pad_size = 0.f;   ///< D: the displayed width of the joystick base (design units)
 
   private:
+    /// The match this layer is in is paused.
+    [[nodiscard]] bool match_paused() const;
     /// A finger on the screen: stores where it is and steers toward it.
     void steer_to_touch(const eng::Touch* touch);
 

@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "match/ControllerLayer.h"
+#include "match/GameScene.h"
 
 namespace {
 
@@ -69,7 +70,23 @@ bool DesktopControls::held(eng::GamepadButton button) const {
     return (buttons_ & bit(button)) != 0;
 }
 
+GameScene* DesktopControls::match() const {
+    ControllerLayer* layer = controls();
+    return layer ? dynamic_cast<GameScene*>(layer->getParent()) : nullptr;
+}
+
+bool DesktopControls::paused() const {
+    GameScene* m = match();
+    return m && m->is_paused();
+}
+
 void DesktopControls::onKeyPressed(eng::KeyCode key) {
+    if (key == kPauseKey) {
+        if (GameScene* m = match()) (void)m->pause_key();
+        return;
+    }
+    // A press while the pause panel is up is the panel's; it is not held for the match.
+    if (paused()) return;
     if (key == kMouseSteerKey) {
         set_mouse_steer(!is_mouse_steer());
         eng::logInfo("controls: mouse steering %s", is_mouse_steer() ? "on" : "off");
@@ -103,6 +120,13 @@ void DesktopControls::onGamepadAxis(eng::GamepadAxis axis, float value) {
 }
 
 void DesktopControls::onGamepadButton(eng::GamepadButton button, bool pressed) {
+    if (button == kPauseButton) {
+        if (pressed) {
+            if (GameScene* m = match()) (void)m->pause_key();
+        }
+        return;
+    }
+    if (pressed && paused()) return;
     if (pressed)
         buttons_ |= static_cast<uint32_t>(bit(button));
     else
@@ -164,7 +188,8 @@ bool DesktopControls::wants_boost() const {
 
 void DesktopControls::apply() {
     ControllerLayer* layer = controls();
-    if (!layer) return;
+    // Paused, the inputs are only kept: the first tick after the pause applies what is held then.
+    if (!layer || paused()) return;
     eng::RefPtr<eng::Node> keep(this);
 
     const eng::Vec2 dir = wanted_direction();

@@ -10,7 +10,10 @@
 //                                                              the screen centre, where the player's
 //                                                              head always is; boost while the left
 //                                                              button is held
+//   P, gamepad Start                                           pause the match, or resume it
 //
+// While the match is paused the held inputs are kept but not applied, and presses made meanwhile
+// (the pause panel's) are not held for the match; releases always count, so nothing stays held.
 // Held inputs are applied again on every tick, so a snake that comes back (a revive) turns toward
 // the held direction at once. When several sources are active, keys win over the stick, and the
 // stick over the mouse. This node is a child of the ControllerLayer and does nothing elsewhere.
@@ -20,6 +23,7 @@
 #include "engine/core/Node.h"
 
 class ControllerLayer;
+class GameScene;
 
 class DesktopControls : public eng::Node, public eng::InputDelegate {
   public:
@@ -27,6 +31,9 @@ class DesktopControls : public eng::Node, public eng::InputDelegate {
     static constexpr int kMouseTouchId = 0;
     /// The key that switches mouse-steer mode on and off.
     static constexpr eng::KeyCode kMouseSteerKey = eng::KeyCode::M;
+    /// The key and the gamepad button that pause the match and resume it.
+    static constexpr eng::KeyCode kPauseKey = eng::KeyCode::P;
+    static constexpr eng::GamepadButton kPauseButton = eng::GamepadButton::Start;
     /// Stick deflection (0..1) below which the stick counts as centred.
     static constexpr float kStickDeadZone = 0.3f;
     /// Trigger travel (0..1) from which the right trigger boosts.
@@ -67,6 +74,10 @@ class DesktopControls : public eng::Node, public eng::InputDelegate {
 
   private:
     [[nodiscard]] ControllerLayer* controls() const;
+    /// The match the controls are in, or null.
+    [[nodiscard]] GameScene* match() const;
+    /// The match is paused.
+    [[nodiscard]] bool paused() const;
     [[nodiscard]] bool held(eng::KeyCode key) const;
     [[nodiscard]] bool held(eng::GamepadButton button) const;
     /// Hands the wanted direction and boost to the controls layer; recentres the ball and ends the

@@ -11,8 +11,11 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 #include "engine/render/LabelBMFont.h"
 #include "match/ControllerLayer.h"
+#include "match/LeaveDialog.h"
+#include "match/PauseLayer.h"
 #include "match/ScoreLayer.h"
 #include "shell/AudioManager.h"
 #include "shell/NativeBridge.h"
@@ -169,7 +172,8 @@ void GameScene::game_over() {
 
     if (Snake* snake = player_snake()) {
         data->submitScore(snake->length);
-        if (can_revive && time_left != 0 && snake->length > kReviveAbove) {
+        // A player who left the match is not offered to come back.
+        if (!left_ && can_revive && time_left != 0 && snake->length > kReviveAbove) {
             DialogValues held;
             if (eng::RefPtr<eng::Node> offer =
                     create_revive_dialog(snake->node_count, snake->length, snake->kills, held)) {
@@ -216,4 +220,119 @@ void GameScene::checkShowAdmob() {
 
 void GameScene::schedule_interstitial(float delaySeconds) {
     scheduleOnce([this](float) { checkShowAdmob(); }, kInterstitialKey, delaySeconds);
+}
+
+// ---- pausing ----
+
+GameScene* GameScene::running() {
+    eng::Director* director = eng::Director::existing();
+    if (!director || director->isEnded() || director->isTransitioning()) return nullptr;
+    eng::Scene* scene = director->getRunningScene();
+    return scene ? scene->getChildByTag<GameScene>(kSceneTag) : nullptr;
+}
+
+bool GameScene::can_pause() const {
+    // A match that someone else has stopped (the desktop host's overlays cover it) is left to them.
+    eng::Director* director = eng::Director::existing();
+    const bool stopped = director && director->getScheduler()->isTargetPaused(this);
+    return !paused_ && !stopped && isRunning() && player_snake() != nullptr;
+}
+
+bool GameScene::pause_match() {
+    if (!can_pause()) return false;
+    eng::RefPtr<PauseLayer> panel = PauseLayer::create();
+    if (!panel) {
+        eng::log("match: the pause panel could not be made; the match goes on");
+        return false;
+    }
+    // The panel comes after the freeze, so that it is the one thing in the match that runs.
+    freeze();
+    paused_ = true;
+    AudioManager::getInstance()->pauseBgMusic();
+    addChild(panel.get(), kPauseTag, kPauseTag);
+    eng::log("match: paused with %d:%02d left", time_left / 60, time_left % 60);
+    return true;
+}
+
+void GameScene::resume_match() {
+    if (!paused_) return;
+    eng::RefPtr<GameScene> keep(this);  // a button of the panel may be what called
+    close_panels();
+    paused_ = false;
+    thaw();
+    AudioManager::getInstance()->resumeBgMusic();
+    eng::log("match: resumed");
+}
+
+bool GameScene::pause_key() {
+    if (paused_) {
+        resume_match();
+        return true;
+    }
+    return pause_match();
+}
+
+void GameScene::ask_leave() {
+    if (!paused_ || getChildByTag(kLeaveTag)) return;
+    eng::RefPtr<LeaveDialog> ask = LeaveDialog::create();
+    if (!ask) {
+        eng::log("match: the leave confirmation could not be made; the panel stays");
+        return;
+    }
+    if (eng::Node* panel = getChildByTag(kPauseTag)) panel->setVisible(false);
+    addChild(ask.get(), kLeaveTag, kLeaveTag);
+}
+
+void GameScene::cancel_leave() {
+    eng::RefPtr<GameScene> keep(this);
+    removeChildByTag(kLeaveTag);
+    if (eng::Node* panel = getChildByTag(kPauseTag)) panel->setVisible(true);
+}
+
+void GameScene::leave_match() {
+    if (!paused_) return;
+    eng::RefPtr<GameScene> keep(this);
+    close_panels();
+    paused_ = false;
+    thaw();
+    left_ = true;
+    eng::log("match: the player leaves the match");
+    // The arena's own death of the player: it calls game_over while the snake is whole, then turns
+    // the body into food, exactly as a crash does.
+    if (auto* arena = getChildByTag<WorldLayer>(kArenaTag)) arena->s_dead(Snake::kPlayerTag);
+}
+
+void GameScene::close_panels() {
+    removeChildByTag(kLeaveTag);
+    removeChildByTag(kPauseTag);
+}
+
+void GameScene::freeze() {
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    // Whatever someone else paused (the desktop host's overlays do) is theirs to resume. The layer
+    // itself is kept apart: holding it in the list would keep it alive for ever.
+    self_frozen_ = !scheduler->isTargetPaused(this);
+    if (self_frozen_) pause();
+    std::vector<eng::Node*> todo;
+    for (const auto& child : getChildren()) todo.push_back(child.get());
+    while (!todo.empty()) {
+        eng::Node* node = todo.back();
+        todo.pop_back();
+        if (node->isRunning() && !scheduler->isTargetPaused(node)) {
+            node->pause();
+            frozen_.emplace_back(node);
+        }
+        for (const auto& child : node->getChildren()) todo.push_back(child.get());
+    }
+}
+
+void GameScene::thaw() {
+    std::vector<eng::RefPtr<eng::Node>> nodes = std::move(frozen_);
+    frozen_.clear();
+    // A node that left the stage meanwhile resumes by itself when it enters again.
+    for (auto& node : nodes) {
+        if (node->isRunning()) node->resume();
+    }
+    if (self_frozen_ && isRunning()) resume();
+    self_frozen_ = false;
 }

@@ -6,9 +6,16 @@
 // revive offer of the match, or the end of the match with its interstitial ad, score submission and
 // analytics message.
 //
+// While the player's snake is in the arena the match can be paused (P, Escape on the desktop, the
+// controller's Start, or the window losing focus): the pause panel comes up and everything in the
+// match stands where it is, the clock included, until the panel resumes it. Leaving from the panel,
+// once confirmed, kills the player's snake where it stands, so the match ends the way a death ends
+// it (without the revive offer).
+//
 // Children (z-order = tag): backdrop 1, arena 10, controls 20, score layer 30, game-over dialog 40,
-// countdown label 50, revive dialog 60.
+// countdown label 50, revive dialog 60, pause panel 80, leave confirmation 81.
 #include <string>
+#include <vector>
 
 #include "arena/ArenaWatcher.h"
 #include "engine/core/Layer.h"
@@ -29,6 +36,8 @@ class GameScene : public eng::Layer, public virtual MatchLayerHook, public Arena
     static constexpr int kGameOverTag = 40;
     static constexpr int kCountdownTag = 50;
     static constexpr int kReviveTag = 60;
+    static constexpr int kPauseTag = 80;  ///< the pause panel, over everything else of the match
+    static constexpr int kLeaveTag = 81;  ///< the leave confirmation, over the pause panel
     /// The match clock of time mode, in seconds (5:00).
     static constexpr int kMatchSeconds = 300;
     /// A dead snake longer than this is offered the revive.
@@ -81,6 +90,37 @@ class GameScene : public eng::Layer, public virtual MatchLayerHook, public Arena
 
     [[nodiscard]] const char* getDescription() const override { return "GameScene"; }
 
+    // ---- pausing ----
+    /// The match layer of the running scene, or null (no match, or a transition running).
+    [[nodiscard]] static GameScene* running();
+    /// Whether the match can be paused: it is not paused, nothing else has stopped it (a host
+    /// overlay over it), and the player's snake is in the arena (not dead, not waiting on the revive
+    /// offer, not done with a level).
+    [[nodiscard]] bool can_pause() const;
+    /// Stops everything in the match where it stands (the arena, the clock, the controls, the score
+    /// layer; the music pauses) and opens the pause panel. False, and nothing done, when can_pause
+    /// says no.
+    bool pause_match();
+    /// Closes the pause panel (and the leave confirmation) and lets the match go on from where it
+    /// stood; the music resumes. Nothing when not paused.
+    void resume_match();
+    /// What P, Escape and the controller's Start do: resume when paused, else pause. False when the
+    /// match could do neither (the key then means nothing to the match).
+    bool pause_key();
+    /// The pause panel's leave button: the confirmation comes up over it.
+    void ask_leave();
+    /// The confirmation's no: back to the pause panel, still paused.
+    void cancel_leave();
+    /// The confirmation's yes: the panels go, the match runs again and the player's snake dies where it
+    /// stands, through the arena's own death, so that the records, the score submission, the
+    /// interstitial count, the analytics and the game-over dialog are those of a death. No revive is
+    /// offered. Nothing when not paused.
+    void leave_match();
+    /// True while the pause panel is up.
+    [[nodiscard]] bool is_paused() const { return paused_; }
+    /// True once the player left the match from the pause panel.
+    [[nodiscard]] bool has_left() const { return left_; }
+
     // ---- fields ----
     bool can_revive = true;         ///< the match's single revive offer has not been made yet
     int time_left = kMatchSeconds;  ///< seconds left on the clock; stays 300 in infinite mode
@@ -105,4 +145,17 @@ class GameScene : public eng::Layer, public virtual MatchLayerHook, public Arena
 
     /// The player's snake in the arena, or null (dead, or no arena).
     [[nodiscard]] Snake* player_snake() const;
+
+  private:
+    /// Pauses every node of the match that runs and is not paused already, and keeps them.
+    void freeze();
+    /// Resumes the nodes freeze() paused (those still on the stage).
+    void thaw();
+    /// Takes the pause panel and the confirmation off.
+    void close_panels();
+
+    bool paused_ = false;
+    bool left_ = false;
+    bool self_frozen_ = false;                    ///< the pause stopped this layer's own timers
+    std::vector<eng::RefPtr<eng::Node>> frozen_;  ///< the nodes below this layer the pause stopped
 };

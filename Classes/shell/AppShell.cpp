@@ -64,9 +64,17 @@ void AppShell::applicationDidEnterBackground() {
     AudioManager::getInstance()->pauseBgMusic();
 }
 
+void AppShell::applicationLostFocus() {
+    applicationDidEnterBackground();
+    // A match being played waits under its pause panel for the player to come back and resume it.
+    if (GameScene* match = GameScene::running()) (void)match->pause_match();
+}
+
 void AppShell::applicationWillEnterForeground() {
-    // resumeBgMusic checks the player-alive gate and the music switch itself.
-    AudioManager::getInstance()->resumeBgMusic();
+    // resumeBgMusic checks the player-alive gate and the music switch itself. A paused match keeps
+    // its music paused until it is resumed.
+    GameScene* match = GameScene::running();
+    if (!match || !match->is_paused()) AudioManager::getInstance()->resumeBgMusic();
     GameDataManager* data = GameDataManager::getInstance();
     if (data->is_rate_started()) data->rate_over();
 }

@@ -42,8 +42,11 @@ class AppShell {
     [[nodiscard]] int launchedLevel() const { return launchedLevel_; }
     /// The app went to the background: the music pauses.
     void applicationDidEnterBackground();
-    /// The app is back: the music resumes if the player is alive in a match and the music switch is
-    /// on; a rating that was started is closed (rate_over).
+    /// The window lost focus or was minimised: as applicationDidEnterBackground, and a match being
+    /// played is paused (its pause panel comes up, and stays up when the window comes back).
+    void applicationLostFocus();
+    /// The app is back: the music resumes if the player is alive in a match that is not paused and
+    /// the music switch is on; a rating that was started is closed (rate_over).
     void applicationWillEnterForeground();
 
     /// Advances the program by exactly one tick: the host callbacks queued by NativeBridge, then

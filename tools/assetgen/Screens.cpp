@@ -435,6 +435,18 @@ Image quitPanel(Lang lang) {
     });
 }
 
+// The question over the leave confirmation of the pause panel: a title and what leaving means.
+Image leaveQuestion(Lang lang) {
+    return make(480, 180, [&](cairo_t* cr) {
+        TextStyle st = titleStyle(54);
+        fitText(cr, tr(lang, "离开这一局？", "Leave this match?"), 240, 52, 460, 80, st);
+        TextStyle s2 = labelStyle(30, pal::textCyan);
+        s2.outlineWidth = 5;
+        fitText(cr, tr(lang, "这一局就此结束，和撞死一样计入成绩。", "It ends here and counts as if you had crashed."),
+                240, 130, 460, 44, s2);
+    });
+}
+
 Image scorePlate(Lang lang) {
     // One box for the two words and their numbers. The words fill a column on the left (72 px wide in
     // Chinese, 132 in English); the game writes the numbers from the column's end (0.4337 of the width
@@ -1196,6 +1208,12 @@ std::vector<ImageJob> screenImages() {
     both("gs_cd_retry", [](Lang l) { return textButton(230, 86, buttons::blue, tr(l, "重玩", "RETRY"), 36); });
     both("gs_cd_menu", [](Lang l) { return textButton(230, 86, buttons::orange, tr(l, "选关", "LEVELS"), 36); });
     both("gs_cd_next", [](Lang l) { return textButton(230, 86, buttons::green, tr(l, "下一关", "NEXT"), 36); });
+
+    // The pause panel and its leave confirmation (which uses the quit screen's yes and no).
+    both("gs_pause_title", [](Lang l) { return ribbon(440, 110, tr(l, "暂停", "PAUSED"), hex(0xc89bff), hex(0x8a4fe6)); });
+    both("gs_pause_resume", [](Lang l) { return textButton(260, 86, buttons::green, tr(l, "继续", "RESUME"), 36); });
+    both("gs_pause_leave", [](Lang l) { return textButton(260, 86, buttons::orange, tr(l, "离开这一局", "LEAVE MATCH"), 36); });
+    both("gs_leave_ask", leaveQuestion);
 
     // Revive, coin and rate dialogs.
     add("revive_dialog_bg.png", [] { return dialogBackground(520, 412, 40); });
