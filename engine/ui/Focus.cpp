@@ -295,7 +295,8 @@ int FocusManager::navigate(const Rect& from, const std::vector<Rect>& candidates
                               : std::min(r.getMaxX(), from.getMaxX()) > std::max(r.getMinX(), from.getMinX());
         const bool inCone = beam || off <= along * cone;
         if (coneOnly && !inCone) continue;
-        const float score = gap + 2.f * off;
+        // A control in line (its extent across the direction overlaps) is not off to the side at all.
+        const float score = gap + (beam ? 0.f : 2.f * off);
         if (best < 0 || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
             best = static_cast<int>(i);
             bestInCone = inCone;

@@ -160,9 +160,9 @@ class FocusManager : public InputDelegate, public TouchDelegate {
 
     /// The index of the rectangle `candidates` holds that the focus moves to from `from` in
     /// `direction`, or -1. Centres decide which side a rectangle lies on; among those within the
-    /// cone (or whose extent across the direction overlaps `from`'s) the nearest wins, by the gap
-    /// along the direction plus twice the offset across it. With `coneOnly` false, and none in the
-    /// cone, the nearest anywhere on that side wins.
+    /// cone (or in line: whose extent across the direction overlaps `from`'s) the nearest wins, by
+    /// the gap along the direction plus twice the offset of the centres across it (none when in
+    /// line). With `coneOnly` false, and none in the cone, the nearest anywhere on that side wins.
     [[nodiscard]] static int navigate(const Rect& from, const std::vector<Rect>& candidates,
                                       FocusDirection direction, bool coneOnly = false);
 
