@@ -31,8 +31,8 @@ constexpr int kPadId = 100;
 constexpr int kStickIdBase = 200;
 
 // The glow, as bands along the outline: from an offset (design units, outwards positive) and colour
-// to another. A bright warm line on the control's edge, a gold halo fading outwards, and a short fade
-// inwards that softens the line's inner side.
+// to another. A bright line on the control's edge, pale inside and gold outside, a gold halo fading
+// to orange outwards, and a short fade inwards that softens the line's inner side.
 struct Band {
     float from;
     Color4B fromColor;
@@ -40,9 +40,9 @@ struct Band {
     Color4B toColor;
 };
 constexpr Band kBands[] = {
-    {-1.5f, {255, 250, 225, 255}, 2.5f, {255, 236, 150, 255}},
-    {2.5f, {255, 214, 70, 220}, FocusGlow::kOuterUnits, {255, 170, 20, 0}},
-    {-1.5f, {255, 250, 225, 255}, -FocusGlow::kInnerUnits, {255, 255, 255, 0}},
+    {-1.5f, {255, 246, 190, 255}, 3.f, {255, 206, 40, 255}},
+    {3.f, {255, 190, 30, 235}, FocusGlow::kOuterUnits, {255, 140, 0, 0}},
+    {-1.5f, {255, 246, 190, 255}, -FocusGlow::kInnerUnits, {255, 255, 255, 0}},
 };
 
 Rect worldRect(const Node* n) {
@@ -222,7 +222,7 @@ void FocusGlow::outline(const Rect& rect, float scaleX, float scaleY, float roun
 void FocusGlow::breathe() {
     tick_ = (tick_ + 1) % kBreathTicks;
     const float phase = 6.2831855f * static_cast<float>(tick_) / kBreathTicks;
-    setOpacity(static_cast<uint8_t>(200.f + 55.f * std::cos(phase)));
+    setOpacity(static_cast<uint8_t>(215.f + 40.f * std::cos(phase)));
 }
 
 // ---- FocusManager ----
