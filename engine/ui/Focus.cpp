@@ -512,7 +512,13 @@ void FocusManager::scrollIntoView(Focusable* f) {
     }
 }
 
+bool FocusManager::changingScreens() {
+    const Director* d = Director::existing();
+    return !d || d->isEnded() || d->isTransitioning();
+}
+
 bool FocusManager::move(FocusDirection direction, FocusSource source) {
+    if (changingScreens()) return false;  // the screen going and the one coming rest meanwhile
     refresh();
     if (!focused_) return false;
     std::vector<Candidate> all;
@@ -544,6 +550,7 @@ bool FocusManager::move(FocusDirection direction, FocusSource source) {
 }
 
 void FocusManager::tab(bool backwards) {
+    if (changingScreens()) return;
     refresh();
     std::vector<Candidate> all;
     Node* scope = nullptr;
@@ -580,6 +587,10 @@ void FocusManager::hide() {
     shown_ = false;
     heldId_ = -1;
     if (focused_) focused_->focused_ = false;
+    // Nothing of a screen is kept alive while the focus hides but the control it will show on again.
+    scope_ = nullptr;
+    sceneOfScope_ = nullptr;
+    memory_.clear();
     placeGlow();
     stopTicking();
     if (touchRegistered_) {
@@ -635,7 +646,7 @@ void FocusManager::pressDown(Press key) {
         show();
         return;
     }
-    if (pressKey_ != Press::None) return;
+    if (pressKey_ != Press::None || changingScreens()) return;
     refresh();
     if (!focused_ || settle_ > 0) return;
     pressKey_ = key;

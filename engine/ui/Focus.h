@@ -225,6 +225,8 @@ class FocusManager : public InputDelegate, public TouchDelegate {
     void setFocused(Focusable* f, FocusSource source);
     [[nodiscard]] bool stillValid(Focusable* f, Node* scope) const;
     [[nodiscard]] Focusable* initialOf(const std::vector<Candidate>& all) const;
+    /// True while a fade runs between screens (or the run has ended): no move, no press.
+    [[nodiscard]] static bool changingScreens();
     void startTicking();
     void stopTicking();
 

@@ -8,6 +8,7 @@
 #include "UiTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -337,6 +338,23 @@ TEST_F(FocusTest, ALayerThatTakesTouchesOwnsTheFocusAndGivesItBackWhenItGoes) {
     dialog->removeFromParent();
     ticks(1);
     EXPECT_EQ(focused(), "b") << "back where it was before the dialog";
+}
+
+TEST_F(FocusTest, DuringAFadeBetweenScreensNothingIsPressedOrMoved) {
+    addMenu(scene_.get(), {{200, 300}, {400, 300}});
+    key(KeyCode::Right);
+    ASSERT_EQ(focused(), "a");
+    RefPtr<Scene> next = Scene::create();
+    addMenu(next.get(), {{600, 300}}, 'n');
+    director_->replaceScene(TransitionFade::create(0.5f, next.get()).get());
+    ticks(1);
+    ASSERT_TRUE(director_->isTransitioning());
+    key(KeyCode::Enter);
+    key(KeyCode::Right);
+    EXPECT_TRUE(log.empty()) << "the screen going is not pressed again";
+    ticks(40);
+    ASSERT_FALSE(director_->isTransitioning());
+    EXPECT_EQ(focused(), "n") << "the new screen takes the focus once it is in";
 }
 
 TEST_F(FocusTest, AHeldDirectionRepeatsAfterADelay) {
