@@ -144,7 +144,8 @@ class FocusTest : public ui_test::UiTest {
     Menu* addMenu(Node* parent, const std::vector<Vec2>& places, char first = 'a') {
         RefPtr<Menu> menu = Menu::create();
         for (size_t i = 0; i < places.size(); ++i)
-            menu->addChild(Probe::create(std::string(1, static_cast<char>(first + i)), &log, places[i]));
+            menu->addChild(Probe::create(std::string(1, static_cast<char>(first + static_cast<int>(i))), &log,
+                                         places[i]));
         parent->addChild(menu);
         return menu.get();
     }
