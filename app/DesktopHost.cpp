@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/BonusScreen.h"
+#include "app/HostTexts.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
@@ -15,6 +17,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/Touch.h"
 #include "engine/render/Label.h"
+#include "engine/ui/Menu.h"
 #include "shell/NativeBridge.h"
 
 namespace app {
@@ -27,45 +30,9 @@ namespace {
 constexpr const char* kTickKey = "desktop_host";
 constexpr const char* kFont = "fzy4jw.ttf";
 constexpr const char* kModeNames[] = {"time", "infinite", "challenge"};
-constexpr int kModes = 3;
+constexpr int kModes = kHostModes;
 // Height of the banner strip in design units (a phone banner is 50 points high).
 constexpr float kBannerHeight = 50.f;
-
-// What the overlays say, in each language of the game. The font draws both.
-struct OverlayTexts {
-    const char* boardTitle[kModes];  // the leaderboard's title, per mode
-    const char* noScores;
-    const char* closeHint;  // under the leaderboard
-    const char* interstitial;
-    const char* video;  // followed by the seconds left
-    const char* videoSkip;
-    const char* banner;
-};
-
-constexpr OverlayTexts kEnglish{
-    {"Leaderboard: time mode", "Leaderboard: infinite mode", "Leaderboard: challenge mode"},
-    "No scores yet",
-    "tap or Escape to close",
-    "interstitial — tap to close",
-    "Video… ",
-    "Escape skips the video (no reward)",
-    "banner",
-};
-
-constexpr OverlayTexts kChinese{
-    {"排行榜：限时模式", "排行榜：无尽模式", "排行榜：闯关模式"},
-    "暂无成绩",
-    "点击或按 Esc 关闭",
-    "广告 — 点击关闭",
-    "视频… ",
-    "按 Esc 跳过视频（无奖励）",
-    "横幅广告",
-};
-
-// The texts of the language the game shows now.
-const OverlayTexts& says() {
-    return eng::Services::language() == eng::Language::Chinese ? kChinese : kEnglish;
-}
 
 bool validMode(int mode) {
     return mode >= 0 && mode < kModes;
@@ -80,13 +47,17 @@ std::string isoTime(int64_t seconds) {
     return buf;
 }
 
+// "2026-03-04": the local day of a time, by the game's own calendar (which tests may replace).
 std::string localDate(int64_t seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+    const eng::CalendarDay d = eng::Services::localDay(seconds);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
     return buf;
+}
+
+// Puts a menu of an overlay ahead of the overlay itself in the touch order.
+void askFirst(eng::Menu* menu) {
+    if (menu) menu->setTouchPriority(DesktopHost::kTouchPriority - 1);
 }
 
 // A label centred at p, or null (logged by the engine) when the font is missing.
@@ -152,10 +123,15 @@ class HostOverlay : public eng::LayerColor {
     }
     [[nodiscard]] const char* getDescription() const override { return "HostOverlay"; }
 
+    /// Its button was activated (a tap on it, or Enter / A through the host).
+    void pressed() {
+        if (host_) host_->buttonPressed(this);
+    }
     /// The host is gone or has let go of this overlay: it reacts to nothing more.
     void detach() { host_ = nullptr; }
     [[nodiscard]] bool isFullScreen() const { return fullScreen_; }
-    eng::Label* caption = nullptr;  ///< the text that changes (the video's countdown)
+    BonusScreen* bonus = nullptr;     ///< the video's picture, which counts down
+    eng::MenuItem* button = nullptr;  ///< what Enter and A press (skip, close), or null
 
   private:
     DesktopHost* host_;
@@ -192,7 +168,8 @@ eng::RefPtr<HostOverlay> fullScreenCard(DesktopHost* host, eng::Color4B dim, eng
 
 // ---- the host ----
 
-DesktopHost::DesktopHost(std::string dataFolder) : folder_(std::move(dataFolder)) {
+DesktopHost::DesktopHost(std::string dataFolder, bool showAds)
+    : folder_(std::move(dataFolder)), showAds_(showAds) {
     loadBoard();
 }
 
@@ -205,11 +182,20 @@ void DesktopHost::setAppHooks(std::function<void()> background, std::function<vo
     onForeground_ = std::move(foreground);
 }
 
-std::string DesktopHost::videoText(int secondsLeft) {
-    return says().video + std::to_string(secondsLeft);
+void DesktopHost::setBoardSources(std::function<std::string()> playerName,
+                                  std::function<std::optional<Score>(int mode)> dayHolder) {
+    playerName_ = std::move(playerName);
+    dayHolder_ = std::move(dayHolder);
+}
+
+std::string DesktopHost::playerName() const {
+    std::string name = playerName_ ? playerName_() : std::string();
+    if (name.empty()) name = eng::Services::language() == eng::Language::Chinese ? "你" : "You";
+    return name;
 }
 
 void DesktopHost::showRewardedVideoAd() {
+    ++requests_.video;
     if (find(Kind::Video)) {
         eng::log("host: a rewarded video is already playing; the second request is ignored");
         return;
@@ -222,51 +208,66 @@ void DesktopHost::showRewardedVideoAd() {
     }
     auto o = fullScreenCard(this, {0, 0, 0, 190}, {}, 0.f, 0.f);
     if (!o) return;
-    const eng::Rect area = visibleArea();
-    const eng::Vec2 mid(0.5f * area.size.width, 0.5f * area.size.height);
-    if (auto l = text(videoText(kVideoTicks / 60), 64.f, mid)) {
-        o->caption = l.get();
-        o->addChild(l.get(), 1);
+    HostOverlay* overlay = o.get();
+    auto bonus = BonusScreen::create(visibleArea().size, kVideoTicks, [overlay] { overlay->pressed(); });
+    if (!bonus) {
+        eng::log("host: the bonus screen cannot be drawn; the rewarded video is reported as failed (-1)");
+        NativeBridge::onAdRewardDismissed(-1);
+        return;
     }
-    if (auto l =
-            text(says().videoSkip, 24.f, eng::Vec2(mid.x, 0.3f * area.size.height), {200, 200, 200, 255})) {
-        o->addChild(l.get(), 1);
-    }
+    askFirst(bonus->menu());
+    o->bonus = bonus.get();
+    o->button = bonus->skipButton();
+    o->addChild(bonus.get(), 1);
     videoTicksLeft_ = kVideoTicks;
-    eng::log("host: rewarded video, %d s (Escape cancels)", kVideoTicks / 60);
+    eng::log("host: rewarded video, a bonus screen of %d s (skip, Escape or B gives it up)",
+             kVideoTicks / 60);
     open(Kind::Video, o);
 }
 
 void DesktopHost::showBannerAd(bool show) {
+    ++(show ? requests_.bannerShow : requests_.bannerHide);
     if (show == bannerWanted_) return;
     bannerWanted_ = show;
-    eng::log("host: banner %s", show ? "shown" : "hidden");
+    eng::log("host: banner %s%s", show ? "asked for" : "taken away",
+             showAds_ ? "" : " (not drawn; --show-ads draws it)");
     if (!show) {
         close(Kind::Banner);
         return;
     }
+    if (!showAds_) return;
     const eng::Rect area = visibleArea();
     const eng::Rect strip(area.origin.x, area.origin.y, area.size.width, kBannerHeight);
     auto o = HostOverlay::create(this, false, {30, 30, 40, 220}, strip);
     if (!o) return;
-    if (auto l = text(says().banner, 22.f, eng::Vec2(0.5f * strip.size.width, 0.5f * kBannerHeight),
+    if (auto l = text(hostTexts().banner, 22.f, eng::Vec2(0.5f * strip.size.width, 0.5f * kBannerHeight),
                       {230, 230, 230, 255})) {
         o->addChild(l.get(), 1);
     }
     open(Kind::Banner, o);
 }
 
+bool DesktopHost::isBannerShown() const {
+    return find(Kind::Banner) != nullptr;
+}
+
 void DesktopHost::showRectAd(bool show) {
+    ++requests_.rectAd;
     eng::log("host: rectangle ad %s (not drawn on the desktop)", show ? "shown" : "hidden");
 }
 
 void DesktopHost::showInterstitialAd() {
+    ++requests_.interstitial;
+    if (!showAds_) {
+        eng::log("host: interstitial asked for (not drawn; --show-ads draws it)");
+        return;
+    }
     if (find(Kind::Interstitial)) return;
     auto o = fullScreenCard(this, {0, 0, 0, 160}, {236, 236, 240, 255}, 0.7f, 0.6f);
     if (!o) return;
     const eng::Rect area = visibleArea();
-    if (auto l = text(says().interstitial, 36.f, eng::Vec2(0.5f * area.size.width, 0.5f * area.size.height),
-                      {40, 40, 50, 255})) {
+    if (auto l = text(hostTexts().interstitial, 36.f,
+                      eng::Vec2(0.5f * area.size.width, 0.5f * area.size.height), {40, 40, 50, 255})) {
         o->addChild(l.get(), 1);
     }
     interstitialTicksLeft_ = kInterstitialTicks;
@@ -275,16 +276,18 @@ void DesktopHost::showInterstitialAd() {
 }
 
 void DesktopHost::rateApp() {
+    ++requests_.rate;
     eng::log("host: rate the app (no store page to open on the desktop)");
 }
 
 void DesktopHost::submitScore(int mode, int score) {
+    ++requests_.score;
     if (!validMode(mode)) {
         eng::log("host: score %d of unknown mode %d not put on the leaderboard", score, mode);
         return;
     }
     std::vector<Score>& b = boards_[static_cast<size_t>(mode)];
-    const Score entry{score, eng::Services::nowSeconds()};
+    const Score entry{score, eng::Services::nowSeconds(), playerName()};
     // Best first; an equal score keeps the older one ahead.
     auto at = std::upper_bound(b.begin(), b.end(), entry,
                                [](const Score& a, const Score& x) { return a.score > x.score; });
@@ -302,6 +305,7 @@ void DesktopHost::submitScore(int mode, int score) {
 }
 
 void DesktopHost::showLeaderboard(int mode) {
+    ++requests_.leaderboard;
     if (!validMode(mode)) {
         eng::log("host: no leaderboard of mode %d", mode);
         return;
@@ -314,44 +318,34 @@ void DesktopHost::showLeaderboard(int mode) {
 }
 
 eng::RefPtr<HostOverlay> DesktopHost::makeLeaderboard(int mode) const {
-    auto o = fullScreenCard(const_cast<DesktopHost*>(this), {0, 0, 0, 160}, {24, 40, 64, 245}, 0.6f, 0.86f);
+    auto o = fullScreenCard(const_cast<DesktopHost*>(this), {0, 0, 0, 170}, {}, 0.f, 0.f);
     if (!o) return nullptr;
-    const eng::Rect area = visibleArea();
-    const float w = area.size.width, h = area.size.height;
-    if (auto l = text(says().boardTitle[mode], 34.f, eng::Vec2(0.5f * w, 0.86f * h), {255, 220, 120, 255}))
-        o->addChild(l.get(), 1);
-    // Three columns, so that the numbers line up whatever the font: rank and score to the right,
-    // the day to the left.
-    const std::vector<Score>& b = boards_[static_cast<size_t>(mode)];
-    if (b.empty()) {
-        if (auto l = text(says().noScores, 26.f, eng::Vec2(0.5f * w, 0.5f * h))) o->addChild(l.get(), 1);
-    } else {
-        std::string ranks, scores, days;
-        for (size_t i = 0; i < b.size(); ++i) {
-            const char* nl = i ? "\n" : "";
-            ranks += nl + std::to_string(i + 1) + ".";
-            scores += nl + std::to_string(b[i].score);
-            days += nl + localDate(b[i].time);
-        }
-        struct Column {
-            const std::string& lines;
-            float x;
-            eng::TextHAlignment align;
-        };
-        for (const Column& c : {Column{ranks, 0.36f, eng::TextHAlignment::Right},
-                                Column{scores, 0.53f, eng::TextHAlignment::Right},
-                                Column{days, 0.57f, eng::TextHAlignment::Left}}) {
-            auto l = eng::Label::create(c.lines, kFont, 26.f, eng::Size(), c.align);
-            if (!l) continue;
-            l->setAnchorPoint(eng::Vec2(c.align == eng::TextHAlignment::Right ? 1.f : 0.f, 1.f));
-            l->setPosition(c.x * w, 0.77f * h);
-            o->addChild(l.get(), 1);
-        }
-    }
-    if (auto l = text(says().closeHint, 20.f, eng::Vec2(0.5f * w, 0.11f * h), {180, 190, 210, 255})) {
-        o->addChild(l.get(), 1);
-    }
+    HostOverlay* overlay = o.get();
+    auto panel =
+        LeaderboardPanel::create(visibleArea().size, mode, rows(mode), [overlay] { overlay->pressed(); });
+    if (!panel) return nullptr;
+    askFirst(panel->menu());
+    o->button = panel->closeButton();
+    o->addChild(panel.get(), 1);
     return o;
+}
+
+std::vector<BoardRow> DesktopHost::rows(int mode) const {
+    if (!validMode(mode)) return {};
+    std::vector<BoardRow> out;
+    for (const Score& s : boards_[static_cast<size_t>(mode)]) {
+        out.push_back({0, s.name.empty() ? playerName() : s.name, s.score, localDate(s.time), true});
+    }
+    if (dayHolder_) {
+        if (std::optional<Score> holder = dayHolder_(mode)) {
+            out.push_back({0, holder->name, holder->score, localDate(holder->time), false});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const BoardRow& a, const BoardRow& b) { return a.score > b.score; });
+    if (out.size() > kBoardSize) out.resize(kBoardSize);
+    for (size_t i = 0; i < out.size(); ++i) out[i].rank = static_cast<int>(i) + 1;
+    return out;
 }
 
 void DesktopHost::postMessage(const std::string& channel, const std::string& data) {
@@ -387,6 +381,41 @@ bool DesktopHost::backKey() {
     return false;
 }
 
+HostOverlay* DesktopHost::topCovering() const {
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+        if (it->kind != Kind::Banner) return it->node.get();
+    }
+    return nullptr;
+}
+
+bool DesktopHost::pressKey(eng::KeyCode key) {
+    HostOverlay* top = topCovering();
+    if (!top) return false;
+    if (key == eng::KeyCode::Enter) {
+        if (top->button) {
+            top->button->activate();
+        } else {
+            tapped(top);
+        }
+    }
+    return true;
+}
+
+bool DesktopHost::pressButton(eng::GamepadButton button) {
+    HostOverlay* top = topCovering();
+    if (!top) return false;
+    if (button == eng::GamepadButton::B) {
+        (void)backKey();
+    } else if (button == eng::GamepadButton::A) {
+        if (top->button) {
+            top->button->activate();
+        } else {
+            tapped(top);
+        }
+    }
+    return true;
+}
+
 bool DesktopHost::isCovering() const {
     return std::any_of(shown_.begin(), shown_.end(), [](const Shown& s) { return s.kind != Kind::Banner; });
 }
@@ -417,6 +446,12 @@ json DesktopHost::describe() const {
         up.push_back(kNames[static_cast<int>(s.kind)]);
     }
     j["overlays"] = std::move(up);
+    j["showAds"] = showAds_;
+    j["bannerWanted"] = bannerWanted_;
+    j["requests"] = {{"video", requests_.video},           {"interstitial", requests_.interstitial},
+                     {"bannerShow", requests_.bannerShow}, {"bannerHide", requests_.bannerHide},
+                     {"rectAd", requests_.rectAd},         {"leaderboard", requests_.leaderboard},
+                     {"score", requests_.score},           {"rate", requests_.rate}};
     j["videoTicksLeft"] = videoTicksLeft_;
     json boards;
     for (int m = 0; m < kModes; ++m) {
@@ -476,6 +511,15 @@ void DesktopHost::closeVideo(int result) {
     NativeBridge::onAdRewardDismissed(result);
 }
 
+void DesktopHost::buttonPressed(HostOverlay* overlay) {
+    if (overlay == find(Kind::Video)) {
+        eng::log("host: bonus screen skipped");
+        closeVideo(-1);
+    } else {
+        tapped(overlay);
+    }
+}
+
 void DesktopHost::tapped(HostOverlay* overlay) {
     if (overlay == find(Kind::Interstitial))
         close(Kind::Interstitial);
@@ -493,8 +537,8 @@ void DesktopHost::everyTick() {
     if (HostOverlay* video = find(Kind::Video)) {
         if (--videoTicksLeft_ <= 0) {
             closeVideo(0);
-        } else if (video->caption) {
-            video->caption->setString(videoText((videoTicksLeft_ + 59) / 60));
+        } else if (video->bonus) {
+            video->bonus->setTicksLeft(videoTicksLeft_);
         }
     }
     if (find(Kind::Interstitial) && --interstitialTicksLeft_ <= 0) close(Kind::Interstitial);
@@ -568,7 +612,13 @@ void DesktopHost::loadBoard() {
                 good = false;
                 break;
             }
-            boards[static_cast<size_t>(m)].push_back({e["score"].get<int>(), e["time"].get<int64_t>()});
+            auto name = e.find("name");
+            if (name != e.end() && !name->is_string()) {
+                good = false;
+                break;
+            }
+            boards[static_cast<size_t>(m)].push_back({e["score"].get<int>(), e["time"].get<int64_t>(),
+                                                      name != e.end() ? name->get<std::string>() : ""});
         }
         auto& b = boards[static_cast<size_t>(m)];
         std::stable_sort(b.begin(), b.end(),
@@ -598,7 +648,7 @@ void DesktopHost::saveBoard() const {
     for (int m = 0; m < kModes; ++m) {
         json list = json::array();
         for (const Score& s : boards_[static_cast<size_t>(m)])
-            list.push_back({{"score", s.score}, {"time", s.time}});
+            list.push_back({{"score", s.score}, {"time", s.time}, {"name", s.name}});
         j[kModeNames[m]] = std::move(list);
     }
     // Written beside, then renamed over: a crash leaves the old board or the new one, never half.
@@ -607,7 +657,7 @@ void DesktopHost::saveBoard() const {
     tmp += ".new";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << j.dump(2) << "\n";
+        f << j.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
         f.flush();
         if (!f) {
             eng::log("host: the leaderboard could not be written to %s", tmp.string().c_str());

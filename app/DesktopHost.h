@@ -2,13 +2,17 @@
 // The desktop's stand-in for the phone's host activity. What the phone shows in activities of its
 // own appears here as overlays: nodes on top of the running scene, outside the game's own tags.
 //
-//   rewarded video   a dimmed screen that counts "Video… 3", "2", "1" down over 3 s, then pays out
-//                    through the same reward entry the phone calls (NativeBridge::onAdRewardDismissed
-//                    with 0); the back key (Escape) cancels it, which reports -1
-//   interstitial     a full-screen card, closed by a tap, the back key, or itself after 2 s
-//   leaderboard      the local board of the mode: the best submitted scores, kept in
-//                    "leaderboard.json" in the data folder; closed by a tap or the back key
-//   banner           a strip along the bottom edge while the game asks for it
+//   rewarded video   the bonus screen (app/BonusScreen.h): a panel that counts 3 s down under a
+//                    filling bar, then pays out through the same reward entry the phone calls
+//                    (NativeBridge::onAdRewardDismissed with 0); its skip button, the back key
+//                    (Escape) or B gives up, which reports -1
+//   leaderboard      the local board of the mode (app/LeaderboardPanel.h): the best submitted
+//                    scores, kept in "leaderboard.json" in the data folder, with the day's record
+//                    holder among them; closed by its close button, a tap, the back key or B
+//   interstitial     counted and logged; with --show-ads also a full-screen card, closed by a tap,
+//                    the back key, or itself after 2 s
+//   banner           counted and logged; with --show-ads also a strip along the bottom edge while
+//                    the game asks for it
 //   rating, rect ad  a log line each (there is no store page to open)
 //   analytics        one JSON line per message, {"time", "channel", "text"}, appended to
 //                    "analytics.log" in the data folder
@@ -16,14 +20,18 @@
 // While a full-screen overlay is up, the game stands still, as on the phone, where such an activity
 // covers the game and its frame loop stops: the running scene's timers and actions are paused, the
 // app's background hook runs when the overlay opens and its foreground hook when the last one
-// closes. Full-screen overlays swallow every touch and key press; the banner swallows the touches
-// that land on it. Everything runs on ticks of the director, so a script replays an overlay exactly.
+// closes. Full-screen overlays swallow every touch and key press (Enter or A presses the overlay's
+// button); the banner swallows the touches that land on it. Everything runs on ticks of the
+// director, so a script replays an overlay exactly.
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/LeaderboardPanel.h"
+#include "engine/core/Input.h"
 #include "engine/core/Ref.h"
 #include "shell/Host.h"
 
@@ -60,13 +68,27 @@ class DesktopHost : public Host {
     struct Score {
         int score = 0;
         int64_t time = 0;  ///< wall-clock seconds since the epoch when it was submitted
+        std::string name;  ///< the player's name then (empty in boards saved before names were kept)
         bool operator==(const Score&) const = default;
     };
 
-    /// A host that keeps its files in `dataFolder` (which must exist). The leaderboard is read now:
-    /// a file that is not a board is moved aside to "leaderboard.json.corrupt-<n>" (one log line) and
-    /// the board starts empty.
-    explicit DesktopHost(std::string dataFolder);
+    /// How often the game asked for each thing (the tree dump shows them, shown or not).
+    struct Requests {
+        int video = 0;
+        int interstitial = 0;
+        int bannerShow = 0;  ///< showBannerAd(true) calls, also repeated ones
+        int bannerHide = 0;
+        int rectAd = 0;
+        int leaderboard = 0;
+        int score = 0;  ///< submitScore calls
+        int rate = 0;
+    };
+
+    /// A host that keeps its files in `dataFolder` (which must exist); `showAds` (--show-ads) draws
+    /// the interstitial and the banner, which are otherwise only counted and logged. The leaderboard
+    /// is read now: a file that is not a board is moved aside to "leaderboard.json.corrupt-<n>" (one
+    /// log line) and the board starts empty.
+    explicit DesktopHost(std::string dataFolder, bool showAds = false);
     ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
@@ -74,6 +96,11 @@ class DesktopHost : public Host {
     /// What the app does when a full-screen overlay covers it and when it is back (AppShell's
     /// background and foreground handlers). Either may be empty.
     void setAppHooks(std::function<void()> background, std::function<void()> foreground);
+    /// Where the leaderboard's names come from: the player's name when a score is submitted, and the
+    /// day's record holder of a mode (a name and a score made by the game, not by the player), or
+    /// nothing. Either may be empty: the player is then "You" / "你" and there is no holder.
+    void setBoardSources(std::function<std::string()> playerName,
+                         std::function<std::optional<Score>(int mode)> dayHolder);
 
     // ---- Host ----
     void showRewardedVideoAd() override;
@@ -91,19 +118,29 @@ class DesktopHost : public Host {
     bool backKey();
     /// True while a full-screen overlay is up: key presses go no further.
     [[nodiscard]] bool isCovering() const;
+    /// A key press while an overlay covers the game: Enter presses the top overlay's button. True
+    /// when a full-screen overlay is up (the press is the host's, whatever the key).
+    bool pressKey(eng::KeyCode key);
+    /// A controller button press: A presses the top overlay's button, B is the back key. True when
+    /// a full-screen overlay is up.
+    bool pressButton(eng::GamepadButton button);
     /// Removes every overlay at once, paying nothing (the run ends). The app hooks do not run.
     void shutdown();
 
     /// Ticks left of the rewarded video, 0 when none plays.
     [[nodiscard]] int videoTicksLeft() const { return videoTicksLeft_; }
-    [[nodiscard]] bool isBannerShown() const { return bannerWanted_; }
-    /// The local leaderboard of a mode, best first (at most kBoardSize).
+    /// Whether the game wants a banner now, and whether one is drawn (only with showAds).
+    [[nodiscard]] bool isBannerWanted() const { return bannerWanted_; }
+    [[nodiscard]] bool isBannerShown() const;
+    [[nodiscard]] bool showsAds() const { return showAds_; }
+    [[nodiscard]] const Requests& requests() const { return requests_; }
+    /// The local leaderboard of a mode, best first (at most kBoardSize): the player's scores.
     [[nodiscard]] std::vector<Score> board(int mode) const;
-    /// The host's state for the tree dump: what is up, the boards.
+    /// The rows the leaderboard of a mode shows: the player's scores and the day's record holder,
+    /// best first (an equal score keeps the player's ahead), at most kBoardSize, ranked from 1.
+    [[nodiscard]] std::vector<BoardRow> rows(int mode) const;
+    /// The host's state for the tree dump: what is up, what was asked for, the boards.
     [[nodiscard]] nlohmann::ordered_json describe() const;
-
-    /// The text of the video overlay with n seconds left in the language shown: "Video… 3", "视频… 3".
-    [[nodiscard]] static std::string videoText(int secondsLeft);
 
   private:
     enum class Kind { Video, Interstitial, Leaderboard, Banner };
@@ -126,15 +163,22 @@ class DesktopHost : public Host {
     [[nodiscard]] eng::RefPtr<HostOverlay> makeLeaderboard(int mode) const;
     friend class HostOverlay;
     void tapped(HostOverlay* overlay);
+    void buttonPressed(HostOverlay* overlay);
+    [[nodiscard]] HostOverlay* topCovering() const;
+    [[nodiscard]] std::string playerName() const;
 
     std::string folder_;
+    bool showAds_ = false;
+    Requests requests_;
+    std::function<std::string()> playerName_;
+    std::function<std::optional<Score>(int)> dayHolder_;
     std::function<void()> onBackground_;
     std::function<void()> onForeground_;
     std::vector<Shown> shown_;                    ///< overlays up, oldest first
     std::vector<eng::RefPtr<eng::Node>> frozen_;  ///< nodes this host paused
     int videoTicksLeft_ = 0;
     int interstitialTicksLeft_ = 0;
-    bool bannerWanted_ = false;
+    bool bannerWanted_ = false;  ///< the game's last banner request was "show"
     bool covered_ = false;       ///< the background hook ran and the foreground hook has not
     bool boardWritable_ = true;  ///< false when a broken board file could not be moved aside
     std::vector<std::vector<Score>> boards_{3};

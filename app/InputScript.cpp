@@ -474,6 +474,7 @@ void RecordingEvents::deliverScripted(const ScriptEvent& e) {
             touchInDesign(e.phase, e.touchId, e.at);
             break;
         case ScriptEvent::Kind::Key:
+            if (e.pressed && takesPress_ && takesPress_(e)) break;
             if (!(e.pressed && blocked())) DirectorEvents::key(e.key, e.pressed);
             break;
         case ScriptEvent::Kind::Back:
@@ -483,6 +484,7 @@ void RecordingEvents::deliverScripted(const ScriptEvent& e) {
             DirectorEvents::gamepadAxis(e.axis, e.value);
             break;
         case ScriptEvent::Kind::Button:
+            if (e.pressed && takesPress_ && takesPress_(e)) break;
             if (!(e.pressed && blocked())) DirectorEvents::gamepadButton(e.button, e.pressed);
             break;
         case ScriptEvent::Kind::Pointer:

@@ -150,10 +150,14 @@ class RecordingEvents : public eng::DirectorEvents {
     /// Filters between the events and the game, asked at each event (either may be empty):
     /// `takesBackKey` true means the back key was used up before the game; `blocksPresses` true
     /// means key and button presses and typing do not reach the game (releases still do, so nothing
-    /// stays held). Blocked events are recorded all the same: a replay meets the same filters.
-    void setFilters(std::function<bool()> takesBackKey, std::function<bool()> blocksPresses) {
+    /// stays held); `takesPress`, asked first with a key or button press, true means it was used up
+    /// before the game (the host's overlays take Enter, A and B). Blocked events are recorded all the
+    /// same: a replay meets the same filters.
+    void setFilters(std::function<bool()> takesBackKey, std::function<bool()> blocksPresses,
+                    std::function<bool(const ScriptEvent&)> takesPress = {}) {
         takesBackKey_ = std::move(takesBackKey);
         blocksPresses_ = std::move(blocksPresses);
+        takesPress_ = std::move(takesPress);
     }
 
   private:
@@ -163,6 +167,7 @@ class RecordingEvents : public eng::DirectorEvents {
     std::vector<ScriptEvent> recorded_;
     std::function<bool()> takesBackKey_;
     std::function<bool()> blocksPresses_;
+    std::function<bool(const ScriptEvent&)> takesPress_;
 };
 
 }  // namespace app

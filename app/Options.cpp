@@ -64,6 +64,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
                  "Start with the statistics overlay shown (F3 toggles it)");
     auto* mouseSteer = cli.add_flag("--mouse-steer", o.mouseSteer,
                                     "Steer toward the mouse pointer, boost with the left button (M toggles)");
+    cli.add_flag("--show-ads", o.showAds,
+                 "Draw stand-ins for the interstitial and the banner (to check layouts)");
     auto* demo = cli.add_flag("--demo", o.demo, "Show the engine demo scene instead of the game");
     cli.add_flag("--version", version, "Print the version and exit");
     headless->excludes(fullscreen);

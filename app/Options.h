@@ -29,6 +29,7 @@ struct Options {
     bool statsOverlay = false;      ///< --stats-overlay: start with the F3 overlay shown
     bool demo = false;              ///< --demo: the engine demo scene instead of the game
     bool mouseSteer = false;        ///< --mouse-steer: the mouse steers the snake (M toggles it in a match)
+    bool showAds = false;           ///< --show-ads: draw the interstitial and banner stand-ins
 };
 
 /// Exit status of a bad command line or a malformed input script.

@@ -203,7 +203,8 @@ class Run {
         }
         if (!o_.recordFile.empty()) events_.startRecording();
         events_.setFilters([this] { return startup_->takesBackKey(); },
-                           [this] { return startup_->blocksPresses(); });
+                           [this] { return startup_->blocksPresses(); },
+                           [this](const ScriptEvent& e) { return startup_->takesPress(e); });
         return true;
     }
 

@@ -10,6 +10,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/store/SettingsStore.h"
 #include "shell/AppShell.h"
 #include "shell/AudioManager.h"
@@ -36,15 +37,36 @@ class DemoStartup : public Startup {
     }
 };
 
+// The day's record holder of a mode as a row of the host's leaderboard, while it is a name the game
+// made up (the holder of time and infinite mode, until the player beats it for the day).
+std::optional<DesktopHost::Score> dayHolder(int mode) {
+    if (mode != TIME_MODE && mode != INFINITE_MODE) return std::nullopt;
+    GameDataManager* data = GameDataManager::getInstance();
+    eng::SettingsStore* store = eng::SettingsStore::getInstance();
+    const std::string m = std::to_string(mode);
+    if (store->getBool("break_mode" + m + "_record", false) && data->valid_record(mode)) return std::nullopt;
+    std::string name = store->getString("last_record_holder_for_mode" + m, "");
+    if (name.empty()) return std::nullopt;
+    return DesktopHost::Score{store->getInt("last_record_for_mode" + m, 0), eng::Services::nowSeconds(),
+                              std::move(name)};
+}
+
 // The game as the phone runs it, with the desktop host in place of the phone's activity.
 class GameStartup : public Startup {
   public:
     void start(const Options& o) override {
-        host_ = std::make_unique<DesktopHost>(eng::FileUtils::getWritablePath());
+        host_ = std::make_unique<DesktopHost>(eng::FileUtils::getWritablePath(), o.showAds);
         NativeBridge::reset();
         NativeBridge::setHost(host_.get());
         host_->setAppHooks([this] { shell_.applicationDidEnterBackground(); },
                            [this] { shell_.applicationWillEnterForeground(); });
+        // The name as it stands, never one invented here: inventing draws from the game's random source.
+        host_->setBoardSources(
+            [] {
+                GameDataManager* data = GameDataManager::getInstance();
+                return data->get_name_setted() ? data->get_setted_name() : std::string();
+            },
+            dayHolder);
         registerGameDump(host_.get());
         AppShell::Launch how;
         how.mouseSteer = o.mouseSteer;
@@ -60,6 +82,12 @@ class GameStartup : public Startup {
     int startedLevel() const override { return shell_.launchedLevel(); }
     bool takesBackKey() override { return host_ && host_->backKey(); }
     bool blocksPresses() override { return host_ && host_->isCovering(); }
+    bool takesPress(const ScriptEvent& e) override {
+        if (!host_) return false;
+        if (e.kind == ScriptEvent::Kind::Key) return host_->pressKey(e.key);
+        if (e.kind == ScriptEvent::Kind::Button) return host_->pressButton(e.button);
+        return false;
+    }
     void background() override { shell_.applicationDidEnterBackground(); }
     // Back from the background under a video or another full-screen overlay, the game stays covered:
     // its foreground work waits until the overlay closes (the host runs it then).

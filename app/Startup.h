@@ -24,6 +24,8 @@ class Startup {
     [[nodiscard]] virtual bool takesBackKey() { return false; }
     /// True while key and button presses and typing must not reach the game.
     [[nodiscard]] virtual bool blocksPresses() { return false; }
+    /// A key or button press, before the game sees it: true when it was used up here.
+    [[nodiscard]] virtual bool takesPress(const ScriptEvent& press) { return false; }
     /// The window lost focus or was minimised (the frame loop is paused).
     virtual void background() {}
     /// The window is back (the frame loop runs again).

@@ -17,7 +17,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Tick.h"
 #include "engine/render/Label.h"
-#include "engine/render/MeshNode.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "shell/AudioManager.h"
@@ -29,75 +28,6 @@ constexpr int kNameLabelOffset = 2;
 
 const eng::Color4B kWhite{255, 255, 255, 255};
 const eng::Color4B kRed{255, 0, 0, 255};
-
-// The vignette image drawn only where it shades: its middle is clear, and drawn as a whole it would
-// blend every pixel of the screen. The mesh covers the image's rectangle less a polygon inside the
-// clear middle, each corner with the image's own texture coordinates, so every pixel it draws looks
-// as the whole image would and those it leaves out were clear. The clear middle is taken as an
-// ellipse stretched like the image (its shade darkens outwards to the corners); how large it is is
-// read from the pixels. Null when the image is too small or has no clear middle.
-eng::RefPtr<eng::MeshNode> vignetteMesh(eng::Texture& image) {
-    const int w = image.getPixelsWide(), h = image.getPixelsHigh();
-    if (w < 8 || h < 8) return nullptr;
-    const std::vector<uint8_t>& px = image.getPixels();
-    const float cx = static_cast<float>(w) / 2.f, cy = static_cast<float>(h) / 2.f;
-    const float squash = cy / cx;  // the ellipse's height over its width
-    // Its radius, in x units: that of the nearest texel with any alpha, less what linear filtering
-    // reaches (a texel and a half, counted along y where a unit of radius is shortest).
-    float clear = cx;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] == 0)
-                continue;
-            const float dx = static_cast<float>(x) + 0.5f - cx,
-                        dy = (static_cast<float>(y) + 0.5f - cy) / squash;
-            clear = std::min(clear, std::sqrt(dx * dx + dy * dy));
-        }
-    }
-    clear -= 1.5f / squash + 1.f;
-    if (clear < 8.f) return nullptr;
-    // A polygon on the ellipse, at even steps of its angle, with a corner on each axis; then each
-    // corner of the image fans out to the polygon's sides in its quarter, and between two fans the
-    // triangle over the axis corner. Few and large triangles: the rasteriser shades in small blocks,
-    // and every block an edge crosses is shaded once per triangle.
-    constexpr int kSides = 16;
-    static_assert(kSides % 4 == 0, "each axis must hold a corner of the polygon");
-    auto at = [&](float x, float y) {
-        eng::Vertex v;
-        v.x = std::clamp(x, 0.f, static_cast<float>(w));
-        v.y = std::clamp(y, 0.f, static_cast<float>(h));
-        v.u = v.x / static_cast<float>(w);
-        v.v = 1.f - v.y / static_cast<float>(h);  // y up in the node, v down in the image
-        return v;
-    };
-    std::vector<eng::Vertex> ring;
-    for (int i = 0; i <= kSides; ++i) {
-        const double angle = 2.0 * 3.14159265358979323846 * (i % kSides) / kSides;
-        ring.push_back(at(cx + clear * static_cast<float>(std::cos(angle)),
-                          cy + clear * squash * static_cast<float>(std::sin(angle))));
-    }
-    // The image's corners, one per quarter, counter-clockwise from the top right.
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const eng::Vertex corners[4] = {at(fw, fh), at(0.f, fh), at(0.f, 0.f), at(fw, 0.f)};
-    auto triangle = [](const eng::Vertex& a, const eng::Vertex& b, const eng::Vertex& c) {
-        return eng::Quad{a, b, c, c};  // the second half of the quad has no area
-    };
-    std::vector<eng::Quad> quads;
-    constexpr int kPerQuarter = kSides / 4;
-    for (int q = 0; q < 4; ++q) {
-        const auto first = static_cast<size_t>(q * kPerQuarter);
-        for (size_t i = first; i < first + kPerQuarter; ++i)
-            quads.push_back(triangle(ring[i], ring[i + 1], corners[q]));
-        // Over the axis corner that ends this quarter, up to the next quarter's corner.
-        quads.push_back(triangle(ring[first + kPerQuarter], corners[q], corners[(q + 1) % 4]));
-    }
-    eng::RefPtr<eng::MeshNode> mesh = eng::MeshNode::create();
-    mesh->setTexture(&image);
-    mesh->setContentSize(image.getContentSize());
-    mesh->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    mesh->setQuads(std::move(quads));
-    return mesh;
-}
 
 /// The counters the arena shows as its plain fields: the same names in the core and in the view.
 template <class From, class To>
@@ -138,8 +68,19 @@ bool WorldLayer::init() {
     setContentSize(eng::Size(vs.width * 3.f, vs.height * 3.f));
     setPosition(director->getVisibleOrigin());
 
-    float sx = 1.f;
-    float sy = 1.f;
+    // The vignette that follows the player's head: a node the size of its image over the visible
+    // screen, which the floor tiles lay the image over as they are drawn (one pass over the floor's
+    // pixels instead of a second, blended one over most of the screen).
+    eng::Texture* maskImage = eng::TextureCache::getInstance()->addImage("gs_bg_mask.png");
+    eng::RefPtr<eng::Node> vignette;
+    if (maskImage) {
+        vignette = eng::Node::create();
+        vignette->setContentSize(maskImage->getContentSize());
+        vignette->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        vignette->setPosition(vs.width / 2.f, vs.height / 2.f);
+    } else {
+        eng::log("arena: mask image gs_bg_mask.png is missing; the arena is drawn without it");
+    }
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
             eng::RefPtr<eng::Sprite> tile = eng::Sprite::create("gs_bg.png");
@@ -149,26 +90,22 @@ bool WorldLayer::init() {
                 break;
             }
             const eng::Size image = tile->getContentSize();
-            sx = image.width > 0.f ? vs.width / image.width : 1.f;
-            sy = image.height > 0.f ? vs.height / image.height : 1.f;
-            tile->setScale(sx, sy);
+            tile->setScale(image.width > 0.f ? vs.width / image.width : 1.f,
+                           image.height > 0.f ? vs.height / image.height : 1.f);
             // The floor has no see-through pixel: drawn without blending, it is cheaper to fill.
             tile->setBlendMode(eng::BlendMode::Opaque);
             tile->setPosition(vs.width * (static_cast<float>(c) + 0.5f),
                               vs.height * (static_cast<float>(r) + 0.5f));
+            tile->setOverlay(maskImage, vignette.get());
             addChild(tile.get(), kBackgroundZ);
         }
     }
-
-    eng::Texture* maskImage = eng::TextureCache::getInstance()->addImage("gs_bg_mask.png");
-    eng::RefPtr<eng::MeshNode> vignette = maskImage ? vignetteMesh(*maskImage) : nullptr;
     if (vignette) {
-        vignette->setScale(sx, sy);
-        vignette->setPosition(vs.width / 2.f, vs.height / 2.f);
+        const eng::Size image = vignette->getContentSize();
+        vignette->setScale(image.width > 0.f ? vs.width / image.width : 1.f,
+                           image.height > 0.f ? vs.height / image.height : 1.f);
         addChild(vignette.get(), kMaskZ, kMaskTag);
         mask = vignette.get();
-    } else {
-        eng::log("arena: mask image gs_bg_mask.png is missing; the arena is drawn without it");
     }
     // The match draws from a stream of its own, seeded from the run's seed now, so that nothing
     // else the run does (the record board, names, the first run's name) moves its draws.

@@ -15,13 +15,12 @@ namespace {
 
 constexpr const char* kName = "level complete dialog";
 
-// Rows of the values in shares of the panel's height above its centre; the buttons in shares of
-// its size from its centre.
+// Rows of the values in shares of the panel's height above its centre; the buttons, on one row, in
+// shares of its size from its centre.
 constexpr float kRow1 = 0.16063630f;
 constexpr float kRow2 = 0.098684211f - 0.07893326133489609f;
 constexpr float kSideButtonColumn = 0.31512231f;
-constexpr float kRetryRow = -0.28345479f;
-constexpr float kSideButtonRow = -0.29314335f;
+constexpr float kButtonRow = -0.29314335f;
 
 }  // namespace
 
@@ -52,13 +51,13 @@ bool CompleteDialog::init(int) {
     menu->setPosition(0.f, 0.f);
     // The keys and the pad start on the next level, or on the retry when there is none.
     if (eng::MenuItem* retry = add_button(kName, menu.get(), *panel, localized("gs_cd_retry"),
-                                          &CompleteDialog::retry, {P.x, P.y + kRetryRow * ph}))
+                                          &CompleteDialog::retry, {P.x, P.y + kButtonRow * ph}))
         retry->setInitialFocusRank(1);
     add_button(kName, menu.get(), *panel, localized("gs_cd_menu"), &CompleteDialog::mainmenu,
-               {P.x - kSideButtonColumn * pw, P.y + kSideButtonRow * ph});
+               {P.x - kSideButtonColumn * pw, P.y + kButtonRow * ph});
     if (eng::MenuItem* nextButton =
             add_button(kName, menu.get(), *panel, localized("gs_cd_next"), &CompleteDialog::next,
-                       {P.x + kSideButtonColumn * pw, P.y + kSideButtonRow * ph}, kNextTag))
+                       {P.x + kSideButtonColumn * pw, P.y + kButtonRow * ph}, kNextTag))
         nextButton->setInitialFocusRank(2);
     addChild(menu.get(), 10, kMenuTag);
     return true;

@@ -8,9 +8,6 @@
 namespace {
 
 const eng::Color4B kShade{0, 0, 0, 100};
-// Where the background sits, in shares of the visible size.
-constexpr float kBackgroundX = 0.524f;
-constexpr float kBackgroundY = 0.48f;
 constexpr float kStartScale = 0.1f;
 constexpr float kTallFrame = 1.4f;
 constexpr float kLandscapeScale = 0.85f;
@@ -28,7 +25,7 @@ bool GameDialog::init(const char* backgroundFile) {
     }
     const eng::Size vs = d->getVisibleSize();
     const eng::Vec2 o = d->getVisibleOrigin();
-    bg->setPosition(o.x + kBackgroundX * vs.width, o.y + kBackgroundY * vs.height);
+    bg->setPosition(o.x + 0.5f * vs.width, o.y + 0.5f * vs.height);
     addChild(bg.get(), 0);
     background_ = bg.get();
     bg->setScale(kStartScale);

@@ -81,7 +81,7 @@ bool GameOverDialog::init(bool time_up) {
         again = add_button(kName, menu.get(), *panel, localized("gs_cd_retry"), &GameOverDialog::retry,
                            {P.x + kButtonColumn * bw, by});
         add_button(kName, menu.get(), *panel, localized("gs_cd_menu"), &GameOverDialog::mainmenu,
-                   {P.x - kButtonColumn * bw, P.y - 0.29345479f * bh});
+                   {P.x - kButtonColumn * bw, by});
     }
     if (again) again->setInitialFocusRank(1);
     addChild(menu.get(), 10, kMenuTag);

@@ -31,15 +31,19 @@ constexpr float kTitleY = 0.45607832f;
 // Columns of the length and the kills, in shares of the panel's width from its centre.
 constexpr float kLengthColumn = -0.16241969f;
 constexpr float kKillsColumn = 0.20908636f;
+// The least space between a number and the caption after it on its row, in shares of the panel's
+// width.
+constexpr float kClearGap = 0.04f;
 // The buttons are this much larger than the texts.
 constexpr float kButtonScale = 1.25454545f;
 
-// Narrows a label anchored on its left so that it ends at `right` at the latest.
+// Narrows a label anchored on its left so that it ends at `right` at the latest (a hundredth of a
+// unit over is rounding, not worth narrowing for).
 void fit_before(eng::Node* label, float right) {
     if (!label) return;
     const float width = label->getContentSize().width;
     const float room = right - label->getPositionX();
-    if (width <= 0.f || room <= 0.f || width * label->getScaleX() <= room) return;
+    if (width <= 0.f || room <= 0.f || width * label->getScaleX() <= room + 0.01f) return;
     label->setScaleX(room / width);
 }
 
@@ -158,7 +162,8 @@ void ResultDialog::add_records(const Panel& panel, Record run, Record best, floa
         label(caption("击杀数", "YOUR KILLS:"), kWordFont, {1.f, 0.5f}, {kx - gap, y1}, kKillsCaptionTag);
     eng::LabelBMFont* kills_value =
         label(format_int(" %d", run.kills), "fzcy_god_num_blue.fnt", {0.f, 0.5f}, {kx + gap, y1}, kKillsTag);
-    label(caption("最大长度", "BEST LENGTH:"), kWordFont, {1.f, 0.5f}, {lx - gap, y2}, kBestLengthCaptionTag);
+    eng::LabelBMFont* best_length_caption = label(caption("最大长度", "BEST LENGTH:"), kWordFont, {1.f, 0.5f},
+                                                  {lx - gap, y2}, kBestLengthCaptionTag);
     eng::LabelBMFont* best_length_value = label(format_int(" %d", best.length), "fzcy_god_num_red.fnt",
                                                 {0.f, 0.5f}, {lx + gap, y2}, kBestLengthTag);
     eng::LabelBMFont* best_kills_caption = label(caption("最多击杀", "BEST KILLS:"), kWordFont, {1.f, 0.5f},
@@ -166,13 +171,44 @@ void ResultDialog::add_records(const Panel& panel, Record run, Record best, floa
     eng::LabelBMFont* best_kills_value = label(format_int(" %d", best.kills), "fzcy_god_num_red.fnt",
                                                {0.f, 0.5f}, {kx + gap, y2}, kBestKillsTag);
 
-    // The lengths of long matches and of the late levels run to six digits: a number too long for
-    // its place narrows to end before what follows it on its row.
+    // The lengths of long matches and of the late levels run to six digits. A number that would come
+    // closer than a clear gap to the caption after it first moves the two columns apart, the
+    // length's to the left and the kills' to the right, as far as the panel's inner edges allow; a
+    // number still too long then narrows to end before what follows it on its row.
     const float margin = 0.02f * panel.width;
-    auto left_of = [&](const eng::Node* n, float otherwise) {
-        return n ? n->getBoundingBox().getMinX() - margin : otherwise;
-    };
+    const float clear = kClearGap * panel.width;
+    const float inner_left = P.x - 0.5f * panel.width + 2.f * margin;
     const float inner_right = P.x + 0.5f * panel.width - 2.f * margin;
+    struct Row {
+        eng::Node* caption;
+        eng::Node* value;
+        eng::Node* kills_caption;
+        eng::Node* kills_value;
+    };
+    const Row rows[2] = {{first, length_value, kills_caption, kills_value},
+                         {best_length_caption, best_length_value, best_kills_caption, best_kills_value}};
+    float need = 0.f, room_left = inner_right - inner_left, room_right = room_left;
+    for (const Row& row : rows) {
+        if (!row.caption || !row.value || !row.kills_caption || !row.kills_value) continue;
+        need = std::max(need, row.value->getBoundingBox().getMaxX() + clear -
+                                  row.kills_caption->getBoundingBox().getMinX());
+        room_left = std::min(room_left, row.caption->getBoundingBox().getMinX() - inner_left);
+        room_right = std::min(room_right, inner_right - row.kills_value->getBoundingBox().getMaxX());
+    }
+    if (need > 0.f) {
+        float left = std::clamp(0.5f * need, 0.f, std::max(room_left, 0.f));
+        const float right = std::clamp(need - left, 0.f, std::max(room_right, 0.f));
+        left = std::clamp(need - right, 0.f, std::max(room_left, 0.f));
+        for (const Row& row : rows) {
+            for (eng::Node* n : {row.caption, row.value})
+                if (n) n->setPositionX(n->getPositionX() - left);
+            for (eng::Node* n : {row.kills_caption, row.kills_value})
+                if (n) n->setPositionX(n->getPositionX() + right);
+        }
+    }
+    auto left_of = [&](const eng::Node* n, float otherwise) {
+        return n ? n->getBoundingBox().getMinX() - clear : otherwise;
+    };
     fit_before(length_value, left_of(kills_caption, inner_right));
     fit_before(best_length_value, left_of(best_kills_caption, inner_right));
     fit_before(kills_value, inner_right);

@@ -89,8 +89,9 @@ class ResultDialog : public eng::LayerColor {
     eng::LabelBMFont* add_label(const Panel& panel, const std::string& text, const char* font,
                                 eng::Vec2 anchor, eng::Vec2 position, int tag);
     /// The captions and values of the run's and the best length and kills, the run's at `row1` and
-    /// the best at `row2` (shares of the panel's height above its centre); a number too long for its
-    /// place narrows to end before what follows it on its row.
+    /// the best at `row2` (shares of the panel's height above its centre). A number too long for its
+    /// place first moves the length and kills columns apart, within the panel, so that it keeps a
+    /// clear gap (0.04 of the panel's width) before the caption after it; only then does it narrow.
     void add_records(const Panel& panel, Record run, Record best, float row1, float row2);
     /// A button of one image in `menu`, in the button scale; left out, logged with the dialog's
     /// name, without its image. Returns the button, or null.

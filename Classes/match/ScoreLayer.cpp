@@ -26,6 +26,8 @@ constexpr const char* kRankTimer = "update_rank";
 // Fractions of the visible height and of the images' displayed sizes that place the HUD.
 constexpr float kPanelHeight = 0.071499998f;   // panel height / H
 constexpr float kPanelDrop = 1.06097561f;      // panel centre below the top, in panel heights
+constexpr float kPanelRow = 0.21875f;          // the words' rows above and below its centre, in heights
+constexpr float kPanelInset = 0.109375f;       // its border and a clear band, in heights
 constexpr float kNumberHeight = 0.041035354f;  // panel number height / H
 constexpr float kBoardHeight = 0.38972701f;    // board height / H
 constexpr float kBoardSquash = 0.941176f;      // board x scale relative to its y scale
@@ -36,8 +38,10 @@ constexpr float kLengthColumn = 0.03f;         // length column (right-aligned),
 constexpr float kPlaceColumn = 0.86676565f;    // place-number column, in widths
 constexpr float kHolderRow = 0.1468f;          // record holder's row below the top, in heights
 constexpr float kTargetRight = 0.95774648f;    // right edge of the target list / W
-constexpr float kTargetTop = 0.94609375f;      // first target row / H
+constexpr float kTargetTop = 0.94609375f;      // first target row / H, of the numbers and their icons
 constexpr float kTargetStep = 0.085f;          // target row spacing / H
+constexpr float kIconGap = 6.f;                // least space between a target icon and its number, units
+constexpr float kIconFill = 0.94f;             // most of a target row's height an icon takes
 
 // A name too wide for its row is drawn smaller, down to this share of its size, then cut.
 constexpr float kMinNameScale = 0.7f;
@@ -67,6 +71,24 @@ eng::RefPtr<eng::Sprite> image(const std::string& file) {
 eng::Size displayed(const eng::Node* node) {
     const eng::Size& c = node->getContentSize();
     return {c.width * node->getScaleX(), c.height * node->getScaleY()};
+}
+
+// The score panel's art: the words fill a column on its left, this share of its width; the numbers
+// go right of it on the words' rows.
+float panel_column() {
+    return GameDataManager::getInstance()->is_chinese() ? 0.43373494f : 0.61682243f;
+}
+
+// Shows a number in the score panel: a number too long for the panel's clear part (six digits and
+// more) is drawn narrower so that it stays inside the border.
+void show_number(eng::LabelBMFont* label, const eng::Node* panel, int value) {
+    label->setString(format_int("%d", value));
+    label->setScaleX(label->getScaleY());
+    const float width = label->getContentSize().width * label->getScaleY();
+    if (!panel || width <= 0.f) return;
+    const eng::Rect box = panel->getBoundingBox();
+    const float room = box.getMaxX() - kPanelInset * box.size.height - label->getPositionX();
+    if (room > 0.f && width > room) label->setScaleX(label->getScaleY() * room / width);
 }
 
 // Shows text in a name label so that it ends before the length label of its row: a name too long
@@ -125,7 +147,10 @@ float ScoreLayer::build_panel() {
     const float imageHeight = panel->getContentSize().height;
     if (imageHeight > 0.f) panel->setScale(kPanelHeight * vs.height / imageHeight);
     const eng::Size p = displayed(panel.get());
-    panel->setPosition(p.width, vs.height - kPanelDrop * p.height);
+    // The box starts half its word column in from the left edge; the numbers follow the column.
+    const float column = panel_column() * p.width;
+    panel->setAnchorPoint({0.f, 0.5f});
+    panel->setPosition(0.5f * column, vs.height - kPanelDrop * p.height);
     addChild(panel.get(), 1, kPanelTag);
     const eng::Vec2 at = panel->getPosition();
 
@@ -135,22 +160,20 @@ float ScoreLayer::build_panel() {
     if (length && length->getContentSize().height > 0.f)
         l = kNumberHeight * vs.height / length->getContentSize().height;
 
-    // The English panel's captions are longer, so its numbers sit further left and a little smaller.
+    // The English words are longer, so its numbers are a little smaller.
     const bool zh = GameDataManager::getInstance()->is_chinese();
     const float scale = zh ? l : 0.84615385f * l;
-    const float x = at.x + (zh ? 0.98387097f : 0.64961068f) * p.width;
-    const float lengthY = at.y + (zh ? 0.26381462f : 0.29506462f) * p.height;
-    const float killsY = at.y - 0.35472371f * p.height;
+    const float x = at.x + column;
     if (length) {
         length->setScale(scale);
         length->setAnchorPoint({0.f, 0.5f});
-        length->setPosition(x, lengthY);
+        length->setPosition(x, at.y + kPanelRow * p.height);
         addChild(length.get(), 2, kLengthTag);
     }
     if (kills) {
         kills->setScale(scale);
         kills->setAnchorPoint({0.f, 0.5f});
-        kills->setPosition(x, killsY);
+        kills->setPosition(x, at.y - kPanelRow * p.height);
         addChild(kills.get(), 2, kKillsTag);
     }
     return l;
@@ -203,15 +226,15 @@ void ScoreLayer::build_board(float l) {
 
 void ScoreLayer::update_score(Snake* snake) {
     if (!snake) return;
-    if (auto* length = getChildByTag<eng::LabelBMFont>(kLengthTag))
-        length->setString(format_int("%d", snake->length));
-    if (auto* kills = getChildByTag<eng::LabelBMFont>(kKillsTag))
-        kills->setString(format_int("%d", snake->kills));
+    const eng::Node* panel = getChildByTag(kPanelTag);
+    if (auto* length = getChildByTag<eng::LabelBMFont>(kLengthTag)) show_number(length, panel, snake->length);
+    if (auto* kills = getChildByTag<eng::LabelBMFont>(kKillsTag)) show_number(kills, panel, snake->kills);
 }
 
 void ScoreLayer::update_score(int kills, int length) {
-    if (auto* label = getChildByTag<eng::LabelBMFont>(kLengthTag)) label->setString(format_int("%d", length));
-    if (auto* label = getChildByTag<eng::LabelBMFont>(kKillsTag)) label->setString(format_int("%d", kills));
+    const eng::Node* panel = getChildByTag(kPanelTag);
+    if (auto* label = getChildByTag<eng::LabelBMFont>(kLengthTag)) show_number(label, panel, length);
+    if (auto* label = getChildByTag<eng::LabelBMFont>(kKillsTag)) show_number(label, panel, kills);
     check_record(length);
 }
 
@@ -295,7 +318,7 @@ void ScoreLayer::add_target() {
     }
     const eng::Size vs = getContentSize();
     const bool zh = GameDataManager::getInstance()->is_chinese();
-    const float s = length->getScaleX();
+    const float s = length->getScaleY();  // its x scale narrows for a long number
 
     eng::RefPtr<eng::Sprite> title = image(localized("gs_target"));
     title->setScale((zh ? 2.16595041f : 2.64727273f) * s);
@@ -329,8 +352,14 @@ void ScoreLayer::add_target() {
             eng::SpriteFrame* frame = data->get_frame(kTargetIcons[i]);
             eng::RefPtr<eng::Sprite> icon = frame ? eng::Sprite::createWithSpriteFrame(frame) : nullptr;
             if (icon) {
+                // On a short screen the rows come closer than an icon is tall: it shrinks to its row.
+                const float rowHeight = kTargetStep * vs.height;
+                const float iconHeight = icon->getContentSize().height;
+                if (iconHeight > kIconFill * rowHeight) icon->setScale(kIconFill * rowHeight / iconHeight);
                 icon->setAnchorPoint({1.f, 0.5f});
-                icon->setPosition(right - 2.f * (lw - 18.f), vs.height * (kTargetRight - rowOffset));
+                // Beside a short number the usual offset would reach into it: then a small gap.
+                const float offset = std::max(2.f * (lw - 18.f), lw + kIconGap);
+                icon->setPosition(right - offset, vs.height * (kTargetTop - rowOffset));
                 addChild(icon.get(), 2, kTargetIconTag + i);
                 g = std::max(g, (right - icon->getPositionX()) + displayed(icon.get()).width + 18.f);
             }

@@ -157,7 +157,12 @@ void SkinDialog::close() {
 void SkinDialog::disable_item(bool flag) {
     auto* menu = getChildByTag<eng::Menu>(kMenuTag);
     if (!menu) return;
+    // Resting buttons are not drawn either: the prompt covers the buy button, but the close button
+    // on the wider panel's corner would show beside it.
     for (int tag : {kCloseTag, kBuyTag}) {
-        if (auto* item = menu->getChildByTag<eng::MenuItem>(tag)) item->setEnabled(!flag);
+        if (auto* item = menu->getChildByTag<eng::MenuItem>(tag)) {
+            item->setEnabled(!flag);
+            item->setVisible(!flag);
+        }
     }
 }

@@ -30,7 +30,7 @@ class SkinDialog : public eng::LayerColor {
     void buy();
     /// Close button: the dialog goes.
     void close();
-    /// flag true: the close and buy buttons stop reacting; false: they react again.
+    /// flag true: the close and buy buttons stop reacting and are hidden; false: they are back.
     void disable_item(bool flag);
 
     void onEnter() override;

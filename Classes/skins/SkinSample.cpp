@@ -38,9 +38,10 @@ constexpr float kInnerY = 0.59767442f;
 constexpr float kNameY = 0.8836451f;
 constexpr float kTailY = 0.32933991f;
 constexpr float kSegmentStep = 0.04f;
+// The state badge and the price plate take the same place; the price sits on the plate's middle
+// line, right of the coin drawn at the plate's left end.
 constexpr float kBadgeY = 0.10791637f;
 constexpr float kPriceX = 0.55931972f;
-constexpr float kPriceY = 0.12791637f;
 // The cell's width as a share of the visible width.
 constexpr float kCellWidth = 0.1713615f;
 // Name size as a share of the frame width, and the factors of the normal and the smaller label.
@@ -176,7 +177,7 @@ bool SkinSample::init(int skin_number, int list_position) {
 
     sprite(badge_frame(chosen), at(0.5f, kBadgeY), 2, kBadgeTag);
     sprite("skin_buy.png", at(0.5f, kBadgeY), 2, kPlateTag);
-    label(std::to_string(get_price(skin)), kPriceSize * fs, at(kPriceX, kPriceY), kPriceTag);
+    label(std::to_string(get_price(skin)), kPriceSize * fs, at(kPriceX, kBadgeY), kPriceTag);
     show_state();
     return true;
 }

@@ -14,11 +14,25 @@ void DrawList::clear() {
     runBlend_ = kNoRun;
     colourGradients_ = false;
     clip_.reset();
+    overlays_.clear();
+    overlay_ = -1;
 }
 
 void DrawList::setClip(const std::optional<Rect>& clip) {
     if (clip == clip_) return;
     clip_ = clip;
+    runBlend_ = kNoRun;
+}
+
+void DrawList::setOverlay(const Overlay* overlay) {
+    int32_t index = -1;
+    if (overlay) {
+        // The same overlay as the last one set (the next tile of a floor) names the same entry.
+        if (overlays_.empty() || !(overlays_.back() == *overlay)) overlays_.push_back(*overlay);
+        index = static_cast<int32_t>(overlays_.size()) - 1;
+    }
+    if (index == overlay_) return;
+    overlay_ = index;
     runBlend_ = kNoRun;
 }
 
@@ -30,9 +44,9 @@ void DrawList::startRun(const Texture* texture, uintptr_t key, BlendMode blend) 
     if (!runs_.empty()) {
         const DrawRun& last = runs_.back();
         const bool sameKey = page ? last.page == page : (last.page == 0 && last.texture == texture);
-        if (sameKey && last.blend == blend && last.clip == clip_) return;
+        if (sameKey && last.blend == blend && last.clip == clip_ && last.overlay == overlay_) return;
     }
-    runs_.push_back({texture, page, blend, clip_, static_cast<uint32_t>(quads_.size()), 0});
+    runs_.push_back({texture, page, blend, clip_, overlay_, static_cast<uint32_t>(quads_.size()), 0});
 }
 
 void DrawList::addQuad(const Texture* texture, BlendMode blend, const Quad& q) {

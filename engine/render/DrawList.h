@@ -32,6 +32,24 @@ enum class BlendMode : uint8_t {
     Opaque,    ///< blending off: src replaces dst (for images with no see-through pixel)
 };
 
+/// An image laid over the quads of a run as if drawn over them with straight alpha: a world point
+/// takes the image's texel at worldToImage(point) (texture coordinates, 0..1, v down), times
+/// `color`; outside 0..1 the image is clear. Exact over opaque quads, which is what it is for: a
+/// shade over a floor at no extra pass over the floor's pixels.
+struct Overlay {
+    const Texture* texture = nullptr;
+    Affine worldToImage;
+    Color4B color{255, 255, 255, 255};
+
+    [[nodiscard]] bool operator==(const Overlay& o) const {
+        const Affine& m = worldToImage;
+        const Affine& n = o.worldToImage;
+        return texture == o.texture && m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx &&
+               m.ty == n.ty && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
+               color.a == o.color.a;
+    }
+};
+
 /// A run of consecutive quads with one texture (or one texture page), one blend mode and one clip.
 struct DrawRun {
     /// The texture of the run's first quad; of every quad unless `page` is set.
@@ -43,6 +61,8 @@ struct DrawRun {
     /// Only what falls inside this rectangle (world units) is drawn; none: the whole run. An empty
     /// rectangle draws nothing.
     std::optional<Rect> clip;
+    /// The overlay laid over the run's quads (an index into DrawList::overlays()); -1: none.
+    int32_t overlay = -1;
     uint32_t firstQuad = 0;
     uint32_t quadCount = 0;
 };
@@ -59,6 +79,11 @@ class DrawList {
     /// The clip of the quads appended from now on: a rectangle in world units, or none.
     void setClip(const std::optional<Rect>& clip);
     [[nodiscard]] const std::optional<Rect>& clip() const { return clip_; }
+    /// The overlay of the quads appended from now on; null: none. Quads under equal overlays one
+    /// after another share a run.
+    void setOverlay(const Overlay* overlay);
+    /// Every overlay a run names, by the index it names.
+    [[nodiscard]] const std::vector<Overlay>& overlays() const { return overlays_; }
     [[nodiscard]] const std::vector<Quad>& quads() const { return quads_; }
     [[nodiscard]] const std::vector<DrawRun>& runs() const { return runs_; }
     /// Number of texture, blend or clip changes in draw order (= runs).
@@ -93,6 +118,8 @@ class DrawList {
     BlendMode runBlend_ = kNoRun;
     bool colourGradients_ = false;
     std::optional<Rect> clip_;
+    std::vector<Overlay> overlays_;
+    int32_t overlay_ = -1;  // of the quads appended from now on
 };
 
 /// Appends the quad of a rectangle (local units) transformed to world space.

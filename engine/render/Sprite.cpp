@@ -215,8 +215,34 @@ SpriteBatchNode* Sprite::getBatchNode() const {
     return batch_ && static_cast<const Node*>(batch_) == getParent() ? batch_ : nullptr;
 }
 
+void Sprite::setOverlay(Texture* image, Node* frame) {
+    overlay_.reset(image && frame ? image : nullptr);
+    overlayFrame_.reset(image && frame ? frame : nullptr);
+}
+
 void Sprite::appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const {
     if (displayedOpacity == 0 || rect_.size.width <= 0.f || rect_.size.height <= 0.f) return;
+    if (overlay_ && overlayFrame_->isVisible()) {
+        const Size size = overlayFrame_->getContentSize();
+        if (size.width > 0.f && size.height > 0.f) {
+            // World to the frame's content, then to texture coordinates (v runs down the image).
+            Affine toImage;
+            toImage.a = 1.f / size.width;
+            toImage.d = -1.f / size.height;
+            toImage.ty = 1.f;
+            const Color3B& tint = overlayFrame_->getColor();
+            const Overlay overlay{overlay_.get(), toImage * overlayFrame_->getWorldToNodeTransform(),
+                                  Color4B{tint.r, tint.g, tint.b, overlayFrame_->getOpacity()}};
+            out.setOverlay(&overlay);
+            appendOwnQuad(out, world, displayedOpacity);
+            out.setOverlay(nullptr);
+            return;
+        }
+    }
+    appendOwnQuad(out, world, displayedOpacity);
+}
+
+void Sprite::appendOwnQuad(DrawList& out, const Affine& world, uint8_t displayedOpacity) const {
     const Color3B& c = getColor();
     const Color4B color{c.r, c.g, c.b, displayedOpacity};
     const SpriteBatchNode* batch = getBatchNode();

@@ -91,6 +91,14 @@ class Sprite : public Node {
     void setBlendMode(BlendMode mode) { blend_ = mode; }
     [[nodiscard]] BlendMode getBlendMode() const { return blend_; }
 
+    /// Draws `image` over the sprite as if it were drawn on top with straight alpha, stretched over
+    /// the content rectangle of `frame` wherever that node is placed in the world, and clear outside
+    /// it; while `frame` is visible (it draws nothing itself). For a shade over an opaque image, at no
+    /// second pass over its pixels. Null image or frame: none.
+    void setOverlay(Texture* image, Node* frame);
+    [[nodiscard]] Texture* getOverlayImage() const { return overlay_.get(); }
+    [[nodiscard]] Node* getOverlayFrame() const { return overlayFrame_.get(); }
+
     /// The batch this sprite is drawn in (its parent), or null.
     [[nodiscard]] SpriteBatchNode* getBatchNode() const;
 
@@ -105,6 +113,8 @@ class Sprite : public Node {
     /// The texture coordinates of rect_ with the flips applied, kept so that drawing does not divide.
     void updateTexCoords();
     void rememberFrame();
+    /// The sprite's quad as appendQuads draws it, under whatever overlay the list has.
+    void appendOwnQuad(DrawList& out, const Affine& world, uint8_t displayedOpacity) const;
     [[nodiscard]] bool acceptsTexture(const Texture* texture, const char* what) const;
 
     RefPtr<Texture> texture_;
@@ -116,6 +126,8 @@ class Sprite : public Node {
     bool flipX_ = false;
     bool flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;
+    RefPtr<Texture> overlay_;
+    RefPtr<Node> overlayFrame_;
     float u0_ = 0.f, v0_ = 0.f, u1_ = 1.f, v1_ = 1.f;
     // The same on the texture's page, as drawn; redone when the page changes (kStalePlacement: now).
     static constexpr uintptr_t kStalePlacement = 2;  // page keys are odd or 0

@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "E2eSupport.h"
 #include "TreeJson.h"
+#include "app/BonusScreen.h"
+#include "app/HostTexts.h"
 #include "app/InputScript.h"
+#include "app/LeaderboardPanel.h"
 #include "app/ProgramTick.h"
 #include "app/Startup.h"
 #include "app/TreeDump.h"
@@ -21,11 +26,17 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/render/Label.h"
+#include "engine/render/LabelBMFont.h"
 #include "engine/render/TextLayout.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/MenuItem.h"
 #include "shell/NativeBridge.h"
 
+using app::BoardRow;
+using app::BonusScreen;
 using app::DesktopHost;
+using app::LeaderboardPanel;
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -64,10 +75,11 @@ class Probe : public eng::Layer, public eng::InputDelegate {
     void onKeyReleased(eng::KeyCode) override { ++releases; }
 };
 
-// Texts of the labels under a node of the dump.
+// Texts of the labels (TrueType and bitmap) under a node of the dump, in child order.
 std::vector<std::string> textsUnder(const json& node) {
     std::vector<std::string> out;
-    if (node.value("class", "") == "Label") out.push_back(node.value("text", ""));
+    const std::string cls = node.value("class", "");
+    if (cls == "Label" || cls == "LabelBMFont") out.push_back(node.value("text", ""));
     if (auto it = node.find("children"); it != node.end()) {
         for (const json& c : *it) {
             for (std::string& t : textsUnder(c)) out.push_back(std::move(t));
@@ -90,12 +102,35 @@ size_t inkedChars(const std::string& s) {
         std::count_if(chars.begin(), chars.end(), [](char32_t c) { return c != U' ' && c != U'\n'; }));
 }
 
-std::string videoCaption() {
+// The seconds the bonus screen shows, from the dump.
+std::string bonusSeconds() {
     json tree = app::dumpDirector();
     const json* video = findByTag(tree["scene"], DesktopHost::kVideoTag);
     if (!video) return "(no video overlay)";
-    std::vector<std::string> texts = textsUnder(*video);
-    return texts.empty() ? "(no text)" : texts.front();
+    const json* screen = e2e::findByTag(*video, BonusScreen::kSecondsTag);
+    return screen ? screen->value("text", "(no text)") : "(no seconds)";
+}
+
+// The first child of a class under a node of the running scene with a tag (the overlays).
+template <class T>
+T* partOf(int overlayTag) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    eng::Node* overlay = scene ? scene->getChildByTag(overlayTag) : nullptr;
+    if (!overlay) return nullptr;
+    for (const auto& c : overlay->getChildren()) {
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+// The middle of a node on the screen, in design units (what a script's tap names).
+eng::Vec2 middleOf(const eng::Node* n) {
+    const eng::Size& s = n->getContentSize();
+    return n->convertToWorldSpace(eng::Vec2(0.5f * s.width, 0.5f * s.height));
+}
+
+std::string tapAt(uint64_t tick, eng::Vec2 p) {
+    return std::to_string(tick) + " tap " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
 }
 
 class HostTest : public ::testing::Test {
@@ -120,14 +155,22 @@ class HostTest : public ::testing::Test {
         eng::Director::destroyInstance();
         eng::SettingsStore::destroyInstance();
         eng::Services::forceLanguage(nullptr);
+        eng::Services::setClock(nullptr);
+        eng::Services::setLocalDayFunction(nullptr);
     }
 
-    // A plain scene holding a probe, under a host of its own.
-    Probe* startProbeScene() {
-        host_ = std::make_unique<DesktopHost>(dir_);
+    // A plain scene holding a probe, under a host of its own (drawing the ads' stand-ins or not).
+    Probe* startProbeScene(bool showAds = false) {
+        host_ = std::make_unique<DesktopHost>(dir_, showAds);
         NativeBridge::setHost(host_.get());
         host_->setAppHooks([this] { ++backgrounds_; }, [this] { ++foregrounds_; });
-        events_.setFilters([this] { return host_->backKey(); }, [this] { return host_->isCovering(); });
+        events_.setFilters([this] { return host_->backKey(); }, [this] { return host_->isCovering(); },
+                           [this](const app::ScriptEvent& e) {
+                               if (e.kind == app::ScriptEvent::Kind::Key) return host_->pressKey(e.key);
+                               if (e.kind == app::ScriptEvent::Kind::Button)
+                                   return host_->pressButton(e.button);
+                               return false;
+                           });
         auto scene = eng::Scene::create();
         auto probe = eng::makeInit<Probe>();
         scene->addChild(probe.get());
@@ -141,7 +184,8 @@ class HostTest : public ::testing::Test {
         startup_ = app::makeStartup(o);
         ASSERT_TRUE(startup_->accepts(o));
         events_.setFilters([this] { return startup_->takesBackKey(); },
-                           [this] { return startup_->blocksPresses(); });
+                           [this] { return startup_->blocksPresses(); },
+                           [this](const app::ScriptEvent& e) { return startup_->takesPress(e); });
         startup_->start(o);
     }
 
@@ -168,10 +212,10 @@ class HostTest : public ::testing::Test {
 
 }  // namespace
 
-// The whole road of a video in a match: the request, three seconds of countdown during which the
-// match stands still and the player's input goes nowhere, then 50 coins through the reward entry,
-// committed to the settings store.
-TEST_F(HostTest, RewardedVideoCountsDownThenPaysFiftyCoinsThroughTheRewardEntry) {
+// The whole road of a video in a match: the request, the bonus screen's three seconds during which
+// the match stands still and the player's input goes nowhere, then 50 coins through the reward
+// entry, committed to the settings store.
+TEST_F(HostTest, BonusScreenCountsDownThenPaysFiftyCoinsThroughTheRewardEntry) {
     app::Options o;
     o.mode = "time";
     startGame(o);
@@ -181,23 +225,30 @@ TEST_F(HostTest, RewardedVideoCountsDownThenPaysFiftyCoinsThroughTheRewardEntry)
         const json* match = findByTag(tree["scene"], 1014);
         return match ? match->value("timeLeft", -1) : -1;
     };
+    auto barPercent = [] {
+        auto* screen = partOf<BonusScreen>(DesktopHost::kVideoTag);
+        auto* bar = screen ? screen->getChildByTag<eng::LoadingBar>(BonusScreen::kBarTag) : nullptr;
+        return bar ? bar->getPercent() : -1.f;
+    };
     ASSERT_EQ(matchClock(), 300) << "a match of time mode is running";
     GameDataManager* data = GameDataManager::getInstance();
     ASSERT_EQ(data->get_coin_num(), 0);
 
     NativeBridge::showRewardVideo();  // what the skin screen's free-coins button does
     runTo(11);
-    EXPECT_EQ(videoCaption(), "Video… 3");
+    EXPECT_EQ(bonusSeconds(), "3");
+    EXPECT_NEAR(barPercent(), 100.f / 180.f, 0.01f);
     runTo(11 + 60);
-    EXPECT_EQ(videoCaption(), "Video… 2");
+    EXPECT_EQ(bonusSeconds(), "2");
+    EXPECT_NEAR(barPercent(), 100.f * 61.f / 180.f, 0.01f);
     runTo(11 + 120);
-    EXPECT_EQ(videoCaption(), "Video… 1");
+    EXPECT_EQ(bonusSeconds(), "1");
     runTo(185);
     EXPECT_EQ(data->get_coin_num(), 0) << "nothing is paid before the end";
     EXPECT_EQ(matchClock(), 300) << "the match stands still under the video (it would show 297)";
 
     runTo(200);
-    EXPECT_EQ(videoCaption(), "(no video overlay)");
+    EXPECT_EQ(bonusSeconds(), "(no video overlay)");
     EXPECT_EQ(data->get_coin_num(), 50);
     EXPECT_NE(NativeBridge::getLastShowInterAdTime(), -1)
         << "the reward entry restarts the interstitial pacing";
@@ -211,34 +262,63 @@ TEST_F(HostTest, RewardedVideoCountsDownThenPaysFiftyCoinsThroughTheRewardEntry)
     EXPECT_EQ(store->getInt("total_coin_num", -1), 50);
 }
 
-// Escape during the video cancels it (the reward entry gets -1: nothing paid) and reaches no layer of
-// the game; the next Escape does.
-TEST_F(HostTest, EscapeCancelsTheVideoAndGoesNoFurther) {
+// Every way of giving the bonus screen up ends it at once through the reward entry with a negative
+// result: no coins then or later, and the key or button goes no further. A bonus screen left to run
+// pays, so the coins below would show a skip that paid.
+TEST_F(HostTest, SkippingTheBonusScreenAnyWayPaysNothing) {
     Probe* probe = startProbeScene();
-    script(
-        "5 back\n"
-        "50 back\n"
-        "60 back\n");
-    runTo(10);
-    EXPECT_EQ(probe->backs, 1);
-    NativeBridge::showRewardVideo();
-    runTo(49);
-    EXPECT_GT(host_->videoTicksLeft(), 0);
-    EXPECT_EQ(NativeBridge::getLastShowInterAdTime(), -1);
-    runTo(55);
-    EXPECT_EQ(host_->videoTicksLeft(), 0);
-    EXPECT_EQ(probe->backs, 1) << "the back key that closed the video went no further";
-    EXPECT_NE(NativeBridge::getLastShowInterAdTime(), -1) << "the entry ran, with a negative result";
-    EXPECT_EQ(GameDataManager::getInstance()->get_coin_num(), 0);
-    runTo(400);
-    EXPECT_EQ(probe->backs, 2);
-    EXPECT_EQ(GameDataManager::getInstance()->get_coin_num(), 0) << "a cancelled video never pays later";
+    struct Case {
+        const char* how;
+        std::string event;  // after the tick number; empty: the skip button's middle is tapped
+        int coins;          // what the run adds
+    };
+    const Case cases[] = {
+        {"the skip button", "", 0},
+        {"Escape (the back key)", "back", 0},
+        {"controller B", "button B down", 0},
+        {"Enter on the skip button", "key Enter down", 0},
+        {"controller A on the skip button", "button A down", 0},
+        {"a tap beside the button", "tap 40 600", 50},
+        {"an arrow key", "key Left down", 50},
+    };
+    GameDataManager* data = GameDataManager::getInstance();
+    uint64_t tick = 5;
+    runTo(tick);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const int coinsBefore = data->get_coin_num();
+        const int pressesBefore = probe->presses, backsBefore = probe->backs, touchesBefore = probe->touches;
+        NativeBridge::reset();
+        NativeBridge::setHost(host_.get());
+        NativeBridge::showRewardVideo();
+        runTo(++tick);
+        auto* screen = partOf<BonusScreen>(DesktopHost::kVideoTag);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->skipButton(), nullptr);
+        const uint64_t at = tick + 30;
+        script(c.event.empty() ? tapAt(at, middleOf(screen->skipButton()))
+                               : std::to_string(at) + " " + c.event + "\n");
+        runTo(at + 1);
+        if (c.coins == 0) {
+            EXPECT_EQ(host_->videoTicksLeft(), 0) << "the bonus screen has closed";
+            runTo(at + 2);  // the host's answer is delivered at the start of the next tick
+            EXPECT_NE(NativeBridge::getLastShowInterAdTime(), -1) << "the reward entry ran";
+        } else {
+            EXPECT_GT(host_->videoTicksLeft(), 0) << "the bonus screen goes on";
+        }
+        tick = at + DesktopHost::kVideoTicks + 10;
+        runTo(tick);
+        EXPECT_EQ(data->get_coin_num(), coinsBefore + c.coins);
+        EXPECT_EQ(probe->presses, pressesBefore) << "no press reached the game";
+        EXPECT_EQ(probe->backs, backsBefore);
+        EXPECT_EQ(probe->touches, touchesBefore);
+    }
 }
 
 // Full-screen overlays take every touch and key press; releases still pass so that nothing stays
-// held. The banner takes only the touches on its strip.
+// held. The banner (drawn with --show-ads) takes only the touches on its strip.
 TEST_F(HostTest, OverlaysSwallowTouchesAndPressesWhileUp) {
-    Probe* probe = startProbeScene();
+    Probe* probe = startProbeScene(true);
     script(
         "2 key Left down\n"
         "12 tap 568 320\n"
@@ -265,10 +345,47 @@ TEST_F(HostTest, OverlaysSwallowTouchesAndPressesWhileUp) {
     EXPECT_FALSE(host_->isBannerShown());
 }
 
+// The interstitial and the banner are asked for, counted and logged either way; they are drawn only
+// with --show-ads. Undrawn, the interstitial neither covers nor freezes the game, and the banner's
+// strip is the game's to tap.
+TEST_F(HostTest, AdsAreCountedAlwaysAndDrawnOnlyWithShowAds) {
+    for (bool showAds : {false, true}) {
+        SCOPED_TRACE(showAds ? "--show-ads" : "by default");
+        Probe* probe = startProbeScene(showAds);
+        backgrounds_ = 0;
+        script("20 tap 568 20\n");
+        runTo(10);
+        const int fired = probe->fired;
+        NativeBridge::showAdMobInterstitial();
+        NativeBridge::showAdMobBanner(true);
+        NativeBridge::showAdMobBanner(true);  // asked twice: counted twice, shown once
+        runTo(21);
+        const json host = host_->describe();
+        EXPECT_EQ(host["showAds"], showAds);
+        EXPECT_EQ(host["requests"]["interstitial"], 1);
+        EXPECT_EQ(host["requests"]["bannerShow"], 2);
+        EXPECT_EQ(host["bannerWanted"], true);
+        EXPECT_EQ(host["overlays"], showAds ? json::array({"interstitial", "banner"}) : json::array());
+        EXPECT_EQ(host_->isCovering(), showAds);
+        EXPECT_EQ(host_->isBannerShown(), showAds);
+        EXPECT_EQ(backgrounds_, showAds ? 1 : 0);
+        EXPECT_EQ(probe->fired - fired, showAds ? 0 : 11)
+            << "the game's timer stands still only under a drawn ad";
+        EXPECT_EQ(probe->touches, showAds ? 0 : 1) << "the tap at the bottom edge";
+
+        NativeBridge::showAdMobBanner(false);
+        EXPECT_EQ(host_->describe()["requests"]["bannerHide"], 1);
+        EXPECT_FALSE(host_->isBannerWanted());
+        host_->shutdown();
+        NativeBridge::setHost(nullptr);
+        NativeBridge::reset();
+    }
+}
+
 // While a full-screen overlay is up the game's timers stand still; nodes the game had paused itself
 // stay paused afterwards. The app's background and foreground hooks run once each.
 TEST_F(HostTest, FullScreenOverlaysFreezeTheGameAndLeaveItsOwnPausesAlone) {
-    Probe* probe = startProbeScene();
+    Probe* probe = startProbeScene(true);
     auto paused = eng::Node::create();
     int pausedFired = 0;
     probe->addChild(paused.get());
@@ -288,9 +405,9 @@ TEST_F(HostTest, FullScreenOverlaysFreezeTheGameAndLeaveItsOwnPausesAlone) {
     EXPECT_EQ(pausedFired, 0);
 }
 
-// An interstitial closes on a tap (which the game does not get) or by itself after 2 s.
+// A drawn interstitial closes on a tap (which the game does not get) or by itself after 2 s.
 TEST_F(HostTest, InterstitialClosesOnATapOrAfterTwoSeconds) {
-    Probe* probe = startProbeScene();
+    Probe* probe = startProbeScene(true);
     script("20 tap 100 100\n");
     runTo(10);
     NativeBridge::showAdMobInterstitial();
@@ -308,7 +425,7 @@ TEST_F(HostTest, InterstitialClosesOnATapOrAfterTwoSeconds) {
 
 // The overlays stay on top when the game changes screens.
 TEST_F(HostTest, OverlaysFollowTheRunningScene) {
-    startProbeScene();
+    startProbeScene(true);
     runTo(2);
     NativeBridge::showAdMobBanner(true);
     auto next = eng::Scene::create();
@@ -323,6 +440,7 @@ TEST_F(HostTest, OverlaysFollowTheRunningScene) {
 TEST_F(HostTest, LeaderboardKeepsTheBestScoresPerModeAcrossRuns) {
     {
         DesktopHost host(dir_);
+        host.setBoardSources([] { return std::string("Ada 李"); }, nullptr);
         for (int s : {40, 700, 12, 700, 5, 90, 3, 1, 2, 8, 9, 650, 4}) host.submitScore(0, s);
         host.submitScore(1, 33);
         host.submitScore(7, 1000);  // no such mode: ignored
@@ -333,22 +451,117 @@ TEST_F(HostTest, LeaderboardKeepsTheBestScoresPerModeAcrossRuns) {
     EXPECT_EQ(time, (std::vector<int>{700, 700, 650, 90, 40, 12, 9, 8, 5, 4}));
     ASSERT_EQ(again.board(1).size(), 1u);
     EXPECT_EQ(again.board(1)[0].score, 33);
+    EXPECT_EQ(again.board(1)[0].name, "Ada 李") << "the name is kept with the score";
     EXPECT_TRUE(again.board(2).empty());
+}
 
-    // Asked for, it shows that board as an overlay; a tap closes it.
+// The rows the board shows: the player's scores under the name they were made with, and the day's
+// record holder among them unmarked; best first, an equal score keeping the player ahead; ten at
+// most; dates by the game's calendar. The panel draws them, a band on the player's rows only.
+TEST_F(HostTest, LeaderboardRowsShowRankNameScoreAndDateWithThePlayersOwnMarked) {
+    int64_t now = 0;
+    eng::Services::setClock([&now] { return now; });
+    eng::Services::setLocalDayFunction([](int64_t s) {
+        return eng::CalendarDay{2026, 3, static_cast<int>(s)};
+    });  // day = the seconds
+    std::string player = "Ada";
+    std::map<int, DesktopHost::Score> holders{{0, {500, 20, "Grant"}}, {1, {1000, 21, "Mei 梅"}}};
+    auto submit = [&](int mode, int score, int64_t at) {
+        now = at;
+        host_->submitScore(mode, score);
+    };
+
     startProbeScene();
-    script("20 tap 10 10\n");
-    runTo(10);
+    host_->setBoardSources([&player] { return player; },
+                           [&holders](int mode) {
+                               auto it = holders.find(mode);
+                               return it == holders.end() ? std::nullopt
+                                                          : std::optional<DesktopHost::Score>(it->second);
+                           });
+    submit(0, 300, 5);
+    player = "Bo";
+    submit(0, 700, 6);
+    submit(0, 500, 7);  // level with the holder
+    const std::vector<BoardRow> time = host_->rows(0);
+    const std::vector<BoardRow> timeWanted{
+        {1, "Bo", 700, "2026-03-06", true},
+        {2, "Bo", 500, "2026-03-07", true},
+        {3, "Grant", 500, "2026-03-20", false},
+        {4, "Ada", 300, "2026-03-05", true},
+    };
+    EXPECT_EQ(time, timeWanted);
+
+    // Ten rows at most: the holder on top pushes the player's lowest score off the board.
+    for (int i = 1; i <= 10; ++i) submit(1, i * 10, i);
+    const std::vector<BoardRow> infinite = host_->rows(1);
+    ASSERT_EQ(infinite.size(), DesktopHost::kBoardSize);
+    EXPECT_EQ(infinite.front(), (BoardRow{1, "Mei 梅", 1000, "2026-03-21", false}));
+    EXPECT_EQ(infinite.back(), (BoardRow{10, "Bo", 20, "2026-03-02", true}));
+    EXPECT_EQ(host_->board(1).size(), 10u) << "the holder is shown, never stored";
+
+    EXPECT_TRUE(host_->rows(2).empty()) << "no scores and no holder";
+
+    // The panel: one row of labels per row, the band on the player's rows alone.
+    runTo(2);
     NativeBridge::showLeaderboard(0);
+    auto* panel = partOf<LeaderboardPanel>(DesktopHost::kLeaderboardTag);
+    ASSERT_NE(panel, nullptr);
+    for (size_t i = 0; i < timeWanted.size(); ++i) {
+        SCOPED_TRACE(timeWanted[i].name + " " + std::to_string(timeWanted[i].score));
+        eng::Node* band = panel->getChildByTag(LeaderboardPanel::kRowTag + static_cast<int>(i));
+        EXPECT_EQ(band != nullptr, timeWanted[i].own);
+        if (band) {
+            EXPECT_EQ(band->getName(), "own");
+        }
+    }
+    EXPECT_EQ(panel->getChildByTag(LeaderboardPanel::kRowTag + 4), nullptr) << "no fifth row";
     const json tree = app::dumpDirector();
     const json* board = findByTag(tree["scene"], DesktopHost::kLeaderboardTag);
     ASSERT_NE(board, nullptr);
-    std::vector<std::string> texts = textsUnder(*board);
-    ASSERT_GE(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "Leaderboard: time mode");
-    EXPECT_NE(texts[2].find("700\n700\n650"), std::string::npos) << texts[2];
-    runTo(21);
-    EXPECT_FALSE(host_->isCovering());
+    const std::vector<std::string> texts = textsUnder(*board);
+    const std::vector<std::string> heading(texts.begin(), texts.begin() + 6);
+    EXPECT_EQ(heading, (std::vector<std::string>{"COIL CARNIVAL", "Time mode: best lengths", "RANK", "NAME",
+                                                 "SCORE", "DATE"}));
+    const std::vector<std::string> firstRows(texts.begin() + 6, texts.begin() + 14);
+    EXPECT_EQ(firstRows,
+              (std::vector<std::string>{"1", "700", "2026-03-06", "Bo", "2", "500", "2026-03-07", "Bo"}));
+}
+
+// A board saved before names were kept shows its scores under the player's name as it is now.
+TEST_F(HostTest, LeaderboardScoresWithoutANameAreThePlayers) {
+    e2e::writeFile(dir_ + DesktopHost::kBoardFile, R"({"time": [{"score": 80, "time": 1}]})");
+    startProbeScene();
+    ASSERT_EQ(host_->rows(0).size(), 1u);
+    EXPECT_EQ(host_->rows(0)[0].name, "You") << "no name source: the player stands as You";
+    EXPECT_TRUE(host_->rows(0)[0].own);
+    host_->setBoardSources([] { return std::string("Kim"); }, nullptr);
+    EXPECT_EQ(host_->rows(0)[0].name, "Kim");
+}
+
+// The leaderboard closes on its close button, a tap anywhere, Escape, B, Enter or A; none of them
+// reaches the game.
+TEST_F(HostTest, LeaderboardClosesEveryWayAndTheGameGetsNothing) {
+    Probe* probe = startProbeScene();
+    const char* events[] = {"", "tap 30 30", "back", "button B down", "key Enter down", "button A down"};
+    uint64_t tick = 5;
+    runTo(tick);
+    for (const char* event : events) {
+        SCOPED_TRACE(*event ? event : "the close button");
+        NativeBridge::showLeaderboard(1);
+        runTo(++tick);
+        ASSERT_TRUE(host_->isCovering());
+        auto* panel = partOf<LeaderboardPanel>(DesktopHost::kLeaderboardTag);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(panel->closeButton(), nullptr);
+        const uint64_t at = tick + 10;
+        script(*event ? std::to_string(at) + " " + event + "\n" : tapAt(at, middleOf(panel->closeButton())));
+        runTo(at);
+        EXPECT_TRUE(host_->isCovering()) << "still up before the event";
+        runTo(at + 1);
+        EXPECT_FALSE(host_->isCovering());
+        tick = at + 1;
+    }
+    EXPECT_EQ(probe->touches + probe->backs + probe->presses, 0);
 }
 
 // A board file that is not a board is kept aside, never overwritten; the board starts empty.
@@ -359,6 +572,7 @@ TEST_F(HostTest, BrokenLeaderboardFileIsMovedAsideNotLost) {
         R"({"time": {"score": 5}})",
         R"({"time": [{"score": "high", "time": 1}]})",
         R"({"infinite": [{"score": 5}]})",
+        R"({"time": [{"score": 5, "time": 1, "name": 7}]})",
     };
     const std::string board = dir_ + DesktopHost::kBoardFile;
     int n = 0;
@@ -400,6 +614,101 @@ TEST_F(HostTest, AnalyticsAreOneJsonLinePerMessageInTheDataFolder) {
     }
 }
 
+// Where a node lies on the screen: its content rectangle carried through every transform above it.
+eng::Rect worldBox(const eng::Node* n) {
+    const eng::Size& s = n->getContentSize();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (eng::Vec2 c :
+         {eng::Vec2(0, 0), eng::Vec2(s.width, 0), eng::Vec2(0, s.height), eng::Vec2(s.width, s.height)}) {
+        const eng::Vec2 w = n->convertToWorldSpace(c);
+        x0 = std::min(x0, w.x), y0 = std::min(y0, w.y), x1 = std::max(x1, w.x), y1 = std::max(y1, w.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool inside(const eng::Rect& inner, const eng::Rect& outer) {
+    constexpr float kSlack = 0.5f;
+    return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMaxX() <= outer.getMaxX() + kSlack &&
+           inner.getMinY() >= outer.getMinY() - kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
+}
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+std::string textOf(const eng::Node* n) {
+    if (const auto* l = dynamic_cast<const eng::Label*>(n)) return l->getString();
+    if (const auto* b = dynamic_cast<const eng::LabelBMFont*>(n)) return b->getString();
+    return "(button)";
+}
+
+// On every screen shape and in both languages, a full leaderboard (the longest names) and the bonus
+// screen keep their texts and buttons on their panel, no two of them overlapping (a name running
+// into its score, a row into the hint), and the panel on the screen.
+TEST_F(HostTest, OverlayTextsStayOnTheirPanelApartOnEveryScreenShape) {
+    startProbeScene();
+    host_->setBoardSources([] { return std::string("蛇蛇嘉年华蛇蛇嘉年华蛇蛇嘉年华蛇蛇"); },
+                           [](int) {
+                               return std::optional<DesktopHost::Score>({99999, 1, "WWWWWWWWWWWWWWWWW"});
+                           });
+    for (int i = 0; i < 10; ++i) host_->submitScore(0, 10000 + i);
+    struct Shape {
+        int w, h;
+    };
+    uint64_t tick = 2;
+    runTo(tick);
+    for (Shape shape : {Shape{1136, 640}, Shape{2436, 1125}, Shape{1024, 768}, Shape{2048, 1536}}) {
+        for (eng::Language language : {eng::Language::English, eng::Language::Chinese}) {
+            SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h) +
+                         (language == eng::Language::Chinese ? " Chinese" : " English"));
+            eng::Services::forceLanguage(&language);
+            eng::Director* d = eng::Director::getInstance();
+            d->setFrameSize(static_cast<float>(shape.w), static_cast<float>(shape.h));
+            const eng::Rect screen(d->getVisibleOrigin().x, d->getVisibleOrigin().y,
+                                   d->getVisibleSize().width, d->getVisibleSize().height);
+            NativeBridge::showRewardVideo();
+            runTo(++tick);
+            NativeBridge::showLeaderboard(0);
+            runTo(++tick);
+            std::vector<std::pair<eng::Node*, eng::MenuItem*>> panels;  // each panel, its corner button
+            if (auto* bonus = partOf<BonusScreen>(DesktopHost::kVideoTag)) panels.push_back({bonus, nullptr});
+            if (auto* board = partOf<LeaderboardPanel>(DesktopHost::kLeaderboardTag))
+                panels.push_back({board, board->closeButton()});
+            ASSERT_EQ(panels.size(), 2u);
+            for (auto [root, corner] : panels) {
+                const eng::Rect panel = worldBox(root->getChildByTag(1));
+                EXPECT_TRUE(inside(panel, screen)) << root->getDescription();
+                std::vector<const eng::Node*> parts;
+                std::vector<const eng::Node*> todo{root};
+                while (!todo.empty()) {
+                    const eng::Node* n = todo.back();
+                    todo.pop_back();
+                    const bool text =
+                        dynamic_cast<const eng::Label*>(n) || dynamic_cast<const eng::LabelBMFont*>(n);
+                    if (text || dynamic_cast<const eng::MenuItem*>(n)) parts.push_back(n);
+                    for (const auto& c : n->getChildren()) todo.push_back(c.get());
+                }
+                ASSERT_GT(parts.size(), 3u);
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    const eng::Rect box = worldBox(parts[i]);
+                    if (parts[i] == corner) {
+                        EXPECT_TRUE(inside(box, screen)) << "the close button is on the screen";
+                    } else {
+                        EXPECT_TRUE(inside(box, panel)) << textOf(parts[i]) << " leaves its panel";
+                    }
+                    for (size_t j = i + 1; j < parts.size(); ++j) {
+                        EXPECT_FALSE(overlap(box, worldBox(parts[j])))
+                            << textOf(parts[i]) << " overlaps " << textOf(parts[j]);
+                    }
+                }
+            }
+            host_->shutdown();
+            runTo(++tick);
+        }
+    }
+}
+
 // Every overlay speaks the game's language, and its font draws every character of it (a glyph the
 // font lacks would leave a gap in the label, not an error).
 TEST_F(HostTest, OverlaysSpeakTheGamesLanguageAndTheFontDrawsEveryCharacter) {
@@ -409,19 +718,21 @@ TEST_F(HostTest, OverlaysSpeakTheGamesLanguageAndTheFontDrawsEveryCharacter) {
     };
     const Case cases[] = {
         {eng::Language::English,
-         {"Video… 3", "Escape skips the video (no reward)"},
-         {"Video… 2", "Escape skips the video (no reward)"},
+         {"Your bonus arrives in", "3", "Escape or B skips it (no reward)"},
+         {"Your bonus arrives in", "2", "Escape or B skips it (no reward)"},
          {"interstitial — tap to close"},
-         {"Leaderboard: challenge mode", "No scores yet", "tap or Escape to close"},
+         {"COIL CARNIVAL", "Challenge mode: best lengths", "RANK", "NAME", "SCORE", "DATE", "No scores yet",
+          "tap, Escape or B to close"},
          {"banner"}},
         {eng::Language::Chinese,
-         {"视频… 3", "按 Esc 跳过视频（无奖励）"},
-         {"视频… 2", "按 Esc 跳过视频（无奖励）"},
+         {"奖励即将到账", "3", "按 Esc 或 B 跳过（无奖励）"},
+         {"奖励即将到账", "2", "按 Esc 或 B 跳过（无奖励）"},
          {"广告 — 点击关闭"},
-         {"排行榜：闯关模式", "暂无成绩", "点击或按 Esc 关闭"},
+         {"蛇蛇嘉年华", "闯关模式 · 最佳长度", "名次", "昵称", "分数", "日期", "暂无成绩",
+          "点击、按 Esc 或 B 关闭"},
          {"横幅广告"}},
     };
-    startProbeScene();
+    startProbeScene(true);
     uint64_t tick = 5;
     runTo(tick);
     for (const Case& c : cases) {

@@ -37,12 +37,14 @@ inline std::map<int, Tap> tapsOf(const std::string& script) {
 }
 
 /// Plays the script file on the data folder up to `ticks`, headless at 1136x640 in English with
-/// seed 1, and dumps the tree into `dump`.
-inline Run playScript(const std::string& data, const std::string& script, int ticks,
-                      const std::string& dump) {
-    return runProgram(
-        QUORLA_BIN, {"--headless", "--window", "1136x640", "--lang", "en", "--seed", "1", "--data-dir", data,
-                     "--ticks", std::to_string(ticks), "--input", script, "--dump-tree", dump});
+/// seed 1, and dumps the tree into `dump`; `more` flags follow those.
+inline Run playScript(const std::string& data, const std::string& script, int ticks, const std::string& dump,
+                      const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{"--headless", "--window", "1136x640", "--lang", "en", "--seed", "1"};
+    args.insert(args.end(), {"--data-dir", data, "--ticks", std::to_string(ticks), "--input", script,
+                             "--dump-tree", dump});
+    args.insert(args.end(), more.begin(), more.end());
+    return runProgram(QUORLA_BIN, args);
 }
 
 /// A node of the dump with its rectangle on the screen (design units), from positions, anchors,

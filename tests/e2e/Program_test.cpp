@@ -226,6 +226,7 @@ TEST(Program, BadFlagsExitWithStatusTwoAndStartNothing) {
         {{"--headless", "--fullscreen"}, "--fullscreen"},
         {{"--demo", "--mode", "time"}, "--demo"},
         {{"--demo", "--mouse-steer"}, "--demo"},
+        {{"--show-ads=sometimes"}, "--show-ads"},
         {{"--mode", "challenge", "--level", "0"}, "--level"},
         {{"--mode", "challenge", "--level", "201"}, "--level"},
         {{"--mode", "challenge", "--level", "3x"}, "--level"},
@@ -273,7 +274,7 @@ TEST(Program, HelpListsEveryFlagAndVersionPrints) {
     EXPECT_EQ(help.status, 0);
     for (const char* flag : {"--window", "--fullscreen", "--lang", "--data-dir", "--mute", "--headless",
                              "--ticks", "--seed", "--mode", "--level", "--input", "--record", "--screenshot",
-                             "--dump-tree", "--mouse-steer", "--demo", "--version"}) {
+                             "--dump-tree", "--mouse-steer", "--show-ads", "--demo", "--version"}) {
         EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
     }
     e2e::Run v = e2e::quorla({"--version"});

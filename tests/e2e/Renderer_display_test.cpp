@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -1267,5 +1268,88 @@ TEST_F(Offscreen, ARunHiddenUnderLaterOpaqueQuadsIsLeftOut) {
         const Color4B gap =
             c.backdropLast || c.split <= 79.5f ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255};
         expectNear(pixel(p, 79, 50), gap, 1, c.what);
+    }
+}
+
+// An overlay laid over opaque quads looks as its image drawn over them with straight alpha would,
+// in the same draw call, on a page or standing alone, tinted by its colour; beyond the rectangle it
+// is stretched over, its clear edge leaves the quads as they are.
+TEST_F(Offscreen, AnOverlayLooksAsItsImageBlendedOverTheQuadsWould) {
+    const int side = backend.renderer().pageSidePx();
+    ASSERT_GT(side, 0) << "this context does not page textures";
+    // A smooth shade, as a vignette is, clear at the edge (beyond it the image carries its edge
+    // on), its colour changing downwards: nearly every texel a different blend.
+    auto shade = [](int w, int h, const char* name) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                uint8_t* q = &px[eng::rgbaOffset(x, y, w)];
+                q[0] = static_cast<uint8_t>(255 * y / (h - 1));
+                q[1] = 40;
+                q[2] = static_cast<uint8_t>(255 - 255 * y / (h - 1));
+                const double across = std::sin(3.14159265 * x / (w - 1)),
+                             down = std::sin(3.14159265 * y / (h - 1));
+                q[3] = static_cast<uint8_t>(std::lround(255.0 * across * down));
+            }
+        }
+        return Texture::createWithPixels(w, h, std::move(px), name);
+    };
+    struct Case {
+        const char* what;
+        int w, h;  // of the overlay's image
+        Color4B color;
+    };
+    const Case cases[] = {{"on a page", 16, 8, {255, 255, 255, 255}},
+                          {"standing alone", side / 4 + 8, 40, {255, 255, 255, 255}},
+                          {"tinted and half faded", 16, 8, {255, 128, 255, 128}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Texture> floor = quadrants();
+        RefPtr<Texture> image = shade(c.w, c.h, c.what);
+        const Rect over(20, 10, 120, 80);  // where the image is stretched, in design units = pixels
+        eng::Overlay overlay;
+        overlay.texture = image.get();
+        overlay.worldToImage.a = 1.f / over.size.width;
+        overlay.worldToImage.tx = -over.origin.x / over.size.width;
+        overlay.worldToImage.d = -1.f / over.size.height;
+        overlay.worldToImage.ty = 1.f + over.origin.y / over.size.height;
+        overlay.color = c.color;
+
+        // The floor in two opaque tiles under the overlay, one pass.
+        DrawList one;
+        one.setOverlay(&overlay);
+        fill(one, floor.get(), BlendMode::Opaque, Rect(0, 0, 80, kH), {255, 255, 255, 255});
+        fill(one, floor.get(), BlendMode::Opaque, Rect(80, 0, 80, kH), {255, 255, 255, 255});
+        one.setOverlay(nullptr);
+        ASSERT_EQ(one.runCount(), 1u);
+        draw(one);  // the first frame places the textures
+        const FramePixels got = draw(one);
+        const eng::gl::FrameStats stats = backend.renderer().lastFrameStats();
+        EXPECT_EQ(stats.drawCalls, 1u);
+        EXPECT_EQ(stats.overlayBatches, 1u);
+
+        // The same picture in two passes: the floor, then the image blended over it.
+        DrawList two;
+        fill(two, floor.get(), BlendMode::Opaque, Rect(0, 0, 80, kH), {255, 255, 255, 255});
+        fill(two, floor.get(), BlendMode::Opaque, Rect(80, 0, 80, kH), {255, 255, 255, 255});
+        fill(two, image.get(), BlendMode::Alpha, over, c.color);
+        const FramePixels want = draw(two);
+        int worst = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const Color4B g = pixel(got, x, y), w = pixel(want, x, y);
+                worst = std::max({worst, std::abs(g.r - w.r), std::abs(g.g - w.g), std::abs(g.b - w.b)});
+            }
+        }
+        // The blend stage rounds the image's colour and each of its two products to 8 bits; the
+        // shader rounds once, at the end.
+        EXPECT_LE(worst, 2) << "the largest difference of a channel";
+        // Outside the rectangle the floor shows as it is: a page's neighbours do not show there.
+        DrawList bare;
+        fill(bare, floor.get(), BlendMode::Opaque, Rect(0, 0, 80, kH), {255, 255, 255, 255});
+        fill(bare, floor.get(), BlendMode::Opaque, Rect(80, 0, 80, kH), {255, 255, 255, 255});
+        const FramePixels plain = draw(bare);
+        for (auto [x, y] : {std::pair{150, 50}, std::pair{10, 50}, std::pair{80, 5}, std::pair{80, 95}})
+            expectNear(pixel(got, x, y), pixel(plain, x, y), 0, "outside the overlay");
     }
 }

@@ -489,13 +489,14 @@ void layoutScreens(const Output& out, const std::filesystem::path& dir) {
             const auto ps = sc.size(img("gs_score"));
             const double pscale = 0.071499998 * H / ps.h;
             const double pw = ps.w * pscale, ph = ps.h * pscale;
-            const double Px = pw / 2, Py = H - 1.06097561 * ph;
-            sc.sprite(img("gs_score"), Px, Py, pscale, pscale);
+            const double column = (zh ? 0.43373494 : 0.61682243) * pw;
+            const double Px = column / 2, Py = H - 1.06097561 * ph;
+            sc.sprite(img("gs_score"), Px, Py, pscale, pscale, 0, 0.5);
             const double l = 0.041035354 * H / sc.fntHeight("fzcy_length.fnt");
             const double k = zh ? l : 0.84615385 * l;
-            const double nx = Px + (zh ? 0.98387097 : 0.64961068) * pw;
-            sc.fnt("fzcy_length.fnt", "1024", nx, Py + (zh ? 0.26381462 : 0.29506462) * ph, k, 0, 0.5);
-            sc.fnt("fzcy_length.fnt", "3", nx, Py - 0.35472371 * ph, k, 0, 0.5);
+            const double nx = Px + column;
+            sc.fnt("fzcy_length.fnt", "1024", nx, Py + 0.21875 * ph, k, 0, 0.5);
+            sc.fnt("fzcy_length.fnt", "3", nx, Py - 0.21875 * ph, k, 0, 0.5);
             // Ranking board.
             const auto rb = sc.size(img("gs_rank"));
             const double F = 0.38972701 * H / rb.h;
@@ -632,7 +633,7 @@ void layoutScreens(const Output& out, const std::filesystem::path& dir) {
             sc.sprite(img("coin_dialog_close_btn"), Px + 0.22940294 * bw, Py - 0.26255189 * bh, a, a);
             sc.sprite(img("coin_dialog_get_btn"), Px - 0.22940294 * bw, Py - 0.26255189 * bh, a, a);
             const auto rb = sc.size(img("rate_bg"));
-            const double rs = 0.85, Rx = 0.74 * W, Ry = 0.48 * H;
+            const double rs = 0.85, Rx = 0.74 * W, Ry = 0.5 * H;
             sc.sprite(img("rate_bg"), Rx, Ry, rs, rs);
             sc.sprite(img("rate_button"), Rx + (0.5 - 0.5) * rb.w * rs, Ry + (0.15 - 0.5) * rb.h * rs, rs, rs);
             sc.sprite("set_close.png", Rx + (0.95 - 0.5) * rb.w * rs, Ry + (0.95 - 0.5) * rb.h * rs, rs, rs);
@@ -760,7 +761,7 @@ void layoutScreens(const Output& out, const std::filesystem::path& dir) {
                     sc.sprite(chosen ? img("skin_apr") : img("skin_own"), bx, by, cscale, cscale);
                 } else {
                     sc.sprite("skin_buy.png", bx, by, cscale, cscale);
-                    auto [px, py] = at(0.55931972, 0.12791637);
+                    auto [px, py] = at(0.55931972, 0.10791637);
                     sc.ttf("300", px, py, 30 * cscale, pal::white);
                 }
             }

@@ -312,6 +312,19 @@ Image loadingBar() {
     });
 }
 
+// The slot a 600 x 44 loading bar fills, with a rim of 8 around it (the bonus screen's progress).
+Image barTrack() {
+    return make(616, 60, [&](cairo_t* cr) {
+        roundRectPath(cr, 3, 3, 610, 54, 27);
+        strokeWith(cr, pal::ink, 4, true);
+        setColor(cr, hex(0x0d1238), 0.9);
+        cairo_fill_preserve(cr);
+        cairo_new_path(cr);
+        roundRectPath(cr, 6, 6, 604, 48, 24);
+        strokeWith(cr, pal::rim, 2, false, 0.6);
+    });
+}
+
 Image modeButton(Lang lang, int mode) {
     const ButtonColors colours[3] = {buttons::blue, buttons::purple, buttons::orange};
     const char* zh[3] = {"限时模式", "无尽模式", "闯关模式"};
@@ -423,16 +436,16 @@ Image quitPanel(Lang lang) {
 }
 
 Image scorePlate(Lang lang) {
-    const int w = lang == Lang::Zh ? 72 : 132;
+    // One box for the two words and their numbers. The words fill a column on the left (72 px wide in
+    // Chinese, 132 in English); the game writes the numbers from the column's end (0.4337 of the width
+    // in Chinese, 0.6168 in English) on the words' rows, 14 px above and below the middle, and keeps
+    // them inside the border. The rest of the box is left clear for five digits.
+    const int column = lang == Lang::Zh ? 72 : 132;
+    const int w = lang == Lang::Zh ? 166 : 214;
     constexpr int h = 64;
     // The box's border runs 2 px in from the edge, 2 px wide; the words keep a clear band inside it.
-    constexpr double kInset = 2, kBorder = 2, kClear = 3, kRowH = 22;
-    const double top = kInset + kBorder / 2 + kClear, bottom = h - kInset - kBorder / 2 - kClear;
-    // The game puts its two numbers beside the box, the length above the centre (0.264 of the height
-    // in Chinese, 0.295 in English) and the kills 0.355 below; each word follows its number as far as
-    // the box lets it.
-    const double lengthY = std::max(top + kRowH / 2, h / 2.0 - (lang == Lang::Zh ? 0.264 : 0.295) * h);
-    const double killsY = std::min(bottom - kRowH / 2, h / 2.0 + 0.355 * h);
+    constexpr double kInset = 2, kBorder = 2, kRowH = 22, kRowOffset = 14;
+    const double lengthY = h / 2.0 - kRowOffset, killsY = h / 2.0 + kRowOffset;
     return make(w, h, [&](cairo_t* cr) {
         roundRectPath(cr, kInset, kInset, w - 2 * kInset, h - 2 * kInset, 14);
         setColor(cr, pal::navyDeep, 0.55);
@@ -440,11 +453,11 @@ Image scorePlate(Lang lang) {
         strokeWith(cr, pal::rim, kBorder, false, 0.6);
         TextStyle st = labelStyle(24, hex(0xfff2b0));
         st.outlineWidth = 5;
-        const double maxW = w - 2 * (kInset + kBorder + 4);
-        fitText(cr, tr(lang, "长度", "LENGTH"), w / 2.0, lengthY, maxW, kRowH, st);
+        const double maxW = column - 2 * (kInset + kBorder + 4);
+        fitText(cr, tr(lang, "长度", "LENGTH"), column / 2.0, lengthY, maxW, kRowH, st);
         st.top = lighten(hex(0xff8a8a), 0.3);
         st.bottom = hex(0xff8a8a);
-        fitText(cr, tr(lang, "击杀", "KILLS"), w / 2.0, killsY, maxW, kRowH, st);
+        fitText(cr, tr(lang, "击杀", "KILLS"), column / 2.0, killsY, maxW, kRowH, st);
     });
 }
 
@@ -1194,6 +1207,10 @@ std::vector<ImageJob> screenImages() {
         return textButton(200, 80, buttons::green, tr(l, "免费领取", "GET FREE"), 32,
                           [](cairo_t* cr, double cx, double cy, double s) { iconCoin(cr, cx, cy, s * 0.42); });
     });
+    // The desktop's bonus screen (the rewarded video's stand-in).
+    both("bonus_title", [](Lang l) { return ribbon(440, 110, tr(l, "奖励时间", "BONUS TIME"), hex(0xffe07a), hex(0xf0a020)); });
+    both("bonus_skip", [](Lang l) { return textButton(200, 80, buttons::grey, tr(l, "跳过", "SKIP"), 32); });
+    add("bonus_bar_bg.png", barTrack);
     both("rate_bg", rateBackground);
     both("rate_button", [](Lang l) { return textButton(240, 84, buttons::orange, tr(l, "去评分", "RATE NOW"), 36); });
 

@@ -96,20 +96,53 @@ attribute vec4 a_color;
 uniform vec4 u_view;
 varying vec2 v_texCoord;
 FLAT varying vec4 v_color;
+#ifdef OVERLAY
+// The overlay's texture coordinates of a point: (dot(xy1, u.xyz), dot(xy1, v.xyz)).
+uniform vec4 u_overlayU;
+uniform vec4 u_overlayV;
+varying vec2 v_overlayCoord;
+#endif
 void main() {
     v_texCoord = a_texCoord;
     v_color = a_color;
+#ifdef OVERLAY
+    vec3 p = vec3(a_position, 1.0);
+    v_overlayCoord = vec2(dot(p, u_overlayU.xyz), dot(p, u_overlayV.xyz));
+#endif
     gl_Position = vec4((a_position - u_view.xy) * u_view.zw - 1.0, 0.0, 1.0);
 }
 )";
 
-// Straight alpha all the way: the texel times the vertex colour, blended by its alpha.
+// Straight alpha all the way: the texel times the vertex colour, blended by its alpha. With an
+// overlay, its texel times its colour is laid over that first as straight alpha would blend it. It
+// is read through its place on its texture (scale and offset per axis in u_overlayPlace): beyond
+// 0..1 a texture of its own repeats its edge texels (clamped by the sampler); one on a shared page
+// is clamped to its place first (OVERLAY_CLAMP), which costs a software rasteriser dearly, so only
+// such overlays pay for it.
 constexpr const char* kFragmentBody = R"(
 uniform sampler2D u_texture;
 varying vec2 v_texCoord;
 FLAT varying vec4 v_color;
+#ifdef OVERLAY
+uniform sampler2D u_overlay;
+uniform vec4 u_overlayPlace;
+uniform vec4 u_overlayClamp;
+uniform vec4 u_overlayColor;
+varying vec2 v_overlayCoord;
+#endif
 void main() {
+#ifdef OVERLAY
+    vec4 base = texture2D(u_texture, v_texCoord) * v_color;
+#ifdef OVERLAY_CLAMP
+    vec2 at = clamp(v_overlayCoord, u_overlayClamp.xx, u_overlayClamp.yy);
+#else
+    vec2 at = v_overlayCoord;
+#endif
+    vec4 over = texture2D(u_overlay, at * u_overlayPlace.xz + u_overlayPlace.yw) * u_overlayColor;
+    FRAG_COLOR = vec4(mix(base.rgb, over.rgb, over.a), base.a);
+#else
     FRAG_COLOR = texture2D(u_texture, v_texCoord) * v_color;
+#endif
 }
 )";
 
@@ -225,11 +258,13 @@ Renderer::~Renderer() {
     delete f_;
 }
 
-Renderer::Program Renderer::link(const std::string& vertexHeader, const std::string& fragmentHeader) {
-    auto compile = [this](GLenum type, const std::string& header, const char* body) -> GLuint {
+Renderer::Program Renderer::link(const std::string& vertexHeader, const std::string& fragmentHeader,
+                                 const char* defines) {
+    const bool overlay = *defines != 0;
+    auto compile = [this, defines](GLenum type, const std::string& header, const char* body) -> GLuint {
         GLuint s = f_->glCreateShader(type);
-        const char* parts[2] = {header.c_str(), body};
-        f_->glShaderSource(s, 2, parts, nullptr);
+        const char* parts[3] = {header.c_str(), defines, body};
+        f_->glShaderSource(s, 3, parts, nullptr);
         f_->glCompileShader(s);
         GLint ok = 0;
         f_->glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -272,6 +307,14 @@ Renderer::Program Renderer::link(const std::string& vertexHeader, const std::str
     p.uView = f_->glGetUniformLocation(p.id, "u_view");
     f_->glUseProgram(p.id);
     f_->glUniform1i(f_->glGetUniformLocation(p.id, "u_texture"), 0);
+    if (overlay) {
+        f_->glUniform1i(f_->glGetUniformLocation(p.id, "u_overlay"), 1);
+        p.uOverlayU = f_->glGetUniformLocation(p.id, "u_overlayU");
+        p.uOverlayV = f_->glGetUniformLocation(p.id, "u_overlayV");
+        p.uOverlayPlace = f_->glGetUniformLocation(p.id, "u_overlayPlace");
+        p.uOverlayClamp = f_->glGetUniformLocation(p.id, "u_overlayClamp");
+        p.uOverlayColor = f_->glGetUniformLocation(p.id, "u_overlayColor");
+    }
     return p;
 }
 
@@ -310,13 +353,13 @@ bool Renderer::init(ProcLoader load, ContextKind kind) {
     pageSide_ = std::min<int>(kPageSidePx, maxSide);
     if (pageSide_ < 256) pageSide_ = 0;
 
-    smooth_ = link(vertexHeader(kind, false), fragmentHeader(kind, false));
+    smooth_ = link(vertexHeader(kind, false), fragmentHeader(kind, false), "");
     if (!smooth_.id) return false;
     // An ES 2 context from Mesa or a recent phone is often ES 3 underneath, which has flat colours.
     const bool es3 = description_.rfind("OpenGL ES ", 0) == 0 && description_.size() > 10 &&
                      description_[10] >= '3' && description_[10] <= '9';
     if (kind == ContextKind::Core33 || (kind == ContextKind::ES2 && es3)) {
-        flat_ = link(vertexHeader(kind, true), fragmentHeader(kind, true));
+        flat_ = link(vertexHeader(kind, true), fragmentHeader(kind, true), "");
         if (!flat_.id) log("GL renderer: no flat-colour shaders; every quad takes the interpolating ones");
     }
 
@@ -383,8 +426,12 @@ void Renderer::shutdown() {
         if (vbo_) f_->glDeleteBuffers(1, &vbo_);
         if (ibo_) f_->glDeleteBuffers(1, &ibo_);
         if (vao_) f_->glDeleteVertexArrays(1, &vao_);
-        if (smooth_.id) f_->glDeleteProgram(smooth_.id);
-        if (flat_.id) f_->glDeleteProgram(flat_.id);
+        for (const Program* p : {&smooth_, &flat_}) {
+            if (p->id) f_->glDeleteProgram(p->id);
+        }
+        for (const OverlayProgram& o : overlayPrograms_) {
+            if (o.program.id) f_->glDeleteProgram(o.program.id);
+        }
     }
     entries_.clear();
     freeEntries_.clear();
@@ -392,6 +439,7 @@ void Renderer::shutdown() {
     doomed_.clear();
     vbo_ = ibo_ = vao_ = 0;
     smooth_ = flat_ = Program{};
+    overlayPrograms_.clear();
     vboBytes_ = 0;
     bound_ = 0;
     ready_ = false;
@@ -655,6 +703,34 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     const float unitsToPxY = static_cast<float>(viewportH_) / viewSize.height;
     const std::optional<Rect>* lastClip = nullptr;
     Scissor scissor;
+    // The list's overlays become this frame's binds as runs first name them.
+    constexpr int32_t kUnseen = -2;
+    overlayBinds_.clear();
+    overlayIndex_.assign(list.overlays().size(), kUnseen);
+    auto overlayOf = [&](int32_t index) -> int32_t {
+        if (index < 0 || static_cast<size_t>(index) >= overlayIndex_.size()) return -1;
+        int32_t& known = overlayIndex_[static_cast<size_t>(index)];
+        if (known != kUnseen) return known;
+        const Overlay& o = list.overlays()[static_cast<size_t>(index)];
+        if (!o.texture) return known = -1;
+        const TextureEntry& e = entries_[resolve(*o.texture)];
+        OverlayBind b;
+        b.program = overlayProgramFor(program, e.page >= 0);
+        if (!b.program) return known = -1;
+        b.name = e.name;
+        const Affine& m = o.worldToImage;
+        b.u[0] = m.a, b.u[1] = m.c, b.u[2] = m.tx;
+        b.v[0] = m.b, b.v[1] = m.d, b.v[2] = m.ty;
+        if (e.page >= 0) {
+            b.place[0] = e.place.uScale, b.place[1] = e.place.uOffset;
+            b.place[2] = e.place.vScale, b.place[3] = e.place.vOffset;
+            b.clampTo[0] = std::max(e.place.lo, 0.f), b.clampTo[1] = std::min(e.place.hi, 1.f);
+        }
+        b.color[0] = o.color.r / 255.f, b.color[1] = o.color.g / 255.f;
+        b.color[2] = o.color.b / 255.f, b.color[3] = o.color.a / 255.f;
+        overlayBinds_.push_back(b);
+        return known = static_cast<int32_t>(overlayBinds_.size()) - 1;
+    };
     findOpaqueCovers(list, viewOrigin, unitsToPxX, unitsToPxY);
     size_t nextCover = 0;  // the first cover drawn after the run at hand
     const std::vector<DrawRun>& runs = list.runs();
@@ -704,15 +780,16 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
             name = e.name;
             if (e.page >= 0) moves_.push_back({run.firstQuad, run.quadCount, entry});
         }
+        const int32_t overlay = overlayOf(run.overlay);
         if (!batches_.empty()) {
             Batch& last = batches_.back();
             if (last.name == name && last.blend == run.blend && last.scissor == scissor &&
-                last.firstQuad + last.quadCount == run.firstQuad) {
+                last.overlay == overlay && last.firstQuad + last.quadCount == run.firstQuad) {
                 last.quadCount += run.quadCount;
                 continue;
             }
         }
-        batches_.push_back({name, run.blend, scissor, run.firstQuad, run.quadCount});
+        batches_.push_back({name, run.blend, scissor, overlay, run.firstQuad, run.quadCount});
     }
     // Quads whose coordinates are already where they are drawn from go up as the list holds them.
     const Quad* vertices = quads.data();
@@ -744,8 +821,34 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     BlendMode blend = BlendMode::Alpha;
     Scissor applied;  // the scissor test is off after the clear
     bool blending = true;
-    f_->glEnable(GL_BLEND);  // whatever else ran in this context, alpha runs blend
+    f_->glEnable(GL_BLEND);           // whatever else ran in this context, alpha runs blend
+    const Program* active = nullptr;  // linking an overlay pair above may have changed it
+    int32_t appliedOverlay = -1;
     for (const Batch& batch : batches_) {
+        const Program* want =
+            batch.overlay >= 0 ? overlayBinds_[static_cast<size_t>(batch.overlay)].program : &program;
+        if (want != active) {
+            f_->glUseProgram(want->id);
+            f_->glUniform4f(want->uView, viewOrigin.x, viewOrigin.y, 2.f / viewSize.width,
+                            2.f / viewSize.height);
+            active = want;
+        }
+        if (batch.overlay >= 0) {
+            ++stats_.overlayBatches;
+            if (batch.overlay != appliedOverlay) {
+                const OverlayBind& b = overlayBinds_[static_cast<size_t>(batch.overlay)];
+                f_->glUniform4f(want->uOverlayU, b.u[0], b.u[1], b.u[2], 0.f);
+                f_->glUniform4f(want->uOverlayV, b.v[0], b.v[1], b.v[2], 0.f);
+                f_->glUniform4f(want->uOverlayPlace, b.place[0], b.place[1], b.place[2], b.place[3]);
+                f_->glUniform4f(want->uOverlayClamp, b.clampTo[0], b.clampTo[1], 0.f, 0.f);
+                f_->glUniform4f(want->uOverlayColor, b.color[0], b.color[1], b.color[2], b.color[3]);
+                f_->glActiveTexture(GL_TEXTURE1);
+                f_->glBindTexture(GL_TEXTURE_2D, b.name);
+                f_->glActiveTexture(GL_TEXTURE0);
+                ++stats_.textureBinds;
+                appliedOverlay = batch.overlay;
+            }
+        }
         bind(batch.name);
         if (batch.scissor != applied) {
             if (!batch.scissor.on) {
@@ -796,8 +899,22 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
             stats_.quads += count;
         }
     }
+    if (active && active != &program) f_->glUseProgram(program.id);
     if (applied.on) f_->glDisable(GL_SCISSOR_TEST);  // whatever draws next in this context is not clipped
     if (!blending) f_->glEnable(GL_BLEND);           // nor left unblended
+}
+
+const Renderer::Program* Renderer::overlayProgramFor(const Program& base, bool clamped) {
+    const bool flat = &base == &flat_;
+    for (const OverlayProgram& o : overlayPrograms_) {
+        if (o.flat == flat && o.clamped == clamped) return o.program.id ? &o.program : nullptr;
+    }
+    // Linked on first use (a software driver takes a while to compile), then kept, linked or not.
+    const char* defines = clamped ? "#define OVERLAY\n#define OVERLAY_CLAMP\n" : "#define OVERLAY\n";
+    OverlayProgram o{flat, clamped, link(vertexHeader(kind_, flat), fragmentHeader(kind_, flat), defines)};
+    if (!o.program.id) log("GL renderer: no overlay shaders; overlays are left out");
+    overlayPrograms_.push_back(o);
+    return o.program.id ? &overlayPrograms_.back().program : nullptr;
 }
 
 void Renderer::findOpaqueCovers(const DrawList& list, Vec2 viewOrigin, float unitsToPxX, float unitsToPxY) {

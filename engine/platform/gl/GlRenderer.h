@@ -67,6 +67,8 @@ struct FrameStats {
     uint32_t hiddenRuns = 0;
     /// Batches drawn with blending off (BlendMode::Opaque); each may take several draw calls.
     uint32_t opaqueBatches = 0;
+    /// Batches drawn with an image laid over them in the same pass (DrawList overlays).
+    uint32_t overlayBatches = 0;
     /// Times the scissor box was set or the scissor test turned off between draw calls.
     uint32_t scissorChanges = 0;
     /// Textures (or their places on a page) uploaded, new or with changed pixels.
@@ -165,8 +167,19 @@ class Renderer {
         unsigned name = 0;
         BlendMode blend = BlendMode::Alpha;
         Scissor scissor;
+        int32_t overlay = -1;  // index into overlayBinds_; -1: none
         uint32_t firstQuad = 0;
         uint32_t quadCount = 0;
+    };
+    // An overlay of this frame as the shaders take it: its GL texture and its uniforms.
+    struct Program;
+    struct OverlayBind {
+        const Program* program = nullptr;  // the overlay pair it is drawn with
+        unsigned name = 0;
+        float u[4] = {}, v[4] = {};  // texture coordinates of a world point: dot((x, y, 1), u.xyz) ...
+        float place[4] = {1.f, 0.f, 1.f, 0.f};    // u scale, u offset, v scale, v offset on its texture
+        float clampTo[4] = {0.f, 1.f, 0.f, 0.f};  // lo, hi of the coordinates before the place
+        float color[4] = {1.f, 1.f, 1.f, 1.f};
     };
     struct Doomed {
         uint32_t entry = 0;
@@ -197,14 +210,25 @@ class Renderer {
     Functions* f_ = nullptr;
     bool ready_ = false;
     ContextKind kind_ = ContextKind::ES2;
-    // A linked shader pair and where its view uniform is.
+    // A linked shader pair and where its uniforms are.
     struct Program {
         unsigned id = 0;
         int uView = -1;
+        int uOverlayU = -1, uOverlayV = -1, uOverlayPlace = -1, uOverlayClamp = -1, uOverlayColor = -1;
     };
-    Program link(const std::string& vertexHeader, const std::string& fragmentHeader);
+    // `defines`: lines put before the shaders' bodies ("" for the plain pair).
+    Program link(const std::string& vertexHeader, const std::string& fragmentHeader, const char* defines);
+    // The overlay pair that goes with `base` (smooth_ or flat_), for an overlay on a shared page
+    // (clamped) or not, linked on first use; null when it does not link (said once; such overlays
+    // are then left out).
+    const Program* overlayProgramFor(const Program& base, bool clamped);
     Program smooth_;  // colours interpolated across each quad
     Program flat_;    // one colour per quad; 0 where the context has no flat shading
+    struct OverlayProgram {
+        bool flat = false, clamped = false;
+        Program program;
+    };
+    std::vector<OverlayProgram> overlayPrograms_;  // the overlay pairs linked so far (at most four)
     unsigned vbo_ = 0;
     unsigned ibo_ = 0;
     unsigned vao_ = 0;
@@ -222,10 +246,12 @@ class Renderer {
     std::vector<uint32_t> freeEntries_;
     std::vector<Page> pages_;
     std::vector<Doomed> doomed_;
-    std::vector<Quad> staged_;     // this frame's quads, coordinates moved into pages
-    std::vector<Move> moves_;      // this frame's runs that need that
-    std::vector<Batch> batches_;   // this frame's draw calls before chunking
-    std::vector<uint8_t> framed_;  // a texture with its border, on its way to a page
+    std::vector<Quad> staged_;               // this frame's quads, coordinates moved into pages
+    std::vector<Move> moves_;                // this frame's runs that need that
+    std::vector<Batch> batches_;             // this frame's draw calls before chunking
+    std::vector<OverlayBind> overlayBinds_;  // this frame's overlays, by the list's index
+    std::vector<int32_t> overlayIndex_;      // the list's overlay index to overlayBinds_'s (-1: none yet)
+    std::vector<uint8_t> framed_;            // a texture with its border, on its way to a page
     // This frame's opaque quads in framebuffer pixels, and the run of each, in draw order; room for
     // the pieces of a quad not yet found covered.
     std::vector<PixelRect> covers_;

@@ -71,13 +71,13 @@ class Flow : public ::testing::Test {
         taps = e2e::tapsOf(firstMatch + thenQuit);
     }
 
-    // Plays `script` on a fresh data folder up to `tick` and returns the dumped tree.
-    json stopAt(const std::string& script, int tick) {
+    // Plays `script` on a fresh data folder up to `tick` (with `more` flags) and returns the dumped tree.
+    json stopAt(const std::string& script, int tick, const std::vector<std::string>& more = {}) {
         const std::string data = e2e::freshFolder();
         const std::string path = dir + "script.txt";
         e2e::writeFile(path, script);
         const std::string dump = dir + "stop-" + std::to_string(tick) + ".json";
-        e2e::Run r = e2e::playScript(data, path, tick, dump);
+        e2e::Run r = e2e::playScript(data, path, tick, dump, more);
         EXPECT_EQ(r.status, 0) << r.output;
         return loadJson(dump);
     }
@@ -146,15 +146,16 @@ TEST_F(Flow, AFirstRunGoesFromLoadingThroughHelpAndAMatchBackToTheMainMenu) {
         EXPECT_EQ(t["game"]["living"], false);
         EXPECT_EQ(t["game"]["deadTime"], 1) << "one ended match";
         expectTapHits(t, 1560, buttonShowing("gs_menu_en.png"), "the dialog's menu button");
-        EXPECT_EQ(findAll(t, withTag(9002)).size(), 0u)
-            << "the ended match's interstitial has closed before the menu button is pressed";
+        EXPECT_EQ(findAll(t, withTag(9002)).size(), 0u) << "no interstitial is drawn without --show-ads";
+        EXPECT_EQ(t["host"]["requests"]["interstitial"], 1) << "the ended match asked for one";
     }
-    // The main menu again; the first return brings the run's one menu interstitial, then it closes.
+    // The main menu again; the first return asks for the run's one menu interstitial (not drawn).
     {
         json t = stopAt(firstMatch, 1700);
         SCOPED_TRACE("tick 1700: " + joined(screenOf(t)));
         ASSERT_TRUE(has(screenOf(t), "MainMenuScene"));
-        EXPECT_EQ(findAll(t, withTag(9002)).size(), 1u) << "the menu interstitial is up";
+        EXPECT_EQ(findAll(t, withTag(9002)).size(), 0u);
+        EXPECT_EQ(t["host"]["requests"]["interstitial"], 2) << "the menu asked for its interstitial";
     }
     {
         json t = stopAt(firstMatch, 1850);
@@ -163,6 +164,40 @@ TEST_F(Flow, AFirstRunGoesFromLoadingThroughHelpAndAMatchBackToTheMainMenu) {
         EXPECT_FALSE(has(screenOf(t), "GameScene"));
         EXPECT_EQ(findAll(t, withTag(9002)).size(), 0u);
         EXPECT_NE(findAll(t, buttonShowing("time_mode_en.png")).size(), 0u);
+    }
+}
+
+// The same first run with and without --show-ads: the game asks for the same ads either way and the
+// dump counts them; only with the flag are the banner (under the game-over dialog) and the menu's
+// interstitial drawn, as overlays 9004 and 9002.
+TEST_F(Flow, AdsAreAskedForEitherWayAndDrawnOnlyWithShowAds) {
+    struct Stop {
+        int tick;
+        int interstitials, bannerShows;
+        bool bannerWanted;
+        json drawn;  // the overlays up with --show-ads
+    };
+    const Stop stops[] = {
+        {1500, 1, 1, true, json::array({"banner"})},
+        {1700, 2, 1, false, json::array({"interstitial"})},
+        {1850, 2, 1, false, json::array()},
+    };
+    for (bool show : {false, true}) {
+        for (const Stop& s : stops) {
+            SCOPED_TRACE((show ? "--show-ads, tick " : "tick ") + std::to_string(s.tick));
+            json t = stopAt(firstMatch, s.tick,
+                            show ? std::vector<std::string>{"--show-ads"} : std::vector<std::string>{});
+            const json& host = t["host"];
+            EXPECT_EQ(host["showAds"], show);
+            EXPECT_EQ(host["requests"]["interstitial"], s.interstitials);
+            EXPECT_EQ(host["requests"]["bannerShow"], s.bannerShows);
+            EXPECT_EQ(host["bannerWanted"], s.bannerWanted);
+            EXPECT_EQ(host["overlays"], show ? s.drawn : json::array());
+            const bool bannerUp = show && s.drawn == json::array({"banner"});
+            const bool interstitialUp = show && s.drawn == json::array({"interstitial"});
+            EXPECT_EQ(findAll(t, withTag(9004)).size(), bannerUp ? 1u : 0u);
+            EXPECT_EQ(findAll(t, withTag(9002)).size(), interstitialUp ? 1u : 0u);
+        }
     }
 }
 

@@ -16,9 +16,9 @@
 #include "arena/SnakeNode.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Label.h"
 #include "engine/render/LabelBMFont.h"
-#include "engine/render/MeshNode.h"
 #include "engine/render/Sprite.h"
 #include "match/GameScene.h"
 #include "match/ScoreLayer.h"
@@ -179,59 +179,46 @@ TEST_F(ArenaTest, HeadMovesForceTimes32Over60PerFrameAndTwiceThatBoosting) {
 
 namespace {
 
-// The vignette is drawn as a mesh over its image that leaves out a clear middle: it covers the
-// visible screen, every texel of the image with any alpha lies in one of its triangles (with the
-// texel's own texture coordinates there), nothing of it lies outside the image, and the middle it
-// leaves out is a good part of the screen.
-void expectTheVignetteShadesWhatItsImageShades(const eng::Node& node, eng::Size visible) {
-    const auto* mesh = dynamic_cast<const eng::MeshNode*>(&node);
-    ASSERT_NE(mesh, nullptr);
-    const eng::Texture* image = mesh->getTexture();
+// The vignette is laid over the floor as the tiles are drawn: its node covers the visible screen
+// and draws nothing itself, every tile carries its image placed by that node, and the floor's quads
+// come with an overlay that maps the visible screen onto the whole image.
+void expectTheFloorCarriesTheVignette(WorldLayer& w, eng::Size visible) {
+    ASSERT_NE(w.mask, nullptr);
+    EXPECT_EQ(std::string(w.mask->getDescription()), "Node") << "the vignette draws nothing itself";
+    EXPECT_EQ(w.mask->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(w.mask->getScaleX() * w.mask->getContentSize().width, visible.width);
+    EXPECT_FLOAT_EQ(w.mask->getScaleY() * w.mask->getContentSize().height, visible.height);
+    const eng::Texture* image = nullptr;
+    for (const auto& c : w.getChildren()) {
+        auto* tile = dynamic_cast<eng::Sprite*>(c.get());
+        if (!tile || c->getLocalZOrder() != 2) continue;
+        EXPECT_EQ(tile->getOverlayFrame(), w.mask);
+        ASSERT_NE(tile->getOverlayImage(), nullptr);
+        image = tile->getOverlayImage();
+        EXPECT_NE(image->getName().find("gs_bg_mask.png"), std::string::npos) << image->getName();
+        EXPECT_EQ(w.mask->getContentSize(), image->getContentSize());
+    }
     ASSERT_NE(image, nullptr);
-    EXPECT_NE(image->getName().find("gs_bg_mask.png"), std::string::npos) << image->getName();
-    const int w = image->getPixelsWide(), h = image->getPixelsHigh();
-    EXPECT_EQ(mesh->getContentSize(), image->getContentSize());
-    EXPECT_FLOAT_EQ(mesh->getScaleX() * static_cast<float>(w), visible.width);
-    EXPECT_FLOAT_EQ(mesh->getScaleY() * static_cast<float>(h), visible.height);
-    EXPECT_EQ(mesh->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
-    struct Tri {
-        eng::Vertex a, b, c;
-    };
-    std::vector<Tri> tris;
-    for (const eng::Quad& q : mesh->getQuads()) {
-        tris.push_back({q.bl, q.br, q.tl});
-        tris.push_back({q.tl, q.br, q.tr});
-        for (const eng::Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-            EXPECT_TRUE(v->x >= 0.f && v->x <= static_cast<float>(w) && v->y >= 0.f &&
-                        v->y <= static_cast<float>(h))
-                << v->x << "," << v->y;
-            EXPECT_NEAR(v->u, v->x / static_cast<float>(w), 1e-5f);
-            EXPECT_NEAR(v->v, 1.f - v->y / static_cast<float>(h), 1e-5f);
-        }
+
+    eng::DrawList list;
+    eng::buildDrawList(&w, list);
+    int floorRuns = 0;
+    for (const eng::DrawRun& run : list.runs()) {
+        if (run.blend != eng::BlendMode::Opaque) continue;
+        ++floorRuns;
+        ASSERT_GE(run.overlay, 0);
+        const eng::Overlay& o = list.overlays()[static_cast<size_t>(run.overlay)];
+        EXPECT_EQ(o.texture, image);
+        const eng::Vec2 origin = w.getPosition();  // the layer stands at the visible origin
+        const eng::Vec2 lowLeft = o.worldToImage.apply(origin);
+        const eng::Vec2 topRight =
+            o.worldToImage.apply({origin.x + visible.width, origin.y + visible.height});
+        EXPECT_NEAR(lowLeft.x, 0.f, 1e-5f);
+        EXPECT_NEAR(lowLeft.y, 1.f, 1e-5f);
+        EXPECT_NEAR(topRight.x, 1.f, 1e-5f);
+        EXPECT_NEAR(topRight.y, 0.f, 1e-5f);
     }
-    auto side = [](const eng::Vertex& p, const eng::Vertex& q, float x, float y) {
-        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
-    };
-    auto covered = [&](float x, float y) {
-        for (const Tri& t : tris) {
-            const float d1 = side(t.a, t.b, x, y), d2 = side(t.b, t.c, x, y), d3 = side(t.c, t.a, x, y);
-            if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
-        }
-        return false;
-    };
-    const std::vector<uint8_t>& px = image->getPixels();
-    size_t shadedButLeftOut = 0, leftOut = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            // Texel (x, y) counts rows from the top; the node's y points up.
-            if (covered(static_cast<float>(x) + 0.5f, static_cast<float>(h - y) - 0.5f)) continue;
-            ++leftOut;
-            shadedButLeftOut +=
-                px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] != 0;
-        }
-    }
-    EXPECT_EQ(shadedButLeftOut, 0u);
-    EXPECT_GT(static_cast<double>(leftOut), 0.1 * w * h) << "the clear middle is left out";
+    EXPECT_GE(floorRuns, 1);
 }
 
 }  // namespace
@@ -280,7 +267,7 @@ TEST_F(ArenaTest, ConstructionLaysOutNineTilesTheMaskAndTheContainers) {
         EXPECT_EQ(w->getChildByTag(3), w->mask);
         EXPECT_EQ(w->mask->getLocalZOrder(), 3);
         EXPECT_EQ(w->mask->getPosition(), eng::Vec2(size.width / 2.f, size.height / 2.f));
-        expectTheVignetteShadesWhatItsImageShades(*w->mask, size);
+        expectTheFloorCarriesTheVignette(*w, size);
     }
 }
 

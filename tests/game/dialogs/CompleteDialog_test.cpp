@@ -171,6 +171,8 @@ TEST_F(CompleteDialogTest, CaptionsImagesAndGapsFollowTheLanguageOnEveryScreen) 
             EXPECT_TRUE(p.containsPoint({b.getMinX(), b.getMinY()}) &&
                         p.containsPoint({b.getMaxX(), b.getMaxY()}));
             EXPECT_LT(b.getMaxY(), p.getMidY()) << "buttons in the lower half";
+            EXPECT_NEAR(b.getMidY(), worldBox(all[1]).getMidY(), 0.5f)
+                << "retry, levels and next share a row";
             if (i > 0) {
                 EXPECT_FALSE(b.intersectsRect(worldBox(all[i - 1]))) << "buttons " << i - 1 << " and " << i;
             }
@@ -202,11 +204,13 @@ TEST_F(CompleteDialogTest, CaptionsImagesAndGapsFollowTheLanguageOnEveryScreen) 
             EXPECT_TRUE(p.containsPoint({worldBox(cap).getMinX(), worldBox(cap).getMidY()}));
             EXPECT_TRUE(p.containsPoint({worldBox(val).getMaxX(), worldBox(val).getMidY()}));
         }
-        // A six-digit length, as the late levels ask for, stays clear of the kills on both rows.
-        EXPECT_LT(worldBox(label(4)).getMaxX(), worldBox(label(5)).getMinX())
+        // A six-digit length, as the late levels ask for, keeps a clear gap (0.04 of the panel's
+        // width) before the kills on both rows.
+        const float clear = 0.04f * p.size.width - 0.1f;
+        EXPECT_GE(worldBox(label(5)).getMinX() - worldBox(label(4)).getMaxX(), clear)
             << "the length stays clear of the kills";
         ASSERT_NE(best_kills_caption, nullptr);
-        EXPECT_LT(worldBox(label(8)).getMaxX(), worldBox(best_kills_caption).getMinX());
+        EXPECT_GE(worldBox(best_kills_caption).getMinX() - worldBox(label(8)).getMaxX(), clear);
         EXPECT_GT(label(3)->getPositionY(), label(7)->getPositionY());
     }
 }

@@ -378,14 +378,30 @@ TEST_P(GameOverLayoutTest, TheDialogHoldsTogether) {
         EXPECT_GE(r.getMinY(), bg.getMinY());
         EXPECT_LE(r.getMaxY(), bg.getMaxY());
     }
-    // Caption, then value, then the next caption, left to right on the first row.
+    // Caption, then value, then the next caption, left to right on the first row; the six-digit
+    // lengths keep a clear gap (0.04 of the panel's width) before the kills' captions, drawn at full
+    // width.
     EXPECT_LE(box(GameOverDialog::kLengthCaptionTag).getMaxX(), box(GameOverDialog::kLengthTag).getMinX());
-    EXPECT_LE(box(GameOverDialog::kLengthTag).getMaxX(), box(GameOverDialog::kKillsCaptionTag).getMinX());
     EXPECT_LE(box(GameOverDialog::kKillsCaptionTag).getMaxX(), box(GameOverDialog::kKillsTag).getMinX());
+    // The best kills' caption shares its tag with the best length's value, added before it.
+    eng::Node* best_kills_caption = nullptr;
+    for (eng::LabelBMFont* l : childrenOf<eng::LabelBMFont>(dialog.get()))
+        if (l->getTag() == GameOverDialog::kBestKillsCaptionTag) best_kills_caption = l;
+    for (const auto& [value, next] :
+         {std::pair{dialog->getChildByTag(GameOverDialog::kLengthTag),
+                    dialog->getChildByTag(GameOverDialog::kKillsCaptionTag)},
+          std::pair{dialog->getChildByTag(GameOverDialog::kBestLengthTag), best_kills_caption}}) {
+        ASSERT_NE(value, nullptr);
+        ASSERT_NE(next, nullptr);
+        EXPECT_GE(next->getBoundingBox().getMinX() - value->getBoundingBox().getMaxX(),
+                  0.04f * bg.size.width - 0.1f)
+            << static_cast<eng::LabelBMFont*>(value)->getString();
+        EXPECT_FLOAT_EQ(value->getScaleX(), value->getScaleY()) << "not narrowed";
+    }
     // The second row is below the first.
     EXPECT_LT(box(GameOverDialog::kBestLengthCaptionTag).getMaxY(),
               box(GameOverDialog::kLengthCaptionTag).getMaxY());
-    // Buttons: inside the background, in its lower half, side by side.
+    // Buttons: inside the background, in its lower half, side by side on one row.
     const std::vector<MyMenuItemImage*> items = buttons();
     ASSERT_EQ(items.size(), 2u);
     for (MyMenuItemImage* item : items) {
@@ -396,6 +412,7 @@ TEST_P(GameOverLayoutTest, TheDialogHoldsTogether) {
         EXPECT_LT(r.getMaxY(), bg.getMidY());
     }
     EXPECT_FALSE(items[0]->getBoundingBox().intersectsRect(items[1]->getBoundingBox()));
+    EXPECT_NEAR(items[0]->getBoundingBox().getMidY(), items[1]->getBoundingBox().getMidY(), 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

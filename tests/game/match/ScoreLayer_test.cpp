@@ -471,23 +471,86 @@ TEST_P(ScoreLayerLayoutTest, EverythingIsOnScreenInItsCorner) {
         }
         EXPECT_GT(r.getMinY(), 0.5f * vs.height);
     }
-    // Numbers follow their captions on the panel's right, length above kills; ranking texts sit
-    // inside the board.
-    const eng::Rect panel = hud->getChildByTag(ScoreLayer::kPanelTag)->getBoundingBox();
+    // Ranking texts sit inside the board.
     const eng::Rect board = hud->getChildByTag(ScoreLayer::kBoardTag)->getBoundingBox();
-    for (int tag : {ScoreLayer::kLengthTag, ScoreLayer::kKillsTag}) {
-        SCOPED_TRACE(tag);
-        const eng::Rect r = hud->getChildByTag(tag)->getBoundingBox();
-        EXPECT_GE(r.getMinX(), panel.getMaxX() - 0.5f);
-        EXPECT_GE(r.getMidY(), panel.getMinY());
-        EXPECT_LE(r.getMidY(), panel.getMaxY());
-    }
-    EXPECT_GT(hud->getChildByTag(ScoreLayer::kLengthTag)->getPositionY(),
-              hud->getChildByTag(ScoreLayer::kKillsTag)->getPositionY());
     for (int tag = ScoreLayer::kHolderNameTag; tag < ScoreLayer::kRowPlaceTag + ScoreLayer::kRows; ++tag) {
         eng::Node* n = hud->getChildByTag(tag);
         if (!n) continue;
         EXPECT_TRUE(board.containsPoint(n->getPosition())) << tag;
+    }
+}
+
+TEST_P(ScoreLayerLayoutTest, TheLengthAndKillsStayInsideTheirBox) {
+    const LayoutCase c = GetParam();
+    restartHarness(c.widthPx, c.heightPx);
+    load(c.language);
+    build();
+    auto* panel = hud->getChildByTag<eng::Sprite>(ScoreLayer::kPanelTag);
+    ASSERT_NE(panel, nullptr);
+    const eng::Rect box = panel->getBoundingBox();
+    // The border and a clear band take 7 of the image's 64 rows on every side.
+    const float inset = 7.f / 64.f * box.size.height;
+    struct Score {
+        int kills, length;
+    };
+    for (const Score& score :
+         {Score{0, 7}, Score{3, 30}, Score{12, 4567}, Score{99, 99999}, Score{250, 123456}}) {
+        SCOPED_TRACE(testing::Message() << score.length << " long, " << score.kills << " kills");
+        hud->update_score(score.kills, score.length);
+        auto* length = hud->getChildByTag<eng::LabelBMFont>(ScoreLayer::kLengthTag);
+        auto* kills = hud->getChildByTag<eng::LabelBMFont>(ScoreLayer::kKillsTag);
+        ASSERT_NE(length, nullptr);
+        ASSERT_NE(kills, nullptr);
+        EXPECT_EQ(length->getString(), std::to_string(score.length));
+        for (const eng::LabelBMFont* number : {length, kills}) {
+            const eng::Rect r = number->getBoundingBox();
+            EXPECT_GE(r.getMinX(), box.getMinX() + inset) << number->getString();
+            EXPECT_LE(r.getMaxX(), box.getMaxX() - inset + 0.01f) << number->getString();
+            EXPECT_GT(r.getMidY(), box.getMinY() + inset);
+            EXPECT_LT(r.getMidY(), box.getMaxY() - inset);
+        }
+        // Length above kills, one row each; five digits fit at full width.
+        EXPECT_GT(length->getBoundingBox().getMidY(), box.getMidY());
+        EXPECT_LT(kills->getBoundingBox().getMidY(), box.getMidY());
+        if (score.length <= 99999) {
+            EXPECT_FLOAT_EQ(length->getScaleX(), length->getScaleY());
+        }
+    }
+}
+
+TEST_P(ScoreLayerLayoutTest, TargetIconsStayOnTheScreenBesideTheirNumbersAndClearOfThem) {
+    const LayoutCase c = GetParam();
+    restartHarness(c.widthPx, c.heightPx);
+    load(c.language, CHALLENGE_MODE);
+    // A fruit in the first row (the grape's stem reaches the top of its image), and every kind.
+    const std::array<int, 8> lists[] = {
+        {0, 0, 10, 0, 0, 0, 0, 0}, {0, 0, 16, 16, 0, 0, 0, 4}, {8, 8, 8, 8, 8, 8, 300, 5}};
+    for (const std::array<int, 8>& goals : lists) {
+        eng::RefPtr<FakeChallenge> level(new FakeChallenge());
+        level->init();
+        level->goals = goals;
+        eng::RefPtr<ScoreLayer> layer = ScoreLayer::create();
+        level->addChild(layer.get(), 30, 30);
+        layer->add_target();
+        const eng::Size vs = layer->getContentSize();
+        const eng::Node* above = nullptr;
+        for (int i = 0; i < 8; ++i) {
+            if (goals[static_cast<size_t>(i)] == 0 || i == 6) continue;
+            SCOPED_TRACE(testing::Message() << "kind " << i << " of " << testing::PrintToString(goals));
+            eng::Node* icon = layer->getChildByTag(ScoreLayer::kTargetIconTag + i);
+            eng::Node* number = layer->getChildByTag(ScoreLayer::kTargetLabelTag + i);
+            ASSERT_NE(icon, nullptr);
+            ASSERT_NE(number, nullptr);
+            const eng::Rect r = icon->getBoundingBox();
+            EXPECT_GE(r.getMinY(), 0.f);
+            EXPECT_LE(r.getMaxY(), vs.height);
+            EXPECT_NEAR(r.getMidY(), number->getBoundingBox().getMidY(), 0.5f);
+            EXPECT_LE(r.getMaxX() + 5.99f, number->getBoundingBox().getMinX()) << "a gap before the number";
+            if (above) {
+                EXPECT_LT(r.getMaxY(), above->getBoundingBox().getMinY()) << "clear of the icon above";
+            }
+            above = icon;
+        }
     }
 }
 

@@ -145,6 +145,35 @@ TEST_F(SkinCatalogueTest, AFreshInstallOwnsTheFirstThreePositionsAndPricesTheRes
     }
 }
 
+TEST_F(SkinCatalogueTest, PricesSitOnTheMiddleLineOfTheirPlates) {
+    struct Case {
+        eng::Language language;
+        float w, h;
+    };
+    for (const Case& c :
+         {Case{eng::Language::English, 1136, 640}, Case{eng::Language::Chinese, 1136, 640},
+          Case{eng::Language::English, 2436, 1125}, Case{eng::Language::Chinese, 2436, 1125}}) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.language == eng::Language::Chinese ? "zh " : "en ") << c.w << "x" << c.h);
+        scene = nullptr;
+        restartHarness(c.w, c.h);
+        load(c.language);
+        ASSERT_NO_FATAL_FAILURE(show_screen());
+        int priced = 0;
+        for (int skin = 1; skin <= SkinSample::kSkinCount; ++skin) {
+            SkinSample* s = cell(skin);
+            if (!s || s->owned) continue;
+            SCOPED_TRACE("skin " + std::to_string(skin));
+            const eng::Rect plate = worldBox(s->getChildByTag(SkinSample::kPlateTag));
+            const eng::Rect price = worldBox(s->getChildByTag(SkinSample::kPriceTag));
+            EXPECT_NEAR(price.getMidY(), plate.getMidY(), 1.f);
+            EXPECT_TRUE(inside(price, plate));
+            ++priced;
+        }
+        EXPECT_GE(priced, 2) << "the built rows hold skins for sale";
+    }
+}
+
 TEST_F(SkinCatalogueTest, LongEnglishNamesGetTheSmallerLabelAndChineseNamesNever) {
     for (eng::Language language : {eng::Language::English, eng::Language::Chinese}) {
         eng::Services::forceLanguage(&language);

@@ -1,10 +1,12 @@
 // The base dialog and the touch mirror of the skin screen: a dialog takes every touch but its own
-// buttons', pops in to its resting size, and the mirror shows a button pressed without pressing it.
+// buttons', pops in to its resting size in the middle of the screen, and the mirror shows a button
+// pressed without pressing it.
 #include <gtest/gtest.h>
 
 #include "SkinFixture.h"
 #include "dialogs/ADButtonLayer.h"
 #include "dialogs/GameDialog.h"
+#include "dialogs/RateDialog.h"
 #include "engine/core/Layer.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
@@ -62,25 +64,41 @@ TEST_F(SkinDialogsTest, ADialogBlocksEarlierMenusButItsOwnButtonsWork) {
     EXPECT_EQ(below, 1) << "once it is gone, touches pass again";
 }
 
-TEST_F(SkinDialogsTest, ThePopInEndsAtItsRestingScaleForTheFrameShape) {
+TEST_F(SkinDialogsTest, ThePopInEndsAtItsRestingScaleForTheFrameShapeInTheMiddle) {
     struct Case {
         float w, h, scale;
+        eng::Language language;
     };
-    for (const Case& c : {Case{1136, 640, 0.85f}, Case{2436, 1125, 0.85f}, Case{800, 1136, 1.f}}) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    for (const Case& c :
+         {Case{1136, 640, 0.85f, eng::Language::English}, Case{1136, 640, 0.85f, eng::Language::Chinese},
+          Case{2436, 1125, 0.85f, eng::Language::English}, Case{2436, 1125, 0.85f, eng::Language::Chinese},
+          Case{800, 1136, 1.f, eng::Language::English}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.w << "x" << c.h << (c.language == eng::Language::Chinese ? " zh" : " en"));
         restartHarness(c.w, c.h);
-        load(eng::Language::English);
+        load(c.language);
         eng::Layer* layer = bare_screen();
-        eng::RefPtr<PlainDialog> dialog(new PlainDialog());
-        ASSERT_TRUE(dialog->init());
-        layer->addChild(dialog.get());
-        EXPECT_FLOAT_EQ(dialog->getBackground()->getScaleX(), 0.1f);
-        harness->runTicks(13);  // 0.2 s and a tick
-        EXPECT_NEAR(dialog->getBackground()->getScaleX(), c.scale, 1e-4f);
-        const eng::Director* d = harness->director();
-        const eng::Vec2 at = dialog->getBackground()->getPosition();
-        EXPECT_NEAR(at.x, d->getVisibleOrigin().x + 0.524f * d->getVisibleSize().width, 0.01f);
-        EXPECT_NEAR(at.y, d->getVisibleOrigin().y + 0.48f * d->getVisibleSize().height, 0.01f);
+        // The plain base and the rating prompt, whose images differ by language.
+        eng::RefPtr<PlainDialog> plain(new PlainDialog());
+        ASSERT_TRUE(plain->init());
+        eng::RefPtr<RateDialog> rate = RateDialog::create();
+        ASSERT_TRUE(rate);
+        for (GameDialog* dialog :
+             {static_cast<GameDialog*>(plain.get()), static_cast<GameDialog*>(rate.get())}) {
+            SCOPED_TRACE(dialog->getDescription());
+            layer->addChild(dialog);
+            EXPECT_FLOAT_EQ(dialog->getBackground()->getScaleX(), 0.1f);
+            harness->runTicks(13);  // 0.2 s and a tick
+            EXPECT_NEAR(dialog->getBackground()->getScaleX(), c.scale, 1e-4f);
+            // It comes to rest in the middle of what the screen shows.
+            const eng::Director* d = harness->director();
+            const eng::Vec2 middle = d->getVisibleOrigin() + eng::Vec2(0.5f * d->getVisibleSize().width,
+                                                                       0.5f * d->getVisibleSize().height);
+            const eng::Vec2 at = centreOf(dialog->getBackground());
+            EXPECT_NEAR(at.x, middle.x, 0.5f);
+            EXPECT_NEAR(at.y, middle.y, 0.5f);
+            dialog->removeFromParent();
+        }
     }
 }
 

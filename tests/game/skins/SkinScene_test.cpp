@@ -237,6 +237,40 @@ TEST_F(SkinSceneTest, TooFewCoinsShowThePromptAndTakeNothing) {
     EXPECT_EQ(data->get_coin_num(), 49);
 }
 
+TEST_F(SkinSceneTest, NoButtonOfThePurchaseDialogShowsBesideThePrompt) {
+    struct Case {
+        eng::Language language;
+        float w, h;
+    };
+    for (const Case& c :
+         {Case{eng::Language::English, 1136, 640}, Case{eng::Language::Chinese, 1136, 640},
+          Case{eng::Language::English, 2436, 1125}, Case{eng::Language::Chinese, 2436, 1125}}) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.language == eng::Language::Chinese ? "zh " : "en ") << c.w << "x" << c.h);
+        scene = nullptr;
+        restartHarness(c.w, c.h);
+        load(c.language);
+        data->set_coin_num(0);
+        ASSERT_NO_FATAL_FAILURE(show_screen());
+        ASSERT_NO_FATAL_FAILURE(open_purchase(4));
+        harness->runTicks(1);
+        tap(purchase_item(SkinDialog::kBuyTag));
+        auto* prompt = purchase()->getChildByTag<CoinDialog>(SkinDialog::kCoinDialogTag);
+        ASSERT_NE(prompt, nullptr);
+        const eng::Rect panel = worldBox(prompt->getChildByTag(CoinDialog::kBackgroundTag));
+        // Drawn under the prompt's shade, a button either hides wholly behind its panel or is not drawn.
+        for (int tag : {SkinDialog::kCloseTag, SkinDialog::kBuyTag}) {
+            eng::MenuItem* item = purchase_item(tag);
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(!item->isVisible() || inside(worldBox(item), panel)) << "button " << tag;
+        }
+        tap(prompt->getChildByTag(CoinDialog::kMenuTag)->getChildByTag(CoinDialog::kDeclineTag));
+        ASSERT_EQ(purchase()->getChildByTag(SkinDialog::kCoinDialogTag), nullptr);
+        for (int tag : {SkinDialog::kCloseTag, SkinDialog::kBuyTag})
+            EXPECT_TRUE(purchase_item(tag)->isVisible()) << "button " << tag << " back with the prompt gone";
+    }
+}
+
 TEST_F(SkinSceneTest, TheCloseButtonLeavesEverythingAsItWas) {
     data->set_coin_num(500);
     show_screen();
