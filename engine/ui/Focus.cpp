@@ -40,9 +40,9 @@ struct Band {
     Color4B toColor;
 };
 constexpr Band kBands[] = {
-    {-1.5f, {255, 246, 190, 255}, 3.f, {255, 206, 40, 255}},
-    {3.f, {255, 190, 30, 235}, FocusGlow::kOuterUnits, {255, 140, 0, 0}},
-    {-1.5f, {255, 246, 190, 255}, -FocusGlow::kInnerUnits, {255, 255, 255, 0}},
+    {-2.f, {255, 246, 190, 255}, 3.5f, {255, 206, 40, 255}},
+    {3.5f, {255, 190, 30, 240}, FocusGlow::kOuterUnits, {255, 140, 0, 0}},
+    {-2.f, {255, 246, 190, 255}, -FocusGlow::kInnerUnits, {255, 255, 255, 0}},
 };
 
 Rect worldRect(const Node* n) {
@@ -222,7 +222,7 @@ void FocusGlow::outline(const Rect& rect, float scaleX, float scaleY, float roun
 void FocusGlow::breathe() {
     tick_ = (tick_ + 1) % kBreathTicks;
     const float phase = 6.2831855f * static_cast<float>(tick_) / kBreathTicks;
-    setOpacity(static_cast<uint8_t>(215.f + 40.f * std::cos(phase)));
+    setOpacity(static_cast<uint8_t>(230.f + 25.f * std::cos(phase)));
 }
 
 // ---- FocusManager ----
