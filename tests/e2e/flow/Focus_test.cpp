@@ -114,7 +114,21 @@ const std::vector<Stop>& stops() {
          }},
         {465, "the skin button", "MainMenuScene", itemTagged(5)},
         {550, "the shop starts on its first skin", "SkinScene", skinCell(1)},
-        {570, "down the list: the next row", "SkinScene", skinCell(6)},
+        {570, "down the list: the next row, scrolled into the list's window", "SkinScene",
+         [](const json& tree, const json* f) {
+             skinCell(6)(tree, f);
+             ASSERT_NE(f, nullptr);
+             const std::vector<e2e::Placed> views = e2e::findAll(tree, e2e::ofClass("TableView"));
+             const std::vector<e2e::Placed> cells =
+                 e2e::findAll(tree, [f](const json& n) { return &n == f; });
+             ASSERT_EQ(views.size(), 1u);
+             ASSERT_EQ(cells.size(), 1u);
+             const e2e::Placed& v = views[0];
+             const e2e::Placed& c = cells[0];
+             EXPECT_TRUE(c.y0 >= v.y0 && c.y1 <= v.y1)
+                 << "the cell [" << c.y0 << ", " << c.y1 << "] shows whole in the window [" << v.y0 << ", "
+                 << v.y1 << "]";
+         }},
         {590, "up again", "SkinScene", skinCell(1)},
         {610, "the press chose the first skin for battle", "SkinScene",
          [](const json& tree, const json* f) {
@@ -196,6 +210,57 @@ TEST_P(FocusFlow, EveryScreenOnTheWayWorksWithoutTouchingIt) {
     EXPECT_EQ(store->getString("setted_name", ""), "Kai");
     EXPECT_FALSE(store->getBool("sound_state", true));
     EXPECT_EQ(store->getInt("the_one_in_battle", -1), 1);
+}
+
+// The focused level: its page (0-based) and its place on the page (row, column), from the dump.
+struct LevelAt {
+    int page = -1, row = -1, column = -1;
+};
+
+bool findLevel(const json& node, int page, LevelAt& out) {
+    if (node.value("class", "") == "LevelLayer") page = node.value("tag", 0) - 20;
+    const json& children = childrenOf(node);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i].value("focused", false) && children[i].value("class", "") == "Level") {
+            out = {page, static_cast<int>(i) / 6, static_cast<int>(i) % 6};
+            return true;
+        }
+        if (findLevel(children[i], page, out)) return true;
+    }
+    return false;
+}
+
+TEST(FocusStages, TheStageSelectTurnsItsPageWhenTheFocusIsPushedPastAnEdge) {
+    const std::string dir = e2e::freshFolder();
+    const std::string script = dir + "stage_keys.txt";
+    e2e::writeFile(script, e2e::readFile(kFlowDir + "stage_keys.txt"));
+    struct Step {
+        int tick;
+        const char* what;
+        int page, row, column;
+    };
+    const Step steps[] = {
+        {515, "the stage select starts on level 1", 0, 0, 0},
+        {565, "five steps right: the end of the row", 0, 0, 5},
+        {600, "one more: the next page, at the start of the same row", 1, 0, 0},
+        {625, "down a row", 1, 1, 0},
+        {680, "left past the first column: the page before, at the end of that row", 0, 1, 5},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.tick) + ": " + step.what);
+        const std::string dump = dir + "stage-" + std::to_string(step.tick) + ".json";
+        e2e::Run r = e2e::playScript(e2e::freshFolder(), script, step.tick, dump);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const json tree = e2e::loadJson(dump);
+        const json* stage = findClass(tree["scene"], "StageScene");
+        ASSERT_NE(stage, nullptr);
+        EXPECT_EQ(stage->value("currentPage", -1), step.page);
+        LevelAt at;
+        ASSERT_TRUE(findLevel(tree["scene"], -1, at)) << "a level shows the focus";
+        EXPECT_EQ(at.page, step.page);
+        EXPECT_EQ(at.row, step.row);
+        EXPECT_EQ(at.column, step.column);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(KeysAndPad, FocusFlow, ::testing::Values("keys_only.txt", "pad_only.txt"),
