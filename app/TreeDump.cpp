@@ -14,6 +14,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/EditBox.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
@@ -70,6 +71,9 @@ void addClassFields(const eng::Node& node, json& j) {
     }
     if (const auto* fade = dynamic_cast<const eng::TransitionScene*>(&node))
         j["progress"] = fade->getProgress();
+    // Only the control that shows the focus says so.
+    if (const auto* control = dynamic_cast<const eng::Focusable*>(&node); control && control->isFocused())
+        j["focused"] = true;
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "challenge/LevelLayer.h"
 
+#include <algorithm>
+
 #include "challenge/Level.h"
 #include "challenge/StageScene.h"
 #include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Menu.h"
 #include "match/ChallengeGameScene.h"
 
@@ -56,6 +59,9 @@ bool LevelLayer::init(int page) {
             eng::RefPtr<Level> button = Level::create(type, this, &LevelLayer::levelClickedCallback, number);
             if (!button) continue;  // its frame is missing; get_frame has logged it
             button->setRestingScale(scale);
+            // The keys and the pad start on the newest level, else on the page's first.
+            if (type == LEVEL_NOW) button->setInitialFocusRank(2);
+            if (j == 0) button->setInitialFocusRank(std::max(button->getInitialFocusRank(), 1));
             const auto x = static_cast<float>(column), y = static_cast<float>(kRows - 1 - row);
             button->setPosition(kFirstColumnX * v.width + x * kColumnStep * v.width + 0.5f * bw,
                                 y * kRowStep * v.height + kBottomRowY * v.height + 0.5f * bh);
@@ -72,7 +78,9 @@ void LevelLayer::levelClickedCallback(eng::Ref* sender) {
     eng::Node* view = container ? container->getParent() : nullptr;
     auto* stage = view ? dynamic_cast<StageScene*>(view->getParent()) : nullptr;
     auto* button = dynamic_cast<Level*>(sender);
-    if (!stage || !button || !stage->tap_allowed || button->get_type() == LEVEL_LOCK) return;
+    // A key or pad press is never a swipe.
+    const bool pressed = stage && (stage->tap_allowed || eng::FocusManager::isPressing());
+    if (!pressed || !button || button->get_type() == LEVEL_LOCK) return;
     eng::RefPtr<eng::Scene> next = ChallengeGameScene::scene(button->getTag() - Level::kNumberTagBase);
     if (next) eng::Director::getInstance()->replaceScene(next.get());
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
 #include "menus/MainMenuScene.h"
@@ -93,17 +94,23 @@ bool StageScene::init() {
     for (int i = 1; i <= kPageCount; ++i) {
         if (eng::RefPtr<MyMenuItemImage> dot =
                 button(kEmptyDot, &StageScene::pageClickedCallback, kDotTagBase + i,
-                       {v.width * (kFirstDotX + kDotStep * static_cast<float>(i)), kDotY * v.height}, f))
+                       {v.width * (kFirstDotX + kDotStep * static_cast<float>(i)), kDotY * v.height}, f)) {
+            dot->setFocusable(false);  // a dot only shows the page
             menu->addChild(dot.get(), 2, kDotTagBase + i);
+        }
     }
     const float inset = GameDataManager::isIphoneX() ? kLongScreenArrowInset * v.width : 0.f;
     if (eng::RefPtr<MyMenuItemImage> left = button("ss_left.png", &StageScene::left_call_back, kLeftArrowTag,
-                                                   {kLeftArrowX * v.width + inset, kArrowY * v.height}, f))
+                                                   {kLeftArrowX * v.width + inset, kArrowY * v.height}, f)) {
+        left->setFocusable(false);  // the focus turns the page at the page's edge instead
         menu->addChild(left.get(), 2, kLeftArrowTag);
+    }
     if (eng::RefPtr<MyMenuItemImage> right =
             button("ss_right.png", &StageScene::right_call_back, kRightArrowTag,
-                   {kRightArrowX * v.width - inset, kArrowY * v.height}, f))
+                   {kRightArrowX * v.width - inset, kArrowY * v.height}, f)) {
+        right->setFocusable(false);
         menu->addChild(right.get(), 2, kRightArrowTag);
+    }
     addChild(menu.get(), 30, kMenuTag);
 
     // The pages side by side, one screen width apart; the finger drags them through this screen's
@@ -230,6 +237,39 @@ void StageScene::CloseCallBack() {
 void StageScene::keyBackClicked() {
     eng::logDebug("key bakc clisk");
     go_to_main_menu();
+}
+
+bool StageScene::focusPastEdge(eng::Focusable* from, eng::FocusDirection direction) {
+    const bool right = direction == eng::FocusDirection::Right;
+    if (!right && direction != eng::FocusDirection::Left) return false;
+    eng::ScrollView* view = pages();
+    auto* level = dynamic_cast<eng::Node*>(from);
+    eng::Node* menu = level ? level->getParent() : nullptr;
+    auto* page = menu ? dynamic_cast<LevelLayer*>(menu->getParent()) : nullptr;
+    if (!view || !page) return false;
+    const int next = get_current_page() + (right ? 1 : -1);
+    if (next < 0 || next > kLastPage) return false;
+    if (!can_move) return true;  // a page is still turning: the press waits for it
+    // The row of the button the focus leaves, by its place among its page's buttons.
+    const std::vector<eng::RefPtr<eng::Node>>& buttons = menu->getChildren();
+    const auto at =
+        std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b.get() == level; });
+    const int row = static_cast<int>(at - buttons.begin()) / LevelLayer::kColumns;
+    if (right) {
+        right_call_back();
+    } else {
+        left_call_back();
+    }
+    auto* nextPage = view->getContainer()->getChildByTag(kPageTagBase + next);
+    eng::Node* nextMenu = nextPage ? nextPage->getChildByTag(LevelLayer::kMenuTag) : nullptr;
+    if (!nextMenu || nextMenu->getChildrenCount() == 0) return true;
+    const int count = static_cast<int>(nextMenu->getChildrenCount());
+    const int wanted =
+        std::min(count - 1, row * LevelLayer::kColumns + (right ? 0 : LevelLayer::kColumns - 1));
+    if (auto* target =
+            dynamic_cast<eng::Focusable*>(nextMenu->getChildren()[static_cast<size_t>(wanted)].get()))
+        eng::FocusManager::get()->focus(target, eng::FocusSource::Code);
+    return true;
 }
 
 void StageScene::go_to_main_menu() {

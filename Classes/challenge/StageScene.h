@@ -11,15 +11,20 @@
 // A drag moves the pages with the finger; on release, more than 50 points goes to the next or
 // previous page, less snaps back, and only a touch that moved less than 5 points counts as a tap on
 // a level button. While a page change runs (0.25 s) new touches and the arrows are ignored.
+//
+// Keys and the pad: the focus moves among the levels of the page shown and the back button; pushed
+// past the page's first or last column it turns the page (as the arrows do, which it leaves out) and
+// lands on the same row of the new page.
 #include "engine/core/Layer.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Focus.h"
 
 namespace eng {
 class Scene;
 class ScrollView;
 }  // namespace eng
 
-class StageScene : public eng::Layer {
+class StageScene : public eng::Layer, public eng::FocusEdgeHandler {
   public:
     static constexpr int kBackgroundTag = 1;
     static constexpr int kMenuTag = 10;
@@ -69,6 +74,8 @@ class StageScene : public eng::Layer {
     void pageClickedCallback();
     /// The device back key: the main menu.
     void keyBackClicked() override;
+    /// Left or right past the page's edge: turns the page and focuses the same row on the new one.
+    bool focusPastEdge(eng::Focusable* from, eng::FocusDirection direction) override;
 
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;

@@ -75,6 +75,7 @@ bool CoinDialog::init() {
            kButtonX, kDeclineTag);
     button(zh ? "coin_dialog_get_btn.png" : "coin_dialog_get_btn_en.png", &CoinDialog::get_some, -kButtonX,
            kAcceptTag);
+    if (auto* accept = menu->getChildByTag<eng::MenuItem>(kAcceptTag)) accept->setInitialFocusRank(1);
     menu->setPosition(0.f, 0.f);
     addChild(menu.get(), 2, kMenuTag);
     return true;

@@ -49,12 +49,16 @@ bool CompleteDialog::init(int) {
 
     eng::RefPtr<eng::Menu> menu = eng::Menu::create();
     menu->setPosition(0.f, 0.f);
-    add_button(kName, menu.get(), *panel, localized("gs_cd_retry"), &CompleteDialog::retry,
-               {P.x, P.y + kButtonRow * ph});
+    // The keys and the pad start on the next level, or on the retry when there is none.
+    if (eng::MenuItem* retry = add_button(kName, menu.get(), *panel, localized("gs_cd_retry"),
+                                          &CompleteDialog::retry, {P.x, P.y + kButtonRow * ph}))
+        retry->setInitialFocusRank(1);
     add_button(kName, menu.get(), *panel, localized("gs_cd_menu"), &CompleteDialog::mainmenu,
                {P.x - kSideButtonColumn * pw, P.y + kButtonRow * ph});
-    add_button(kName, menu.get(), *panel, localized("gs_cd_next"), &CompleteDialog::next,
-               {P.x + kSideButtonColumn * pw, P.y + kButtonRow * ph}, kNextTag);
+    if (eng::MenuItem* nextButton =
+            add_button(kName, menu.get(), *panel, localized("gs_cd_next"), &CompleteDialog::next,
+                       {P.x + kSideButtonColumn * pw, P.y + kButtonRow * ph}, kNextTag))
+        nextButton->setInitialFocusRank(2);
     addChild(menu.get(), 10, kMenuTag);
     return true;
 }

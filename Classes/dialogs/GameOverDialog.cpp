@@ -70,17 +70,20 @@ bool GameOverDialog::init(bool time_up) {
     // finds the buttons.
     eng::RefPtr<eng::Menu> menu = eng::Menu::create();
     const float by = P.y - 0.29314335f * bh;
+    // The keys and the pad start on playing again.
+    eng::MenuItem* again = nullptr;
     if (!challenge) {
-        add_button(kName, menu.get(), *panel, localized("gs_resume"), &GameOverDialog::resume,
-                   {P.x + kButtonColumn * bw, by});
+        again = add_button(kName, menu.get(), *panel, localized("gs_resume"), &GameOverDialog::resume,
+                           {P.x + kButtonColumn * bw, by});
         add_button(kName, menu.get(), *panel, localized("gs_menu"), &GameOverDialog::mainmenu,
                    {P.x - kButtonColumn * bw, by});
     } else {
-        add_button(kName, menu.get(), *panel, localized("gs_cd_retry"), &GameOverDialog::retry,
-                   {P.x + kButtonColumn * bw, by});
+        again = add_button(kName, menu.get(), *panel, localized("gs_cd_retry"), &GameOverDialog::retry,
+                           {P.x + kButtonColumn * bw, by});
         add_button(kName, menu.get(), *panel, localized("gs_cd_menu"), &GameOverDialog::mainmenu,
                    {P.x - kButtonColumn * bw, by});
     }
+    if (again) again->setInitialFocusRank(1);
     addChild(menu.get(), 10, kMenuTag);
 
     add_records(*panel, result, best, challenge ? kChallengeRow1 : kRow1, challenge ? kChallengeRow2 : kRow2);

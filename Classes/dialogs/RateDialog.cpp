@@ -33,6 +33,7 @@ bool RateDialog::init() {
     };
     button(rateFile, &RateDialog::rateCallback, {0.5f * c.width, 0.15f * c.height}, kRateTag);
     button("set_close.png", &RateDialog::closeCallback, {0.95f * c.width, 0.95f * c.height}, kCloseTag);
+    if (auto* rate = menu->getChildByTag<eng::MenuItem>(kRateTag)) rate->setInitialFocusRank(1);
     menu->setAnchorPoint({0.f, 0.f});
     menu->setPosition(0.f, 0.f);
     bg->addChild(menu.get(), 1, kMenuTag);

@@ -215,12 +215,13 @@ void ResultDialog::add_records(const Panel& panel, Record run, Record best, floa
     fit_before(best_kills_value, inner_right);
 }
 
-void ResultDialog::add_callback_button(const char* dialog, eng::Menu* menu, const Panel& panel,
-                                       const std::string& file, eng::MenuItem::Callback callback,
-                                       eng::Vec2 position, int tag) {
-    if (eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::createButton(
-            dialog, file, std::move(callback), position, kButtonScale * panel.text_scale(), tag))
-        menu->addChild(item.get(), 0, tag);
+eng::MenuItem* ResultDialog::add_callback_button(const char* dialog, eng::Menu* menu, const Panel& panel,
+                                                 const std::string& file, eng::MenuItem::Callback callback,
+                                                 eng::Vec2 position, int tag) {
+    eng::RefPtr<MyMenuItemImage> item = MyMenuItemImage::createButton(
+        dialog, file, std::move(callback), position, kButtonScale * panel.text_scale(), tag);
+    if (item) menu->addChild(item.get(), 0, tag);
+    return item.get();
 }
 
 void ResultDialog::fade_to(eng::Scene* next) {

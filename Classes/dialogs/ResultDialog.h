@@ -94,12 +94,13 @@ class ResultDialog : public eng::LayerColor {
     /// clear gap (0.04 of the panel's width) before the caption after it; only then does it narrow.
     void add_records(const Panel& panel, Record run, Record best, float row1, float row2);
     /// A button of one image in `menu`, in the button scale; left out, logged with the dialog's
-    /// name, without its image.
+    /// name, without its image. Returns the button, or null.
     template <class Dialog>
-    void add_button(const char* dialog, eng::Menu* menu, const Panel& panel, const std::string& file,
-                    void (Dialog::*action)(), eng::Vec2 position, int tag = INVALID_TAG) {
-        add_callback_button(dialog, menu, panel, file,
-                            eng::MenuItem::bind(static_cast<Dialog*>(this), action), position, tag);
+    eng::MenuItem* add_button(const char* dialog, eng::Menu* menu, const Panel& panel,
+                              const std::string& file, void (Dialog::*action)(), eng::Vec2 position,
+                              int tag = INVALID_TAG) {
+        return add_callback_button(dialog, menu, panel, file,
+                                   eng::MenuItem::bind(static_cast<Dialog*>(this), action), position, tag);
     }
 
     /// Replaces the running scene with `next`, when there is one, through the fade.
@@ -109,6 +110,7 @@ class ResultDialog : public eng::LayerColor {
     void take_the_stage();
 
   private:
-    void add_callback_button(const char* dialog, eng::Menu* menu, const Panel& panel, const std::string& file,
-                             eng::MenuItem::Callback callback, eng::Vec2 position, int tag);
+    eng::MenuItem* add_callback_button(const char* dialog, eng::Menu* menu, const Panel& panel,
+                                       const std::string& file, eng::MenuItem::Callback callback,
+                                       eng::Vec2 position, int tag);
 };

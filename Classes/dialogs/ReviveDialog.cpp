@@ -129,6 +129,7 @@ bool ReviveDialog::init(int nodes, int length, int kills) {
         item->setButtonScale(a);
         item->setPosition(pos);
         item->setVisible(shown);
+        if (tag != kCloseTag) item->setInitialFocusRank(1);  // the keys and the pad start on the offer
         menu->addChild(item.get(), 0, tag);
     };
     button("set_close.png", &ReviveDialog::close, at(0.47578693f, 0.45609756f), kCloseTag, true);

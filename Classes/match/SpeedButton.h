@@ -5,7 +5,8 @@
 
 class SpeedButton : public MyMenuItemImage {
   public:
-    SpeedButton() = default;
+    /// Held, not pressed: the keys and the pad boost through the controls, so the focus skips it.
+    SpeedButton() { setFocusable(false); }
 
     /// A boost button of three image files (the controls use "rush.png" for all three) that calls
     /// target->action when activated. Null when the normal image cannot load.

@@ -104,6 +104,7 @@ bool MainMenuScene::init() {
     eng::RefPtr<MyMenuItemImage> time =
         button(localized("time_mode.png", "time_mode_en.png"), &MainMenuScene::time_mode, kTimeTag,
                eng::Vec2(kModeX * v.width, kTimeY * v.height), modeScale);
+    if (time) time->setInitialFocusRank(1);  // the keys and the pad start on the five-minute match
     const float smallY = kSmallY * v.height + e;
     eng::RefPtr<MyMenuItemImage> settings =
         button("mms_set.png", &MainMenuScene::set, kSettingsTag, eng::Vec2(kSettingsX * v.width, smallY), a);

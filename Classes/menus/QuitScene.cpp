@@ -81,8 +81,10 @@ bool QuitScene::init() {
             button("quit_yes.png", this, &QuitScene::yesCallback, kYesX * v.width, width))
         menu->addChild(yes.get(), 0, kYesTag);
     if (eng::RefPtr<MyMenuItemImage> no =
-            button("quit_no.png", this, &QuitScene::noCallback, kNoX * v.width, width))
+            button("quit_no.png", this, &QuitScene::noCallback, kNoX * v.width, width)) {
+        no->setInitialFocusRank(1);  // the keys and the pad start on staying
         menu->addChild(no.get(), 0, kNoTag);
+    }
     menu->setPosition(o);
     addChild(menu.get(), 1, kMenuTag);
     return true;

@@ -139,6 +139,7 @@ bool SettingLayer::init() {
     choice(left ? kOtherHand : kChosenHand, &SettingLayer::set_right_hand, kRightHandTag,
            zh ? kRightHandAt : kRightHandAtEnglish);
     button("set_close.png", &SettingLayer::close, kCloseTag, kCloseAt);
+    if (auto* sound = menu->getChildByTag<eng::MenuItem>(kSoundTag)) sound->setInitialFocusRank(1);
     addChild(menu.get(), kMenuZ, kMenuTag);
 
     auto label = [&](const char* text, eng::Vec2 anchor, At a, int tag) -> eng::LabelBMFont* {
@@ -185,6 +186,8 @@ bool SettingLayer::init() {
             name->setPosition(fa.x * ps.width, fa.y);
             const float boxW = name->edit_box() ? name->edit_box()->getContentSize().width : 0.f;
             name->set_text_room(std::min(boxW, ps.width - kPencilRoom - fa.x * ps.width));
+            // The box is clipped to its room on the plate: the focus outlines the plate.
+            if (eng::EditBox* field = name->edit_box()) field->setFocusFrame(plate.get());
             plate->addChild(name.get(), 0, kNameFieldTag);
         } else {
             eng::log("settings: the name field cannot be made");

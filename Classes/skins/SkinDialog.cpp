@@ -95,6 +95,7 @@ bool SkinDialog::init(int skin, int position) {
     };
     button("set_close.png", &SkinDialog::close, at(0.47578693f, 0.45609756f), kCloseTag);
     button("skin_buy_btn.png", &SkinDialog::buy, at(0.f, -0.21493284f), kBuyTag);
+    if (auto* buyButton = menu->getChildByTag<eng::MenuItem>(kBuyTag)) buyButton->setInitialFocusRank(1);
     menu->setPosition(0.f, 0.f);
     addChild(menu.get(), 2, kMenuTag);
 

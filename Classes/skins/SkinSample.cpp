@@ -51,6 +51,9 @@ constexpr float kNameSmall = 1.1f;
 // The price sits on its plate a little smaller than the name.
 constexpr float kPriceSize = 0.9f;
 
+// The cell's frame has gently rounded corners.
+constexpr float kFocusRoundness = 0.25f;
+
 // Skins above 38 are drawn larger; 53 and 55 are then brought back down a little.
 constexpr float kLarge = 1.3125f;
 constexpr float kSmaller = 0.77777778f;
@@ -146,6 +149,9 @@ bool SkinSample::init(int skin_number, int list_position) {
         addChild(l.get(), 2, tag);
     };
 
+    setFocusRoundness(kFocusRoundness);
+    if (position == 1) setInitialFocusRank(1);  // the keys and the pad start at the top of the list
+
     sprite("skin_list_bg.png", at(0.5f, kInnerY), 1, kInnerTag);
 
     const float fs = kNameBase * cs.width;
@@ -206,6 +212,15 @@ bool SkinSample::onTouchBegan(eng::Touch* touch) {
         if (t && !t->getViewRect().containsPoint(touch->getLocation())) return false;
     }
     return SpriteButton::onTouchBegan(touch);
+}
+
+void SkinSample::focusReleased() {
+    eng::RefPtr<SkinSample> keep(this);
+    SpriteButton::focusReleased();
+    // cell -> row layer -> table cell
+    eng::Node* row = getParent();
+    auto* cell = row ? dynamic_cast<eng::TableViewCell*>(row->getParent()) : nullptr;
+    if (SkinLayer* l = list(); l && cell) l->tableCellTouched(l->table(), cell);
 }
 
 void SkinSample::choose_this(SpriteButton*) {

@@ -44,6 +44,9 @@ class SkinSample : public SpriteButton {
     /// Claims a touch on the cell only where the list shows it: the part of a cell scrolled out of
     /// the list's window (under the screen's header, for one) does not react.
     bool onTouchBegan(eng::Touch* touch) override;
+    /// A key or pad press: the button's own press, then the table's tap on the row, as a finger
+    /// lifting on the cell gives.
+    void focusReleased() override;
 
     /// Shows the owned, not chosen state: badge "owned", frame "skin_list_bg1.png", no price.
     void show_owned();

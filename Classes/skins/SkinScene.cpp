@@ -148,6 +148,7 @@ bool SkinScene::init() {
         coinBar->setScale(k);
         coinBar->setPosition(barAt);
         coinBar->setBindItem(plus.get());
+        coinBar->setFocusable(false);  // the plus button does the same
         menu->addChild(coinBar.get(), 0, kCoinBarTag);
     } else {
         eng::log("skin screen: coin bar image pro_bg.png is missing; it is left out");

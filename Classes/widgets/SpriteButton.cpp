@@ -78,9 +78,11 @@ void SpriteButton::setSpriteFrame(eng::SpriteFrame* normal, eng::SpriteFrame* pr
 void SpriteButton::onEnter() {
     eng::Sprite::onEnter();
     eng::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, false);
+    joinFocus();
 }
 
 void SpriteButton::onExit() {
+    leaveFocus();
     if (eng::Director* director = eng::Director::existing())
         director->getTouchDispatcher()->removeDelegate(this);
     eng::Sprite::onExit();
@@ -116,5 +118,22 @@ void SpriteButton::onTouchEnded(eng::Touch* touch) {
         Callback callback = callback_;
         callback(this);
     }
+    show(normal_.get());
+}
+
+void SpriteButton::focusPressed() {
+    show(pressed_.get());
+}
+
+void SpriteButton::focusReleased() {
+    eng::RefPtr<SpriteButton> keep(this);  // the callback may remove the button
+    if (callback_) {
+        Callback callback = callback_;
+        callback(this);
+    }
+    show(normal_.get());
+}
+
+void SpriteButton::focusPressCancelled() {
     show(normal_.get());
 }

@@ -2,14 +2,16 @@
 // A sprite that is its own button: it takes touches itself (priority -129, ahead of the menus, and
 // without swallowing them, so a scrolling table under it still gets the drag). It shows its pressed
 // frame while a touch that began on it is down and calls its callback when the touch lifts on it.
-// The skin cells of the skin table are built on it.
+// The skin cells of the skin table are built on it. The keys and the pad press it through the focus
+// (engine/ui/Focus.h) the way a touch that stays on it does.
 #include <functional>
 #include <string>
 
 #include "engine/core/Touch.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Focus.h"
 
-class SpriteButton : public eng::Sprite, public eng::TouchDelegate {
+class SpriteButton : public eng::Sprite, public eng::TouchDelegate, public eng::Focusable {
   public:
     /// Touch priority: asked before the menus (-128).
     static constexpr int kTouchPriority = -129;
@@ -71,6 +73,17 @@ class SpriteButton : public eng::Sprite, public eng::TouchDelegate {
     /// Calls the callback when the touch lifts inside (and did not wander off as a drag), then shows the
     /// normal frame again.
     void onTouchEnded(eng::Touch* touch) override;
+
+    // ---- focus ----
+    [[nodiscard]] eng::Node* focusNode() override { return this; }
+    /// On the stage with a callback.
+    [[nodiscard]] bool acceptsFocus() const override { return isRunning() && hasCallback(); }
+    /// Shows the pressed frame, as a touch going down does.
+    void focusPressed() override;
+    /// Calls the callback and shows the normal frame, as a touch lifting on the button does.
+    void focusReleased() override;
+    /// Shows the normal frame.
+    void focusPressCancelled() override;
 
     [[nodiscard]] const char* getDescription() const override { return "SpriteButton"; }
 

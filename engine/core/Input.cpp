@@ -22,6 +22,7 @@ InputDispatcher::InputDispatcher() {
     g_input = this;
 }
 InputDispatcher::~InputDispatcher() {
+    navigator_.reset();  // it may still reach the dispatcher on its way out
     if (g_input == this) g_input = nullptr;
 }
 InputDispatcher* InputDispatcher::current() {
@@ -41,8 +42,14 @@ void InputDispatcher::removeKeypadDelegate(KeypadDelegate* d) {
     std::erase(keypad_, d);
 }
 
+void InputDispatcher::setNavigator(std::unique_ptr<InputDelegate> navigator) {
+    std::erase(input_, navigator_.get());
+    navigator_ = std::move(navigator);
+}
+
 template <class F>
 void InputDispatcher::eachInput(F&& f) {
+    if (navigator_) f(navigator_.get());
     std::vector<InputDelegate*> snapshot = input_;
     for (InputDelegate* d : snapshot) {
         if (std::find(input_.begin(), input_.end(), d) == input_.end()) continue;

@@ -1,6 +1,7 @@
 #pragma once
 // Keys, the device back key and gamepad input, delivered to registered delegates in registration
 // order. Backends translate their own key codes into these.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Types.h"
@@ -100,6 +101,12 @@ class InputDispatcher {
     /// Sends the back key to every keypad delegate (snapshot; removals meanwhile are honoured).
     void backKey();
 
+    /// Installs the delegate that turns keys and the pad into menu navigation (engine/ui/Focus.h
+    /// makes it on first use). The dispatcher owns it and asks it before the other delegates.
+    void setNavigator(std::unique_ptr<InputDelegate> navigator);
+    /// The navigator, or null before one is installed.
+    [[nodiscard]] InputDelegate* getNavigator() const { return navigator_.get(); }
+
     /// The dispatcher of the running director (null when none).
     static InputDispatcher* current();
 
@@ -108,6 +115,7 @@ class InputDispatcher {
     void eachInput(F&& f);
     std::vector<InputDelegate*> input_;
     std::vector<KeypadDelegate*> keypad_;
+    std::unique_ptr<InputDelegate> navigator_;
 };
 
 }  // namespace eng

@@ -87,6 +87,11 @@ bool TouchDispatcher::hasDelegate(const TouchDelegate* d) const {
     return const_cast<TouchDispatcher*>(this)->findActive(d) != nullptr;
 }
 
+bool TouchDispatcher::isSwallowing(const TouchDelegate* d) const {
+    const Handler* h = const_cast<TouchDispatcher*>(this)->findActive(d);
+    return h && h->swallows;
+}
+
 size_t TouchDispatcher::delegateCount() const {
     return static_cast<size_t>(
         std::count_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return !h.removed; }));

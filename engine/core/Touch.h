@@ -62,6 +62,8 @@ class TouchDispatcher {
     void removeDelegate(TouchDelegate* d);
     void removeAllDelegates();
     [[nodiscard]] bool hasDelegate(const TouchDelegate* d) const;
+    /// True when the handler is registered and hides the touches it claims from those after it.
+    [[nodiscard]] bool isSwallowing(const TouchDelegate* d) const;
     [[nodiscard]] size_t delegateCount() const;
 
     /// Feeds one event of a touch, in world coordinates.

@@ -258,6 +258,10 @@ void EditBox::setEnabled(bool on) {
     if (!on) detachWithIME();
 }
 
+void EditBox::focusEntered(FocusSource source) {
+    if (source == FocusSource::Keyboard) attachWithIME();
+}
+
 // ---- touch ----
 
 void EditBox::setTouchPriority(int priority) {
@@ -271,9 +275,11 @@ void EditBox::onEnter() {
     Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, priority_, true);
     registered_ = true;
     Node::onEnter();
+    joinFocus();
 }
 
 void EditBox::onExit() {
+    leaveFocus();
     touchDown_ = false;
     detachWithIME();
     if (registered_) {

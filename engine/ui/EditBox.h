@@ -9,12 +9,16 @@
 // deleted, not after setText), editing ended, and then, when the return key ended it, returned.
 //
 // While on the stage the box is a single-touch handler (priority 0 unless changed) that claims and
-// swallows touches beginning on it. The text and the placeholder are labels of the box, left-aligned
-// and centred vertically; text wider than the box is not clipped. Anchored at its centre.
+// swallows touches beginning on it. The keys and the pad reach it through the focus: pressing a
+// focused box starts editing like a tap, the keyboard moving the focus onto it starts editing at
+// once (typing goes in), and the focus moving off it ends the editing. The text and the placeholder are
+// labels of the box, left-aligned and centred vertically; text wider than the box is not clipped. Anchored at
+// its centre.
 #include <string>
 
 #include "engine/core/Node.h"
 #include "engine/core/Touch.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/TextInput.h"
 
 namespace eng {
@@ -35,7 +39,7 @@ class EditBoxDelegate {
     virtual void editBoxReturn(EditBox* box) {}
 };
 
-class EditBox : public Node, public TouchDelegate, public TextInputTarget {
+class EditBox : public Node, public TouchDelegate, public TextInputTarget, public Focusable {
   public:
     using InputMode = KeyboardRequest::Mode;
     using KeyboardReturnType = KeyboardRequest::ReturnKey;
@@ -127,6 +131,17 @@ class EditBox : public Node, public TouchDelegate, public TextInputTarget {
     void onExit() override;
     bool onTouchBegan(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
+
+    // ---- focus ----
+    [[nodiscard]] Node* focusNode() override { return this; }
+    /// Enabled and on the stage.
+    [[nodiscard]] bool acceptsFocus() const override { return enabled_ && isRunning(); }
+    /// Starts editing, as a tap does.
+    void focusReleased() override { attachWithIME(); }
+    /// Brought by the keyboard: starts editing, so typing goes in.
+    void focusEntered(FocusSource source) override;
+    /// Ends the editing.
+    void focusLeft() override { detachWithIME(); }
 
     [[nodiscard]] const char* getDescription() const override { return "EditBox"; }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/MenuItem.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/Menu.h"
 
 namespace eng {
 
@@ -33,6 +34,38 @@ void MenuItem::activate() {
     RefPtr<MenuItem> keep(this);  // the callback may remove the item, its menu or the whole screen
     Callback cb = callback_;      // and may replace the callback while it runs
     cb(this);
+}
+
+void MenuItem::onEnter() {
+    Node::onEnter();
+    joinFocus();
+}
+
+void MenuItem::onExit() {
+    leaveFocus();
+    Node::onExit();
+}
+
+bool MenuItem::acceptsFocus() const {
+    if (!enabled_ || !isRunning()) return false;
+    const auto* menu = dynamic_cast<const Menu*>(getParent());
+    return menu && menu->isEnabled() && menu->isRunning() && !menu->isTrackingTouch();
+}
+
+void MenuItem::focusPressed() {
+    RefPtr<MenuItem> keep(this);
+    selected();
+}
+
+void MenuItem::focusReleased() {
+    RefPtr<MenuItem> keep(this);
+    unselected();
+    activate();
+}
+
+void MenuItem::focusPressCancelled() {
+    RefPtr<MenuItem> keep(this);
+    unselected();
 }
 
 bool MenuItem::containsWorldPoint(Vec2 world) const {

@@ -2,15 +2,17 @@
 // Menu items: the nodes a Menu tracks under the finger. A Menu calls selected() when the finger goes
 // down on an item or slides back onto it, unselected() when it lifts or slides off, and activate()
 // when it lifts while still on the item. Game buttons subclass these and override the notifications
-// (to grow, click, or pass the press on); all three are virtual.
+// (to grow, click, or pass the press on); all three are virtual. The keys and the pad press an item
+// of an enabled menu through the same three calls (see engine/ui/Focus.h).
 #include <functional>
 #include <string>
 
 #include "engine/core/Node.h"
+#include "engine/ui/Focus.h"
 
 namespace eng {
 
-class MenuItem : public Node {
+class MenuItem : public Node, public Focusable {
   public:
     /// What activate() calls; `sender` is the item.
     using Callback = std::function<void(Ref* sender)>;
@@ -64,6 +66,19 @@ class MenuItem : public Node {
     [[nodiscard]] Rect rect() const { return getBoundingBox(); }
     /// True when a world point lies on the item's content rectangle (exact under rotation and scale).
     [[nodiscard]] bool containsWorldPoint(Vec2 world) const;
+
+    /// Joins the focus while on the stage.
+    void onEnter() override;
+    void onExit() override;
+    [[nodiscard]] Node* focusNode() override { return this; }
+    /// Enabled, on the stage, in an enabled menu that is not following a finger.
+    [[nodiscard]] bool acceptsFocus() const override;
+    /// selected(), as a finger going down.
+    void focusPressed() override;
+    /// unselected() and activate(), as a finger lifting on the item.
+    void focusReleased() override;
+    /// unselected(), as a finger sliding off.
+    void focusPressCancelled() override;
 
     [[nodiscard]] const char* getDescription() const override { return "MenuItem"; }
 
