@@ -197,7 +197,7 @@ std::string DesktopHost::playerName() const {
 void DesktopHost::showRewardedVideoAd() {
     ++requests_.video;
     if (find(Kind::Video)) {
-        eng::log("host: a rewarded video is already playing; the second request is ignored");
+        eng::logInfo("host: a rewarded video is already playing; the second request is ignored");
         return;
     }
     eng::Director* d = eng::Director::existing();
@@ -220,8 +220,8 @@ void DesktopHost::showRewardedVideoAd() {
     o->button = bonus->skipButton();
     o->addChild(bonus.get(), 1);
     videoTicksLeft_ = kVideoTicks;
-    eng::log("host: rewarded video, a bonus screen of %d s (skip, Escape or B gives it up)",
-             kVideoTicks / 60);
+    eng::logInfo("host: rewarded video, a bonus screen of %d s (skip, Escape or B gives it up)",
+                 kVideoTicks / 60);
     open(Kind::Video, o);
 }
 
@@ -229,8 +229,8 @@ void DesktopHost::showBannerAd(bool show) {
     ++(show ? requests_.bannerShow : requests_.bannerHide);
     if (show == bannerWanted_) return;
     bannerWanted_ = show;
-    eng::log("host: banner %s%s", show ? "asked for" : "taken away",
-             showAds_ ? "" : " (not drawn; --show-ads draws it)");
+    eng::logInfo("host: banner %s%s", show ? "asked for" : "taken away",
+                 showAds_ ? "" : " (not drawn; --show-ads draws it)");
     if (!show) {
         close(Kind::Banner);
         return;
@@ -253,13 +253,13 @@ bool DesktopHost::isBannerShown() const {
 
 void DesktopHost::showRectAd(bool show) {
     ++requests_.rectAd;
-    eng::log("host: rectangle ad %s (not drawn on the desktop)", show ? "shown" : "hidden");
+    eng::logInfo("host: rectangle ad %s (not drawn on the desktop)", show ? "shown" : "hidden");
 }
 
 void DesktopHost::showInterstitialAd() {
     ++requests_.interstitial;
     if (!showAds_) {
-        eng::log("host: interstitial asked for (not drawn; --show-ads draws it)");
+        eng::logInfo("host: interstitial asked for (not drawn; --show-ads draws it)");
         return;
     }
     if (find(Kind::Interstitial)) return;
@@ -271,13 +271,14 @@ void DesktopHost::showInterstitialAd() {
         o->addChild(l.get(), 1);
     }
     interstitialTicksLeft_ = kInterstitialTicks;
-    eng::log("host: interstitial (closes after %d s, on a tap or on the back key)", kInterstitialTicks / 60);
+    eng::logInfo("host: interstitial (closes after %d s, on a tap or on the back key)",
+                 kInterstitialTicks / 60);
     open(Kind::Interstitial, o);
 }
 
 void DesktopHost::rateApp() {
     ++requests_.rate;
-    eng::log("host: rate the app (no store page to open on the desktop)");
+    eng::logInfo("host: rate the app (no store page to open on the desktop)");
 }
 
 void DesktopHost::submitScore(int mode, int score) {
@@ -293,14 +294,14 @@ void DesktopHost::submitScore(int mode, int score) {
                                [](const Score& a, const Score& x) { return a.score > x.score; });
     const size_t rank = static_cast<size_t>(at - b.begin()) + 1;
     if (rank > kBoardSize) {
-        eng::log("host: score %d of mode %s is below the local leaderboard's %zu", score, kModeNames[mode],
-                 kBoardSize);
+        eng::logInfo("host: score %d of mode %s is below the local leaderboard's %zu", score,
+                     kModeNames[mode], kBoardSize);
         return;
     }
     b.insert(at, entry);
     if (b.size() > kBoardSize) b.resize(kBoardSize);
-    eng::log("host: score %d of mode %s is number %zu on the local leaderboard", score, kModeNames[mode],
-             rank);
+    eng::logInfo("host: score %d of mode %s is number %zu on the local leaderboard", score, kModeNames[mode],
+                 rank);
     saveBoard();
 }
 
@@ -312,7 +313,7 @@ void DesktopHost::showLeaderboard(int mode) {
     }
     close(Kind::Leaderboard);
     if (auto o = makeLeaderboard(mode)) {
-        eng::log("host: leaderboard of mode %s", kModeNames[mode]);
+        eng::logInfo("host: leaderboard of mode %s", kModeNames[mode]);
         open(Kind::Leaderboard, o);
     }
 }
@@ -358,7 +359,7 @@ void DesktopHost::postMessage(const std::string& channel, const std::string& dat
     f << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
     f.flush();
     if (!f) eng::log("host: analytics message not written to %s", path.string().c_str());
-    eng::log("host: analytics [%s] %s", channel.c_str(), data.c_str());
+    eng::logInfo("host: analytics [%s] %s", channel.c_str(), data.c_str());
 }
 
 // ---- the program's side ----
@@ -367,7 +368,7 @@ bool DesktopHost::backKey() {
     for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
         switch (it->kind) {
             case Kind::Video:
-                eng::log("host: rewarded video cancelled");
+                eng::logInfo("host: rewarded video cancelled");
                 closeVideo(-1);
                 return true;
             case Kind::Interstitial:
@@ -507,13 +508,13 @@ void DesktopHost::close(Kind kind) {
 
 void DesktopHost::closeVideo(int result) {
     close(Kind::Video);
-    eng::log("host: rewarded video over, reward entry with %d", result);
+    eng::logInfo("host: rewarded video over, reward entry with %d", result);
     NativeBridge::onAdRewardDismissed(result);
 }
 
 void DesktopHost::buttonPressed(HostOverlay* overlay) {
     if (overlay == find(Kind::Video)) {
-        eng::log("host: bonus screen skipped");
+        eng::logInfo("host: bonus screen skipped");
         closeVideo(-1);
     } else {
         tapped(overlay);

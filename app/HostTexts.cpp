@@ -1,13 +1,14 @@
 #include "app/HostTexts.h"
 
 #include "engine/core/Services.h"
+#include "shell/GameName.h"
 
 namespace app {
 
 namespace {
 
 constexpr HostTexts kEnglish{
-    kDisplayNameEn,
+    kGameNameTitle,
     {"Time mode: best lengths", "Infinite mode: best lengths", "Challenge mode: best lengths"},
     "RANK",
     "NAME",
@@ -22,7 +23,7 @@ constexpr HostTexts kEnglish{
 };
 
 constexpr HostTexts kChinese{
-    kDisplayNameZh,
+    kGameNameZh,
     {"限时模式 · 最佳长度", "无尽模式 · 最佳长度", "闯关模式 · 最佳长度"},
     "名次",
     "昵称",

@@ -3,10 +3,6 @@
 // app/HostTexts.cpp. The game's TrueType font draws every character of both.
 namespace app {
 
-/// The game's name as the title art spells it (the leaderboard's heading).
-inline constexpr const char* kDisplayNameEn = "COIL CARNIVAL";
-inline constexpr const char* kDisplayNameZh = "蛇蛇嘉年华";
-
 /// Number of game modes the host knows (0 time, 1 infinite, 2 challenge).
 inline constexpr int kHostModes = 3;
 

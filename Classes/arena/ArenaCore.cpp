@@ -690,7 +690,7 @@ eng::Vec2 ArenaCore::rival_place(eng::Vec2 from) {
             best = p;
         }
     }
-    eng::log(
+    eng::logDebug(
         "arena: no place %.0f units clear of every body in %d draws; a rival starts at the roomiest (%.0f)",
         static_cast<double>(enough), kSpawnDraws, static_cast<double>(best_room));
     return best;

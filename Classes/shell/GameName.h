@@ -5,6 +5,8 @@
 
 /// The game's name in English, as a title is written ("Coil Carnival").
 inline constexpr const char* kGameName = "Coil Carnival";
+/// The English name as the title art spells it, in capitals (headings drawn in the title font).
+inline constexpr const char* kGameNameTitle = "COIL CARNIVAL";
 /// The game's name in Chinese.
 inline constexpr const char* kGameNameZh = "蛇蛇嘉年华";
 

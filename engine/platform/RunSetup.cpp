@@ -35,7 +35,7 @@ uint64_t beginRun(float frameWidthPx, float frameHeightPx, std::optional<uint64_
              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) %
                    1000000007u;
     Random::seed(s);
-    if (!seed) log("quorla: seed %llu", static_cast<unsigned long long>(s));
+    if (!seed) logInfo("quorla: seed %llu", static_cast<unsigned long long>(s));
     return s;
 }
 
