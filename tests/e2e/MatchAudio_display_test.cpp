@@ -40,7 +40,7 @@ TEST(MatchAudio, EffectsOverTheMusicNeverClip) {
                                            "suppressions=" QUORLA_E2E_DIR "/lsan.supp"});
     // The program wants a display named before it opens a window; the offscreen driver uses none.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) env.set.push_back({"DISPLAY", ":none"});
-    const e2e::Run r = e2e::quorla({"--window", "568x320", "--input",
+    const e2e::Run r = e2e::quorla({"--verbose", "--window", "568x320", "--input",
                                     std::string(QUORLA_E2E_DIR) + "/match_audio.txt", "--dump-tree", tree},
                                    env);
     ASSERT_EQ(r.status, 0) << r.output;

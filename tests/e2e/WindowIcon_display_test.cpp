@@ -75,6 +75,7 @@ cat "$2/run.log"
 )";
     e2e::Env env;
     env.unset = {"SDL_VIDEODRIVER"};
+    env.set.push_back({"QUORLA_LOG", "info"});  // the line naming the video driver is an info line
     // Under the sanitizer build: SDL's X11 backend brings libdbus, which leaks at exit (not ours).
     const char* lsan = std::getenv("LSAN_OPTIONS");
     env.set.push_back({"LSAN_OPTIONS", std::string(lsan ? std::string(lsan) + ":" : "") +

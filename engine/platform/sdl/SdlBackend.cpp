@@ -109,7 +109,7 @@ bool SdlBackend::open(const BackendConfig& config) {
         if (SdlSurfacePtr icon = loadIconSurface(config.iconFile)) SDL_SetWindowIcon(window_, icon.get());
     }
     vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (config.vsync && !vsync_) log("sdl: no vsync (%s); frames are paced by the clock", SDL_GetError());
+    if (config.vsync && !vsync_) logInfo("sdl: no vsync (%s); frames are paced by the clock", SDL_GetError());
     if (screenshotFolder_.empty()) screenshotFolder_ = FileUtils::picturesFolder();
     focused_ = true;
     announceSize_ = true;
@@ -176,8 +176,8 @@ bool SdlBackend::createWindowAndContext(const BackendConfig& config, gl::Context
     }
     Size px = getDrawableSizePx();
     renderer_.setViewport(static_cast<int>(px.width), static_cast<int>(px.height));
-    log("sdl: %s on %s, %s, frame %.0fx%.0f", kindName(kind), videoDriver().c_str(),
-        renderer_.describe().c_str(), px.width, px.height);
+    logInfo("sdl: %s on %s, %s, frame %.0fx%.0f", kindName(kind), videoDriver().c_str(),
+            renderer_.describe().c_str(), px.width, px.height);
     return true;
 }
 
