@@ -250,7 +250,7 @@ bool GameScene::pause_match() {
     paused_ = true;
     AudioManager::getInstance()->pauseBgMusic();
     addChild(panel.get(), kPauseTag, kPauseTag);
-    eng::log("match: paused with %d:%02d left", time_left / 60, time_left % 60);
+    eng::logInfo("match: paused with %d:%02d left", time_left / 60, time_left % 60);
     return true;
 }
 
@@ -261,7 +261,7 @@ void GameScene::resume_match() {
     paused_ = false;
     thaw();
     AudioManager::getInstance()->resumeBgMusic();
-    eng::log("match: resumed");
+    eng::logInfo("match: resumed");
 }
 
 bool GameScene::pause_key() {
@@ -296,7 +296,7 @@ void GameScene::leave_match() {
     paused_ = false;
     thaw();
     left_ = true;
-    eng::log("match: the player leaves the match");
+    eng::logInfo("match: the player leaves the match");
     // The arena's own death of the player: it calls game_over while the snake is whole, then turns
     // the body into food, exactly as a crash does.
     if (auto* arena = getChildByTag<WorldLayer>(kArenaTag)) arena->s_dead(Snake::kPlayerTag);
