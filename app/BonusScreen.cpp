@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/HostTexts.h"
+#include "app/OverlayPanel.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/render/Label.h"
@@ -50,20 +51,12 @@ eng::RefPtr<BonusScreen> BonusScreen::create(eng::Size visible, int totalTicks,
 bool BonusScreen::build(eng::Size visible, int totalTicks, std::function<void()> onSkip) {
     totalTicks_ = std::max(totalTicks, 1);
     setContentSize(visible);
-    auto panel = eng::Sprite::create("revive_dialog_bg.png");
-    if (!panel || panel->getContentSize().height <= 0.f) {
-        eng::log("bonus screen: the panel image revive_dialog_bg.png is missing");
+    OverlayPanel panel;
+    if (!placeOverlayPanel(*this, "revive_dialog_bg.png", visible, kPanelHeightShare, kPanelWidthShare,
+                           kPanelTag, "bonus screen", panel))
         return false;
-    }
-    const eng::Size image = panel->getContentSize();
-    const float a = std::min(kPanelHeightShare * visible.height / image.height,
-                             kPanelWidthShare * visible.width / image.width);
-    panel->setScale(a);
-    const eng::Vec2 p(0.5f * visible.width, 0.5f * visible.height);
-    panel->setPosition(p);
-    addChild(panel.get(), 0, kPanelTag);
-    const float bw = image.width * a, bh = image.height * a;
-    auto at = [&](float x, float y) { return eng::Vec2(p.x + x * bw, p.y + y * bh); };
+    const float bw = panel.width, bh = panel.height;
+    auto at = [&panel](float x, float y) { return panel.at(x, y); };
 
     // The ribbon rides on the panel's top edge, as the end-of-match titles do.
     if (auto ribbon = eng::Sprite::create(inLanguage("bonus_title"))) {

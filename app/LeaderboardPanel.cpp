@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/HostTexts.h"
+#include "app/OverlayPanel.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
@@ -65,20 +66,12 @@ eng::RefPtr<LeaderboardPanel> LeaderboardPanel::create(eng::Size visible, int mo
 bool LeaderboardPanel::build(eng::Size visible, int mode, const std::vector<BoardRow>& rows,
                              std::function<void()> onClose) {
     setContentSize(visible);
-    auto panel = eng::Sprite::create("gs_dialog_bg.png");
-    if (!panel || panel->getContentSize().height <= 0.f) {
-        eng::log("leaderboard: the panel image gs_dialog_bg.png is missing");
+    OverlayPanel panel;
+    if (!placeOverlayPanel(*this, "gs_dialog_bg.png", visible, kPanelHeightShare, kPanelWidthShare, kPanelTag,
+                           "leaderboard", panel))
         return false;
-    }
-    const eng::Size image = panel->getContentSize();
-    const float a = std::min(kPanelHeightShare * visible.height / image.height,
-                             kPanelWidthShare * visible.width / image.width);
-    panel->setScale(a);
-    const eng::Vec2 p(0.5f * visible.width, 0.5f * visible.height);
-    panel->setPosition(p);
-    addChild(panel.get(), 0, kPanelTag);
-    const float bw = image.width * a, bh = image.height * a;
-    auto at = [&](float x, float y) { return eng::Vec2(p.x + x * bw, p.y + y * bh); };
+    const float bw = panel.width, bh = panel.height;
+    auto at = [&panel](float x, float y) { return panel.at(x, y); };
     const HostTexts& says = hostTexts();
     const eng::Vec2 centre(0.5f, 0.5f), left(0.f, 0.5f), right(1.f, 0.5f);
 
@@ -147,7 +140,7 @@ bool LeaderboardPanel::build(eng::Size visible, int mode, const std::vector<Boar
         [onClose = std::move(onClose)](eng::Ref*) {
             if (onClose) onClose();
         },
-        at(0.47f, 0.44f), a, kCloseTag);
+        at(0.47f, 0.44f), panel.scale, kCloseTag);
     if (close) {
         close_ = close.get();
         auto menu = eng::Menu::create(close.get());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutCases.h"
 #include "NodeProbes.h"
 #include "StageFixture.h"
 #include "arena/ChallengeWorldLayer.h"
@@ -128,16 +129,10 @@ TEST_F(CompleteDialogTest, AWonLevelShowsItsResultAndRaisesOnlyBeatenRecords) {
 }
 
 TEST_F(CompleteDialogTest, CaptionsImagesAndGapsFollowTheLanguageOnEveryScreen) {
-    struct Case {
-        eng::Language language;
-        float w, h;
-    };
-    for (const Case& c :
-         {Case{eng::Language::Chinese, 1136, 640}, Case{eng::Language::English, 1136, 640},
-          Case{eng::Language::Chinese, 2436, 1125}, Case{eng::Language::English, 2436, 1125}}) {
+    for (const LayoutCase& c : kLayoutCases) {
         const bool zh = c.language == eng::Language::Chinese;
-        SCOPED_TRACE(testing::Message() << (zh ? "zh " : "en ") << c.w << "x" << c.h);
-        restartHarness(c.w, c.h);
+        SCOPED_TRACE(testing::Message() << c);
+        restartHarness(c.widthPx, c.heightPx);
         load(c.language);
         start_level(kFarLength, 3);
         player()->length = 114321;  // past the longest goal of all, level 191's 114300

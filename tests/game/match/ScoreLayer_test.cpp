@@ -13,6 +13,7 @@
 
 #include "FakeScreens.h"
 #include "GameFixture.h"
+#include "LayoutCases.h"
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
 #include "engine/core/Log.h"
@@ -437,11 +438,6 @@ TEST_F(ScoreLayerTest, NoTargetListOutsideAChallengeLayer) {
 
 // The HUD lies inside the visible area, the panel in the top-left corner and the board in the
 // top-right one, in both languages and on a normal and a very long screen.
-struct LayoutCase {
-    eng::Language language;
-    float widthPx, heightPx;
-};
-
 class ScoreLayerLayoutTest : public ScoreLayerTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(ScoreLayerLayoutTest, EverythingIsOnScreenInItsCorner) {
@@ -554,8 +550,4 @@ TEST_P(ScoreLayerLayoutTest, TargetIconsStayOnTheScreenBesideTheirNumbersAndClea
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, ScoreLayerLayoutTest,
-                         ::testing::Values(LayoutCase{eng::Language::English, 1136, 640},
-                                           LayoutCase{eng::Language::Chinese, 1136, 640},
-                                           LayoutCase{eng::Language::English, 2436, 1125},
-                                           LayoutCase{eng::Language::Chinese, 2436, 1125}));
+INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, ScoreLayerLayoutTest, ::testing::ValuesIn(kLayoutCases));

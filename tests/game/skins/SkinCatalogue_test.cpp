@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "LayoutCases.h"
 #include "SkinFixture.h"
 #include "arena/SnakeNode.h"
 #include "engine/core/Log.h"
@@ -146,17 +147,10 @@ TEST_F(SkinCatalogueTest, AFreshInstallOwnsTheFirstThreePositionsAndPricesTheRes
 }
 
 TEST_F(SkinCatalogueTest, PricesSitOnTheMiddleLineOfTheirPlates) {
-    struct Case {
-        eng::Language language;
-        float w, h;
-    };
-    for (const Case& c :
-         {Case{eng::Language::English, 1136, 640}, Case{eng::Language::Chinese, 1136, 640},
-          Case{eng::Language::English, 2436, 1125}, Case{eng::Language::Chinese, 2436, 1125}}) {
-        SCOPED_TRACE(testing::Message()
-                     << (c.language == eng::Language::Chinese ? "zh " : "en ") << c.w << "x" << c.h);
+    for (const LayoutCase& c : kLayoutCases) {
+        SCOPED_TRACE(testing::Message() << c);
         scene = nullptr;
-        restartHarness(c.w, c.h);
+        restartHarness(c.widthPx, c.heightPx);
         load(c.language);
         ASSERT_NO_FATAL_FAILURE(show_screen());
         int priced = 0;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "LayoutCases.h"
 #include "SkinFixture.h"
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
@@ -238,17 +239,10 @@ TEST_F(SkinSceneTest, TooFewCoinsShowThePromptAndTakeNothing) {
 }
 
 TEST_F(SkinSceneTest, NoButtonOfThePurchaseDialogShowsBesideThePrompt) {
-    struct Case {
-        eng::Language language;
-        float w, h;
-    };
-    for (const Case& c :
-         {Case{eng::Language::English, 1136, 640}, Case{eng::Language::Chinese, 1136, 640},
-          Case{eng::Language::English, 2436, 1125}, Case{eng::Language::Chinese, 2436, 1125}}) {
-        SCOPED_TRACE(testing::Message()
-                     << (c.language == eng::Language::Chinese ? "zh " : "en ") << c.w << "x" << c.h);
+    for (const LayoutCase& c : kLayoutCases) {
+        SCOPED_TRACE(testing::Message() << c);
         scene = nullptr;
-        restartHarness(c.w, c.h);
+        restartHarness(c.widthPx, c.heightPx);
         load(c.language);
         data->set_coin_num(0);
         ASSERT_NO_FATAL_FAILURE(show_screen());
