@@ -15,7 +15,8 @@ bool placeOverlayPanel(eng::Node& parent, const char* image, eng::Size visible, 
         return false;
     }
     const eng::Size size = panel->getContentSize();
-    const float scale = std::min(heightShare * visible.height / size.height, widthShare * visible.width / size.width);
+    const float scale =
+        std::min(heightShare * visible.height / size.height, widthShare * visible.width / size.width);
     panel->setScale(scale);
     out.centre = eng::Vec2(0.5f * visible.width, 0.5f * visible.height);
     panel->setPosition(out.centre);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchAssets.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
 #include "arena/WorldLayer.h"
@@ -38,14 +39,6 @@
 #include "shell/GlobalSchedule.h"
 
 namespace {
-
-std::string assets_folder() {
-    if (const char* env = std::getenv("QUORLA_ASSETS")) return env;
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "assets";
-    return (exe.parent_path().parent_path() / "assets").string();
-}
 
 /// Times one piece of work per call and reports the spread of the times as counters.
 class TickTimes {

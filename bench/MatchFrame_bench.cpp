@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchAssets.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
 #include "arena/WorldLayer.h"
@@ -37,14 +38,6 @@
 #include "shell/GlobalSchedule.h"
 
 namespace {
-
-std::string assets_folder() {
-    if (const char* env = std::getenv("QUORLA_ASSETS")) return env;
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "assets";
-    return (exe.parent_path().parent_path() / "assets").string();
-}
 
 double millisSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
