@@ -47,6 +47,9 @@ bool LeaveDialog::init() {
         MyMenuItemImage::createButton(kName, "quit_no.png", this, &LeaveDialog::no,
                                       {kNoX * c.width, kButtonsY * c.height}, kButtonScale, kNoTag);
     if (!yes_button || !no_button) return false;
+    // The keys and the pad start on staying, as on the quit screen: two presses in a row from the
+    // pause panel's leave button do not end the match.
+    no_button->setInitialFocusRank(1);
     menu->addChild(yes_button.get(), 0, kYesTag);
     menu->addChild(no_button.get(), 0, kNoTag);
     menu->setAnchorPoint({0.f, 0.f});

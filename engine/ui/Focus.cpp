@@ -417,6 +417,9 @@ void FocusManager::refresh() {
         scope_.reset(scope);
         sceneOfScope_.reset(scene);
         settle_ = kSettleTicks;
+        // A direction held into the new scope (the match's steering) does not repeat in it: it has to
+        // be pressed again there.
+        heldId_ = -1;
     }
     std::erase_if(memory_, [](const Memory& m) { return !m.scope->isRunning(); });
 

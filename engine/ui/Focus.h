@@ -11,7 +11,8 @@
 //
 //   arrows, d-pad, left stick    move the focus to the nearest control in that direction, by the
 //                                controls' rectangles on the screen (navigate() below); held, they
-//                                repeat after kRepeatDelayTicks, then every kRepeatTicks
+//                                repeat after kRepeatDelayTicks, then every kRepeatTicks, but not
+//                                into a dialog that comes up meanwhile
 //   Tab (Shift+Tab)              the next (previous) control in reading order
 //   Enter, Space, pad A          press: down is a finger going down on the control, up is the finger
 //                                lifting on it, so the same callbacks run and the same sounds play;

@@ -1,10 +1,10 @@
 // The game played from its start without touching the screen: once with the keyboard alone
 // (keys_only.txt) and once with a game controller alone (pad_only.txt), along the same way and at the
 // same ticks: the loading screen, the main menu, the settings panel (a switch, a typed name), the
-// shop (down its list, a skin chosen), a match lost into the arena's edge, its game-over dialog back
-// to the main menu, and the quit screen, whose yes ends the program. Each stop is a run of the
-// script up to the stop's tick; the stop checks, in the dumped tree, the screen and the one control
-// that shows the focus.
+// shop (down its list, a skin chosen), a match paused, resumed, paused again and left through the
+// confirmation, its game-over dialog back to the main menu, and the quit screen, whose yes ends the
+// program. Each stop is a run of the script up to the stop's tick; the stop checks, in the dumped
+// tree, the screen and the one control that shows the focus.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -71,6 +71,58 @@ auto buttonShowing(const std::string& image) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(imageOf(*f), image);
     };
+}
+
+// The match layer and its pause panel, leave confirmation and game-over dialog (tags).
+constexpr int kMatchTag = 1014;
+constexpr int kPauseTag = 80;
+constexpr int kLeaveTag = 81;
+constexpr int kGameOverTag = 40;
+
+const json* childTagged(const json& node, int tag) {
+    for (const json& c : childrenOf(node))
+        if (c.value("tag", -1) == tag) return &c;
+    return nullptr;
+}
+
+// The match's clock at the first stop of its pause, for the stops after it to compare with.
+int g_clockAtPause = -1;
+
+// The match layer of a dump, which must be there.
+const json& matchOf(const json& tree) {
+    static const json none = json::object();
+    const json* m = e2e::findByTag(tree["scene"], kMatchTag);
+    EXPECT_NE(m, nullptr) << "no match layer";
+    return m ? *m : none;
+}
+
+// The match is paused with the player's snake alive: the pause panel shows (or, `asking`, waits
+// hidden under the leave confirmation), and the focused control is a button showing `image`.
+auto pausedOn(const std::string& image, bool asking = false) {
+    return [image, asking](const json& tree, const json* f) {
+        const json& match = matchOf(tree);
+        EXPECT_EQ(match.value("paused", false), true);
+        EXPECT_EQ(tree["game"]["living"], true);
+        const json* panel = childTagged(match, kPauseTag);
+        ASSERT_NE(panel, nullptr) << "no pause panel";
+        EXPECT_EQ(panel->value("class", ""), "PauseLayer");
+        EXPECT_EQ(panel->value("visible", false), !asking);
+        const json* ask = childTagged(match, kLeaveTag);
+        EXPECT_EQ(ask != nullptr, asking) << "the leave confirmation";
+        if (ask) {
+            EXPECT_EQ(ask->value("class", ""), "LeaveDialog");
+        }
+        buttonShowing(image)(tree, f);
+    };
+}
+
+// The match runs: no panel, nothing shows the focus, the player's snake alive.
+void playing(const json& tree, const json* f) {
+    const json& match = matchOf(tree);
+    EXPECT_EQ(match.value("paused", true), false);
+    EXPECT_EQ(childTagged(match, kPauseTag), nullptr);
+    EXPECT_EQ(f, nullptr) << "the focus must not take the match's keys";
+    EXPECT_EQ(tree["game"]["living"], true);
 }
 
 // The focused control is the skin cell at this list position.
@@ -145,11 +197,36 @@ const std::vector<Stop>& stops() {
              EXPECT_EQ(findClass(tree["scene"], "GameOverDialog"), nullptr);
              EXPECT_EQ(tree["game"]["living"], true);
          }},
-        // (The pause panel's stop goes here: opened, its focus, and left.)
-        {1210, "the snake died: the game-over dialog, on a new match", "GameScene",
+        {960, "the pause key: the match paused, its panel on resume", "GameScene",
+         [](const json& tree, const json* f) {
+             pausedOn("gs_pause_resume_en.png")(tree, f);
+             g_clockAtPause = matchOf(tree).value("timeLeft", -1);
+         }},
+        {1030, "over a second later: the clock stands, and the held keys moved nothing", "GameScene",
+         [](const json& tree, const json* f) {
+             pausedOn("gs_pause_resume_en.png")(tree, f);
+             ASSERT_GT(g_clockAtPause, 0) << "the clock at the first stop of the pause";
+             EXPECT_EQ(matchOf(tree).value("timeLeft", -1), g_clockAtPause);
+         }},
+        {1050, "resume: the match goes on, and the released keys steer nothing", "GameScene", playing},
+        {1110, "the clock runs again", "GameScene",
+         [](const json& tree, const json* f) {
+             playing(tree, f);
+             ASSERT_GT(g_clockAtPause, 0);
+             EXPECT_LT(matchOf(tree).value("timeLeft", 1000), g_clockAtPause);
+         }},
+        {1150, "paused again, down to leave", "GameScene", pausedOn("gs_pause_leave_en.png")},
+        {1175, "leave asks first, on no", "GameScene", pausedOn("quit_no.png", true)},
+        {1185, "over to yes", "GameScene", pausedOn("quit_yes.png", true)},
+        {1210, "yes left the match: the game-over dialog, on a new match", "GameScene",
          [](const json& tree, const json* f) {
              buttonShowing("gs_resume_en.png")(tree, f);
              EXPECT_EQ(tree["game"]["living"], false);
+             const json& match = matchOf(tree);
+             EXPECT_EQ(match.value("paused", true), false);
+             EXPECT_EQ(childTagged(match, kPauseTag), nullptr);
+             EXPECT_EQ(childTagged(match, kLeaveTag), nullptr);
+             EXPECT_NE(childTagged(match, kGameOverTag), nullptr);
          }},
         {1230, "over to the menu button", "GameScene", buttonShowing("gs_menu_en.png")},
         {1300, "the main menu again, on the time mode", "MainMenuScene", itemTagged(9)},

@@ -374,6 +374,27 @@ TEST_F(FocusTest, AHeldDirectionRepeatsAfterADelay) {
     EXPECT_EQ(focused(), "d");
 }
 
+TEST_F(FocusTest, ADirectionHeldWhenADialogComesUpDoesNotRepeatInIt) {
+    // The match's steering: Down held with nothing to focus (its one button is left out), then the
+    // pause panel's column of two.
+    Menu* controls = addMenu(scene_.get(), {{200, 300}});
+    static_cast<MenuItem*>(controls->getChildByName("a"))->setFocusable(false);
+    key(KeyCode::Down);  // shows
+    input()->keyPressed(KeyCode::Down);
+    ticks(FocusManager::kRepeatDelayTicks);
+    RefPtr<Dialog> dialog(new Dialog());
+    ASSERT_TRUE(dialog->init());
+    scene_->addChild(dialog);
+    addMenu(dialog.get(), {{500, 300}, {500, 150}}, 'x');
+    ticks(1);
+    ASSERT_EQ(focused(), "x");
+    ticks(3 * FocusManager::kRepeatTicks);
+    EXPECT_EQ(focused(), "x") << "the held key stays the match's";
+    input()->keyReleased(KeyCode::Down);
+    key(KeyCode::Down);
+    EXPECT_EQ(focused(), "y") << "pressed again, it moves";
+}
+
 TEST_F(FocusTest, TheStickMovesOncePerPushAndRepeatsLikeAHeldKey) {
     addMenu(scene_.get(), {{100, 300}, {250, 300}, {400, 300}, {550, 300}, {700, 300}});
     button(GamepadButton::DpadRight);  // shows
