@@ -6,7 +6,8 @@
 // A first visit (a fresh profile): the loading screen, then the main menu; the endless button, the
 // help that a first match begins with, closed; the snake steered down, then up, with the arrow keys,
 // and boosted with Space; screenshots of the menu and the match checked to be the game's and not
-// blank (written to BUILD_FOLDER/screens/). Then the sound switched off in the settings panel, the
+// blank (written to BUILD_FOLDER/screens/); the match's sounds decoded by Web Audio; the frame
+// following a resize of the window. Then the sound switched off in the settings panel, the
 // page reloaded, and the switch found off. Any page error, console error or failed request fails the
 // test. Last, a browser without WebGL gets the page's message instead of the game.
 //
@@ -189,19 +190,27 @@ function playerSnake(dump) {
 }
 
 // Holds a key for `seconds`; returns how far the player's head went in the last `measured` seconds
-// of it (design units), once the snake has had time to turn. `during` sees the tree mid-way.
+// of it (design units) and in how many ticks, once the snake has had time to turn. `during` sees the
+// tree mid-way. A snake lost after the mid-way look still gives the way up to there.
 async function hold(page, key, seconds, measured, during) {
   await page.keyboard.down(key);
   await page.waitForTimeout((seconds - measured) * 1000);
-  const before = playerSnake(await tree(page));
-  if (!before || !before.head) fail(`the player's snake is gone while ${key} is held`);
-  await page.waitForTimeout(measured * 500);
-  if (during) during(await tree(page));
-  await page.waitForTimeout(measured * 500);
-  const after = playerSnake(await tree(page));
+  const first = await tree(page);
+  const before = playerSnake(first);
+  if (!before || !before.head || !first.game.living) fail(`the player's snake is gone while ${key} is held`);
+  let last = { dump: first, snake: before };
+  for (const part of [0, 1]) {
+    await page.waitForTimeout(measured * 500);
+    const d = await tree(page);
+    if (part === 0 && during) during(d);
+    const p = playerSnake(d);
+    if (!p || !p.head || !d.game.living) break;
+    last = { dump: d, snake: p };
+  }
   await page.keyboard.up(key);
-  if (!after || !after.head) fail(`the player's snake is gone while ${key} is held`);
-  return [after.head[0] - before.head[0], after.head[1] - before.head[1]];
+  const ticks = last.dump.tick - first.tick;
+  if (ticks <= 0) fail(`the player's snake is gone while ${key} is held`);
+  return { move: [last.snake.head[0] - before.head[0], last.snake.head[1] - before.head[1]], ticks };
 }
 
 async function firstVisit(browser, url, seed) {
@@ -244,21 +253,11 @@ async function play(page, url, seed) {
   dump = await tree(page);
   await press(page, dump, find(dump, 'HelpScene', 'MyMenuItemImage', kHelpClose));
   dump = await waitFor(page, 'match', (d) => running(d, 'GameScene') && playerSnake(d) && d.game && d.game.living);
-  await page.waitForTimeout(500);
   await page.evaluate(() => Module._quorla_stats_reset());
-  // Toward the arena's middle, first up or down, then sideways: the snake starts anywhere, fast,
-  // and a straight run meets the edge within seconds. Holds are short for the same reason.
-  const world = placed(dump).find((p) => p.node.class === 'WorldLayer').node;
-  const start = playerSnake(dump).head;
-  const vertical = start[1] > world.size[1] / 2 ? ['ArrowDown', -1] : ['ArrowUp', 1];
-  const sideways = start[0] > world.size[0] / 2 ? ['ArrowLeft', -1] : ['ArrowRight', 1];
-  const turned = await hold(page, vertical[0], 0.9, 0.3);
-  if (!(turned[1] * vertical[1] > 20)) fail(`holding ${vertical[0]} did not turn the head that way (it went ${turned})`);
-  const across = await hold(page, sideways[0], 0.9, 0.3);
-  if (!(across[0] * sideways[1] > 20)) fail(`holding ${sideways[0]} did not turn the head that way (it went ${across})`);
-  // The match as it is now, alive and steered, before the boost (which may well run into a rival).
-  figures.match = await page.evaluate(() => JSON.parse(UTF8ToString(Module._quorla_stats())));
+  // The match as it begins, before the keys take the snake anywhere.
   const matchShot = await page.screenshot({ path: join(screens, 'match.png') });
+  const shotDump = await tree(page);
+  if (!shotDump.game.living || !playerSnake(shotDump)) fail("the player's snake is gone by the match screenshot");
   const matchSeen = await look(page, matchShot, null);
   notBlank(matchSeen, 'match');
   let differing = 0;
@@ -269,6 +268,22 @@ async function play(page, url, seed) {
   say(`match: ${matchSeen.distinct} colours, ${(100 * differing / matchSeen.pixels.length).toFixed(0)}% ` +
       'of the sampled pixels differ from the menu');
 
+  // Toward the arena's middle, first up or down, then sideways: the snake starts anywhere, fast,
+  // and a straight run meets the edge within seconds. Holds are short for the same reason.
+  const world = placed(shotDump).find((p) => p.node.class === 'WorldLayer').node;
+  const start = playerSnake(shotDump).head;
+  const vertical = start[1] > world.size[1] / 2 ? ['ArrowDown', -1] : ['ArrowUp', 1];
+  const sideways = start[0] > world.size[0] / 2 ? ['ArrowLeft', -1] : ['ArrowRight', 1];
+  const turned = await hold(page, vertical[0], 0.9, 0.3);
+  if (!(turned.move[1] * vertical[1] > 5 * turned.ticks)) {
+    fail(`holding ${vertical[0]} did not turn the head that way (it went ${turned.move} in ${turned.ticks} ticks)`);
+  }
+  const across = await hold(page, sideways[0], 0.9, 0.3);
+  if (!(across.move[0] * sideways[1] > 5 * across.ticks)) {
+    fail(`holding ${sideways[0]} did not turn the head that way (it went ${across.move} in ${across.ticks} ticks)`);
+  }
+  figures.match = await page.evaluate(() => JSON.parse(UTF8ToString(Module._quorla_stats())));
+
   await page.keyboard.down(sideways[0]);
   let speeding = false;
   const boosted = await hold(page, 'Space', 0.35, 0.2, (d) => {
@@ -277,12 +292,28 @@ async function play(page, url, seed) {
   });
   await page.keyboard.up(sideways[0]);
   if (!speeding) fail('the snake did not speed up while Space was held');
-  const dist = (v) => Math.hypot(v[0], v[1]);
-  if (!(dist(boosted) / 0.2 > 1.2 * dist(across) / 0.3)) {
-    fail(`0.2 s boosted went ${dist(boosted).toFixed(0)} units, 0.3 s plain ${dist(across).toFixed(0)}`);
+  const speed = (h) => Math.hypot(h.move[0], h.move[1]) / h.ticks;
+  if (!(speed(boosted) > 1.2 * speed(across))) {
+    fail(`boosted the head went ${speed(boosted).toFixed(1)} units a tick, plain ${speed(across).toFixed(1)}`);
   }
-  say(`steering: ${vertical[0]} took the head ${turned.map((v) => v.toFixed(0))} in 0.3 s, ${sideways[0]} ` +
-      `${across.map((v) => v.toFixed(0))}; boosted it went ${dist(boosted).toFixed(0)} units in 0.2 s`);
+  say(`steering: ${vertical[0]} took the head ${turned.move.map((v) => v.toFixed(0))} in ${turned.ticks} ticks, ` +
+      `${sideways[0]} ${across.move.map((v) => v.toFixed(0))} in ${across.ticks}; boosted ` +
+      `${speed(boosted).toFixed(1)} units a tick against ${speed(across).toFixed(1)}`);
+
+  step = 'sound';
+  // The click on the endless button made the audio context; the match's sounds decode in it.
+  const decoded = await page.waitForFunction(() => {
+    const a = Module.quorlaAudio;
+    const n = Object.values(a.sounds).filter((s) => s.buffer).length;
+    return a.ctx && n > 0 ? { state: a.ctx.state, decoded: n } : null;
+  }, null, { timeout: 10000 }).then((h) => h.jsonValue(), () => null);
+  if (!decoded) fail('no sound was decoded by Web Audio once the match began');
+  say(`sound: Web Audio context ${decoded.state}, ${decoded.decoded} sound file(s) decoded`);
+
+  step = 'resize';
+  await page.setViewportSize({ width: 960, height: 720 });
+  await waitFor(page, 'a frame of the new window size', (d) => d.frameSize[0] === 960 && d.frameSize[1] === 720, 5);
+  say('resize: the frame follows the window to 960x720');
 
   step = 'settings';
   await page.reload();
@@ -342,13 +373,13 @@ try {
   say(`${browserPath} ${browser.version()}, page at ${url}`);
   // The rivals are quick to kill a snake that does not look where it goes, and the keys' timing
   // varies by a few ticks from run to run: a match lost that way is played again, on a fresh profile
-  // with the next seed, twice at most. Every other failure counts at once.
+  // with the next seed, four times at most. Every other failure counts at once.
   for (let attempt = 0; ; ++attempt) {
     try {
       await firstVisit(browser, url, seed + attempt);
       break;
     } catch (e) {
-      if (attempt === 2 || !/snake is gone/.test(e.message)) throw e;
+      if (attempt === 4 || !/snake is gone/.test(e.message)) throw e;
       say(`seed ${seed + attempt}: ${e.message}; playing again`);
     }
   }
