@@ -2,7 +2,7 @@
 # Checks the sources, then builds the game and runs every test twice. The checks come first and fail
 # fast: every C++ source matches .clang-format, and no #include crosses the layers. Then a GCC build
 # with warnings as errors, and a clang build with AddressSanitizer + UndefinedBehaviorSanitizer
-# (which also builds and smoke-runs the fuzzers).
+# (which also builds and smoke-runs the fuzzers), then the browser build (scripts/web.sh test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,7 +43,13 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900) | tee build-asan/ctest.log
 
-# Both runs passed. Repeat their CTest summaries so that the log ends with one.
+# The browser build: the engine and game tests under node, then the page in headless Chromium. Its
+# libraries are built once into ~/.cache/quorla-web and reused by later runs.
+echo "test: the browser build (scripts/web.sh test)"
+scripts/web.sh test
+
+# Every run passed. Repeat their CTest summaries so that the log ends with one.
 echo "test: build (gcc): $(grep -E 'tests passed, [0-9]+ tests failed out of' build/ctest.log | tail -n 1)"
 echo "test: build-asan (clang, sanitizers):"
 grep -E 'tests passed, [0-9]+ tests failed out of' build-asan/ctest.log | tail -n 1
+echo "test: build-web (emscripten, under node): $(grep -E 'tests passed, [0-9]+ tests failed out of' build-web/ctest.log | tail -n 1)"

@@ -6,6 +6,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 
 namespace eng {
 
@@ -74,7 +75,7 @@ std::optional<double> parseReal(std::string_view text) {
     text = trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double v = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = doubleFromChars(text.data(), text.data() + text.size(), v);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return v;
 }
@@ -91,7 +92,7 @@ std::string PlistValue::asString() const {
             return std::to_string(integer_);
         case Type::Real: {
             char buf[64];
-            auto res = std::to_chars(buf, buf + sizeof buf, real_);  // shortest text that reads back
+            auto res = doubleToChars(buf, buf + sizeof buf, real_);  // shortest text that reads back
             return std::string(buf, res.ptr);
         }
         case Type::Boolean:

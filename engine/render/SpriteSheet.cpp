@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/render/Plist.h"
 
 namespace eng {
@@ -22,7 +23,7 @@ std::string withoutBlanks(std::string_view s) {
 std::optional<float> parseFloat(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     float v = 0.f;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [end, ec] = floatFromChars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
         return std::nullopt;
     return v;

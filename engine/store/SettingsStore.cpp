@@ -22,6 +22,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 
 namespace eng {
 
@@ -275,7 +276,7 @@ std::optional<long long> parseInteger(std::string_view text) {
 std::optional<double> parseReal(std::string_view text) {
     std::string_view s = stripPlus(trim(text));
     double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [end, ec] = doubleFromChars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return v;
 }
@@ -310,7 +311,7 @@ float realToFloat(double d) {
 std::string realToText(double d) {
     if (std::isnan(d)) return "nan";
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    auto [end, ec] = doubleToChars(buf, buf + sizeof buf, d);
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
@@ -677,12 +678,24 @@ void SettingsStore::setString(const std::string& key, const std::string& v) {
     });
 }
 
+std::function<void()>& SettingsStore::commitListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void SettingsStore::setCommitListener(std::function<void()> listener) {
+    commitListener() = std::move(listener);
+}
+
 bool SettingsStore::flush() {
     Impl& d = *impl_;
     if (sqlite3_get_autocommit(d.db)) return true;  // nothing pending
     int rc = sqlite3_step(d.commit);
     sqlite3_reset(d.commit);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        if (commitListener()) commitListener()();
+        return true;
+    }
     // On a busy lock the transaction stays open and the next flush retries; on an I/O error SQLite
     // may have rolled it back, and the store then shows the last committed state.
     eng::log("settings store: cannot commit %s: %s%s", d.name(), sqlite3_errstr(rc),

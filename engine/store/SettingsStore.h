@@ -4,6 +4,7 @@
 // keeps exactly what was last flushed; destruction commits too. Use from one thread. Another process
 // writing the same file (a second game instance) makes a set wait up to 2 s for its lock, then fail
 // with a log line.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,9 @@ class SettingsStore {
 
     /// Commits the open transaction (true if nothing is pending). False and one log line on failure.
     bool flush();
+    /// Called after every commit that wrote something (flush() and the commit on close), on the
+    /// store's thread; empty: none. A browser copies the data folder to lasting storage from it.
+    static void setCommitListener(std::function<void()> listener);
     /// Full path of the store file; empty for an in-memory store.
     [[nodiscard]] const std::string& path() const;
 
@@ -65,6 +69,7 @@ class SettingsStore {
   private:
     struct Impl;
     explicit SettingsStore(std::unique_ptr<Impl> impl);
+    static std::function<void()>& commitListener();
     std::unique_ptr<Impl> impl_;
 };
 

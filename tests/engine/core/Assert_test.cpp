@@ -9,6 +9,12 @@
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 
+#if !GTEST_HAS_DEATH_TEST
+// Without fork() (WebAssembly under node) GoogleTest has no death tests: SetUp skips each test
+// before its first one, which therefore never runs.
+#define EXPECT_DEATH(statement, regex) GTEST_FAIL() << "a death test ran where there are none"
+#endif
+
 namespace {
 
 class AssertDeathTest : public ::testing::Test {
@@ -16,6 +22,9 @@ class AssertDeathTest : public ::testing::Test {
     // Threadsafe unless the run says otherwise (under an emulator the child cannot execute the test
     // program again, and GTEST_DEATH_TEST_STYLE=fast keeps it to a fork).
     void SetUp() override {
+#if !GTEST_HAS_DEATH_TEST
+        GTEST_SKIP() << "death tests need fork(), which this platform has not";
+#endif
         if (!std::getenv("GTEST_DEATH_TEST_STYLE")) GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
 };

@@ -204,6 +204,34 @@ TEST(SettingsStore, FlushWithNothingPendingSucceeds) {
     EXPECT_TRUE(capture.lines().empty());
 }
 
+// The listener hears each commit that wrote something, the one on close included, and nothing else:
+// the browser copies the data folder to lasting storage from it.
+TEST(SettingsStore, TheCommitListenerHearsEveryCommitThatWroteSomething) {
+    TempDir dir;
+    int commits = 0;
+    SettingsStore::setCommitListener([&commits] { ++commits; });
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(commits, 0) << "nothing pending, nothing committed";
+        store->setInt("a", 1);
+        store->setInt("b", 2);
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(commits, 1) << "one commit for the two sets";
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(commits, 1);
+        store->setInt("a", 3);
+    }
+    EXPECT_EQ(commits, 2) << "the commit on close";
+    SettingsStore::setCommitListener(nullptr);
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    store->setInt("a", 4);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(commits, 2) << "a listener taken away hears nothing";
+}
+
 TEST(SettingsStore, KeysAndValuesAreAnyText) {
     TempDir dir;
     const std::vector<std::string> keys = {
@@ -404,6 +432,9 @@ void writeGeneration(SettingsStore& s, int i) {
 }
 
 TEST(SettingsStoreCrash, SigkillAtRandomMomentsKeepsTheLastFlush) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a writer killed mid-write needs fork(), which WebAssembly has not";
+#endif
     TempDir dir;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -479,6 +510,9 @@ TEST(SettingsStoreCrash, SigkillAtRandomMomentsKeepsTheLastFlush) {
 }
 
 TEST(SettingsStoreCrash, UnflushedSetsAreLostOnAKill) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a writer killed mid-write needs fork(), which WebAssembly has not";
+#endif
     TempDir dir;
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -519,6 +553,9 @@ TEST(SettingsStoreCrash, UnflushedSetsAreLostOnAKill) {
 // A write that fails (here: the file size limit, as a full disk would) makes flush() return false with
 // a log line; the store keeps its last commit and goes on working.
 TEST(SettingsStoreCrash, FailedFlushReturnsFalseAndKeepsTheStoreIntact) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a writer killed mid-write needs fork(), which WebAssembly has not";
+#endif
     TempDir dir;
     {
         auto store = SettingsStore::open(dir.path());

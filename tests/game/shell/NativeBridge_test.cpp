@@ -135,6 +135,9 @@ TEST_F(NativeBridgeTest, HostEntriesWaitForTheFrameLoop) {
 }
 
 TEST_F(NativeBridgeTest, EntriesFromOtherThreadsAreAllDeliveredOnce) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs threads, which the browser build runs without";
+#endif
     constexpr int kThreads = 8;
     constexpr int kPerThread = 200;
     std::vector<std::thread> threads;
