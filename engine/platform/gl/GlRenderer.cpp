@@ -439,7 +439,7 @@ void Renderer::shutdown() {
     doomed_.clear();
     vbo_ = ibo_ = vao_ = 0;
     smooth_ = flat_ = Program{};
-    overlayPrograms_.clear();
+    for (OverlayProgram& o : overlayPrograms_) o = OverlayProgram{};
     vboBytes_ = 0;
     bound_ = 0;
     ready_ = false;
@@ -906,15 +906,16 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
 
 const Renderer::Program* Renderer::overlayProgramFor(const Program& base, bool clamped) {
     const bool flat = &base == &flat_;
-    for (const OverlayProgram& o : overlayPrograms_) {
-        if (o.flat == flat && o.clamped == clamped) return o.program.id ? &o.program : nullptr;
+    // A fixed slot for each pair: the frame's binds keep pointers to them.
+    OverlayProgram& o = overlayPrograms_[(flat ? 2 : 0) + (clamped ? 1 : 0)];
+    if (!o.tried) {
+        // Linked on first use (a software driver takes a while to compile), then kept, linked or not.
+        o.tried = true;
+        const char* defines = clamped ? "#define OVERLAY\n#define OVERLAY_CLAMP\n" : "#define OVERLAY\n";
+        o.program = link(vertexHeader(kind_, flat), fragmentHeader(kind_, flat), defines);
+        if (!o.program.id) log("GL renderer: no overlay shaders; overlays are left out");
     }
-    // Linked on first use (a software driver takes a while to compile), then kept, linked or not.
-    const char* defines = clamped ? "#define OVERLAY\n#define OVERLAY_CLAMP\n" : "#define OVERLAY\n";
-    OverlayProgram o{flat, clamped, link(vertexHeader(kind_, flat), fragmentHeader(kind_, flat), defines)};
-    if (!o.program.id) log("GL renderer: no overlay shaders; overlays are left out");
-    overlayPrograms_.push_back(o);
-    return o.program.id ? &overlayPrograms_.back().program : nullptr;
+    return o.program.id ? &o.program : nullptr;
 }
 
 void Renderer::findOpaqueCovers(const DrawList& list, Vec2 viewOrigin, float unitsToPxX, float unitsToPxY) {

@@ -225,10 +225,10 @@ class Renderer {
     Program smooth_;  // colours interpolated across each quad
     Program flat_;    // one colour per quad; 0 where the context has no flat shading
     struct OverlayProgram {
-        bool flat = false, clamped = false;
+        bool tried = false;  // linked, or tried and failed
         Program program;
     };
-    std::vector<OverlayProgram> overlayPrograms_;  // the overlay pairs linked so far (at most four)
+    OverlayProgram overlayPrograms_[4];  // by (flat ? 2 : 0) + (clamped ? 1 : 0)
     unsigned vbo_ = 0;
     unsigned ibo_ = 0;
     unsigned vao_ = 0;
