@@ -82,55 +82,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # --- 2. the arm64 sysroot ----------------------------------------------------------------------
-# The machine's Debian mirrors: every "deb" entry whose suite is this release's (bookworm,
-# bookworm-updates, bookworm-security, ...), from one-line .list files and deb822 .sources files.
-# Prints "URI SUITE SIGNED-BY" lines (SIGNED-BY "-" when the entry names no key file).
-machine_mirrors() {
-  local codename
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  [ -n "$codename" ] || die "no VERSION_CODENAME in /etc/os-release"
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk '$1 == "deb" {
-           key = "-"; i = 1
-           if ($2 ~ /^\[/) {
-             i = 2
-             for (; i <= NF; i++) {
-               if ($i ~ /^\[?signed-by=/) { key = $i; sub(/^\[?signed-by=/, "", key); sub(/\]$/, "", key) }
-               if ($i ~ /\]$/) break
-             }
-           }
-           print $(i + 1), $(i + 2), key
-         }' "$f"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk 'function flush() {
-           if (types ~ /(^| )deb( |$)/ && enabled != "no") {
-             nu = split(uris, u, " "); ns = split(suites, s, " ")
-             for (a = 1; a <= nu; a++) for (b = 1; b <= ns; b++) print u[a], s[b], (key == "" ? "-" : key)
-           }
-           types = uris = suites = key = enabled = ""
-         }
-         /^[ \t]*#/ { next }
-         /^[ \t]*$/ { flush(); next }
-         /^[ \t]/ { next }
-         { field = tolower($1); sub(/:$/, "", field); $1 = ""; sub(/^ +/, "")
-           if (field == "types") types = $0
-           else if (field == "uris") uris = $0
-           else if (field == "suites") suites = $0
-           else if (field == "enabled") enabled = tolower($0)
-           else if (field == "signed-by" && $0 ~ /^\//) key = $0 }
-         END { flush() }' "$f"
-  done | awk -v c="$codename" '$2 == c || index($2, c "-") == 1'
-}
+# machine_mirrors: the machine's Debian mirrors of this release (scripts/lib/apt-mirrors.sh).
+. "$src/scripts/lib/apt-mirrors.sh"
 
 if [ -n "${QUORLA_ARM64_MIRROR:-}" ]; then
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   mirrors="${QUORLA_ARM64_MIRROR} $codename -"
 else
-  mirrors=$(machine_mirrors)
+  mirrors=$(machine_mirrors) || die "the machine's Debian mirrors cannot be read"
 fi
 [ -n "$mirrors" ] || die "found no Debian mirror in /etc/apt/sources.list* (set QUORLA_ARM64_MIRROR)"
 sources=$(while read -r uri suite key; do

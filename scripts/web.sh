@@ -80,46 +80,8 @@ host_packages() {
 }
 
 # --- 2. the libraries for WebAssembly ----------------------------------------------------------
-# The machine's Debian mirrors, as "URI SUITE SIGNED-BY" lines (SIGNED-BY "-" when none is named),
-# from one-line .list files and deb822 .sources files; only this release's suites.
-machine_mirrors() {
-  local codename f
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  [ -n "$codename" ] || die "no VERSION_CODENAME in /etc/os-release"
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk '$1 == "deb" || $1 == "deb-src" {
-           key = "-"; i = 1
-           if ($2 ~ /^\[/) {
-             for (i = 2; i <= NF; i++) {
-               if ($i ~ /^\[?signed-by=/) { key = $i; sub(/^\[?signed-by=/, "", key); sub(/\]$/, "", key) }
-               if ($i ~ /\]$/) break
-             }
-           }
-           print $(i + 1), $(i + 2), key
-         }' "$f"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk 'function flush() {
-           if (types ~ /(^| )deb(-src)?( |$)/ && enabled != "no") {
-             nu = split(uris, u, " "); ns = split(suites, s, " ")
-             for (a = 1; a <= nu; a++) for (b = 1; b <= ns; b++) print u[a], s[b], (key == "" ? "-" : key)
-           }
-           types = uris = suites = key = enabled = ""
-         }
-         /^[ \t]*#/ { next }
-         /^[ \t]*$/ { flush(); next }
-         /^[ \t]/ { next }
-         { field = tolower($1); sub(/:$/, "", field); $1 = ""; sub(/^ +/, "")
-           if (field == "types") types = $0
-           else if (field == "uris") uris = $0
-           else if (field == "suites") suites = $0
-           else if (field == "enabled") enabled = tolower($0)
-           else if (field == "signed-by" && $0 ~ /^\//) key = $0 }
-         END { flush() }' "$f"
-  done | awk -v c="$codename" '$2 == c || index($2, c "-") == 1' | sort -u
-}
+# machine_mirrors: the machine's Debian mirrors of this release (scripts/lib/apt-mirrors.sh).
+. "$src/scripts/lib/apt-mirrors.sh"
 
 # The Debian source packages built, and what the prefix is made from (a change builds it anew).
 source_packages=(sqlite3 freetype pugixml)
@@ -131,7 +93,7 @@ fetch_sources() {
     say "sources: already unpacked in $cache/src"
     return
   fi
-  mirrors=$(machine_mirrors)
+  mirrors=$(machine_mirrors deb-src) || die "the machine's Debian mirrors cannot be read"
   [ -n "$mirrors" ] || die "found no Debian mirror in /etc/apt/sources.list*"
   sources=$(while read -r uri suite key; do
     if [ "$key" = - ]; then
