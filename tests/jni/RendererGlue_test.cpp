@@ -1,10 +1,16 @@
-// The Android frame loop behind the renderer entries: launch, frames to ticks, entries from other
-// threads, pause and resume, a lost surface, a new run after the game ended. A stand-in app records
-// what the glue tells it and a touch handler records what reaches the director.
+// The Android frame loop behind the renderer entries: launch, frames to ticks (odd frame times too),
+// entries from other threads and their bound, pause and resume, a lost surface, two threads creating
+// the surface at once, a new run after the game ended. A stand-in app records what the glue tells it
+// and a touch handler records what reaches the director.
 #include "RendererGlue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +27,13 @@
 namespace {
 
 constexpr int64_t kFrame60 = 1'000'000'000 / 60;
+constexpr int64_t kLongMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kLongMin = std::numeric_limits<int64_t>::min();
+
+// a + b as Java's long does it: wrapping around, as System.nanoTime may.
+int64_t javaAdd(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
 
 // Records touches as "began 0 (100,590)".
 class TouchLog : public eng::TouchDelegate {
@@ -87,7 +100,7 @@ class RendererGlueTest : public ::testing::Test {
     int frames(int n, int64_t step = kFrame60) {
         int ran = 0;
         for (int i = 0; i < n; ++i) {
-            now_ += step;
+            now_ = javaAdd(now_, step);
             ran += glue_->drawFrame(now_);
         }
         return ran;
@@ -136,10 +149,47 @@ TEST_F(RendererGlueTest, FrameTimesBecomeWholeTicks) {
         {"30 Hz: two ticks a frame", kFrame60 * 2, 30, 60},
         {"a 1 s stall catches up at most 4 ticks", 1'000'000'000, 1, 4},
         {"a clock that steps back owes nothing", -kFrame60 * 10, 1, 0},
+        {"60 Hz after the step back", kFrame60, 10, 10},
+        {"a jump of +Long.MAX_VALUE is a stall: the catch-up cap", kLongMax, 1, 4},
+        {"60 Hz after the jump forward", kFrame60, 10, 10},
+        {"a jump of -Long.MAX_VALUE owes nothing", -kLongMax, 1, 0},
+        {"60 Hz after the jump back", kFrame60, 10, 10},
+        {"a jump of Long.MIN_VALUE owes nothing", kLongMin, 1, 0},
+        {"60 Hz after the jump of Long.MIN_VALUE", kFrame60, 10, 10},
     };
     glue_->surfaceCreated(1136, 640);
     frames(1);
     for (const Case& c : cases) EXPECT_EQ(frames(c.frames, c.step), c.ticks) << c.display;
+}
+
+TEST_F(RendererGlueTest, AFrameClockThatWrapsPastLongMaxValueGoesOnTicking) {
+    // System.nanoTime() may wrap around: times are compared by their difference, as Java's are.
+    now_ = kLongMax - 3 * kFrame60 - kFrame60 / 2;
+    glue_->surfaceCreated(1136, 640);
+    EXPECT_EQ(frames(1), 0);
+    EXPECT_EQ(frames(10), 10) << "the frame that wrapped ran no tick";
+}
+
+TEST_F(RendererGlueTest, AHugeJumpWhereTheClockRestartsOwesNothingAndOverflowsNothing) {
+    // Where the clock starts again (after a pause, on a new surface), the first frame may lie
+    // anywhere; the frames after it must tick as usual.
+    const int64_t jumps[] = {kLongMax, -kLongMax, kLongMin, kLongMax / 2 + 1};
+    glue_->surfaceCreated(1136, 640);
+    frames(2);
+    uint64_t expected = 1;
+    for (const int64_t jump : jumps) {
+        glue_->pause();
+        glue_->resume();
+        now_ = javaAdd(now_, jump);
+        EXPECT_EQ(frames(1), 0) << "resumed after a jump of " << jump;
+        EXPECT_EQ(frames(5), 5) << "resumed after a jump of " << jump;
+        glue_->surfaceCreated(1136, 640);
+        now_ = javaAdd(now_, jump);
+        EXPECT_EQ(frames(1), 0) << "a new surface after a jump of " << jump;
+        EXPECT_EQ(frames(5), 5) << "a new surface after a jump of " << jump;
+        expected += 10;
+    }
+    EXPECT_EQ(glue_->ticks(), expected);
 }
 
 TEST_F(RendererGlueTest, TouchesReachTheDirectorInDesignSpaceAndInOrderFromAnyThread) {
@@ -162,6 +212,95 @@ TEST_F(RendererGlueTest, TouchesReachTheDirectorInDesignSpaceAndInOrderFromAnyTh
     EXPECT_EQ(app_.touches.lines,
               (std::vector<std::string>{"began 3 (100,590)", "moved 3 (200,490)", "ended 3 (200,490)",
                                         "began 4 (0,0)", "cancelled 4 (0,0)"}));
+}
+
+TEST_F(RendererGlueTest, MovesOfAPointerQueuedFromAnotherThreadCoalesceIntoTheLatest) {
+    glue_->surfaceCreated(2272, 1280);
+    frames(2);
+    onOtherThread([&] {
+        glue_->touch(eng::TouchPhase::Began, 1, 200.f, 100.f);
+        for (int i = 1; i <= 1000; ++i)
+            glue_->touch(eng::TouchPhase::Moved, 1, 200.f + 2.f * static_cast<float>(i), 100.f);
+        glue_->touch(eng::TouchPhase::Began, 2, 0.f, 0.f);
+        glue_->touch(eng::TouchPhase::Moved, 2, 20.f, 0.f);
+        glue_->touch(eng::TouchPhase::Moved, 1, 2000.f, 300.f);  // pointer 2 between: still the same move
+        glue_->touch(eng::TouchPhase::Moved, 2, 40.f, 0.f);
+        glue_->touch(eng::TouchPhase::Ended, 1, 2000.f, 300.f);
+        glue_->touch(eng::TouchPhase::Moved, 1, 10.f, 10.f);  // after the end: a move of no touch
+        glue_->backKey();
+        glue_->touch(eng::TouchPhase::Moved, 2, 60.f, 0.f);  // the back key between: a move of its own
+        glue_->touch(eng::TouchPhase::Moved, 2, 80.f, 0.f);
+    });
+    EXPECT_EQ(glue_->queuedCount(), 8u);
+    frames(1);
+    EXPECT_EQ(app_.touches.lines,
+              (std::vector<std::string>{"began 1 (100,590)", "moved 1 (1000,490)", "began 2 (0,640)",
+                                        "moved 2 (20,640)", "ended 1 (1000,490)", "moved 2 (40,640)"}));
+}
+
+TEST_F(RendererGlueTest, AFloodFromOtherThreadsIsBoundedLogsOnceAndLeavesNoTouchHeld) {
+    glue_->surfaceCreated(2272, 1280);
+    frames(2);
+    glue_->touch(eng::TouchPhase::Began, 0, 100.f, 100.f);  // a finger held on the loop thread
+    constexpr int kThreads = 8;
+    constexpr int kPresses = 3000;
+    // Presses of their own pointers (nothing to coalesce), with back keys among them, until full.
+    auto flood = [&] {
+        std::barrier start(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                for (int i = 0; i < kPresses; ++i) {
+                    const int id = 1 + t * kPresses + i;
+                    glue_->touch(eng::TouchPhase::Began, id, 10.f, 10.f);
+                    glue_->touch(eng::TouchPhase::Moved, id, 12.f, 10.f);
+                    glue_->touch(eng::TouchPhase::Ended, id, 12.f, 10.f);
+                    if (i % 100 == 0) glue_->backKey();
+                }
+            });
+        }
+        for (std::thread& th : threads) th.join();
+    };
+    auto heldTouches = [&] {
+        int held = 0;
+        for (const std::string& line : app_.touches.lines) {
+            if (line.starts_with("began")) ++held;
+            if (line.starts_with("ended") || line.starts_with("cancelled")) --held;
+        }
+        return held;
+    };
+
+    eng::LogCapture log;
+    flood();
+    EXPECT_LE(glue_->queuedCount(), RendererGlue::kMaxQueuedEntries);
+    EXPECT_EQ(log.count("queue is full"), 1) << "one line for the burst, not one per entry";
+    frames(1);
+    EXPECT_EQ(glue_->queuedCount(), 0u);
+    EXPECT_GT(app_.touches.lines.size(), 100u) << "what fitted in the queue arrived";
+    EXPECT_EQ(heldTouches(), 0) << "a press whose end was dropped is still held";
+    EXPECT_NE(std::find(app_.touches.lines.begin(), app_.touches.lines.end(), "cancelled 0 (50,590)"),
+              app_.touches.lines.end())
+        << "the finger held on the loop thread may have lost its end too: cancelled";
+
+    // A second burst logs again. The app's lifecycle is never dropped, however full the queue.
+    flood();
+    onOtherThread([&] {
+        glue_->surfaceChanged(1136, 640);
+        glue_->pause();
+        glue_->resume();
+        glue_->pause();
+    });
+    EXPECT_LE(glue_->queuedCount(), RendererGlue::kMaxQueuedEntries);
+    EXPECT_EQ(log.count("queue is full"), 2);
+    EXPECT_EQ(frames(1), 0);
+    EXPECT_EQ(app_.backgrounds, 1) << "paused";
+    EXPECT_EQ(eng::Director::getInstance()->getFrameSize().width, 1136.f);
+    onOtherThread([&] { glue_->resume(); });
+    frames(1);
+    EXPECT_EQ(app_.foregrounds, 1);
+    EXPECT_EQ(frames(3), 3);
+    EXPECT_EQ(heldTouches(), 0);
 }
 
 TEST_F(RendererGlueTest, PauseStopsTicksCancelsHeldTouchesAndOwesNothingOnResume) {
@@ -206,6 +345,68 @@ TEST_F(RendererGlueTest, AfterTheGameEndsFramesSayItAndANewSurfaceStartsAfresh) 
     EXPECT_FALSE(eng::Director::getInstance()->isEnded());
     frames(1);
     EXPECT_EQ(frames(3), 3);
+}
+
+// Counts launches from any thread; starts the director as the game does.
+class CountingApp : public GlueApp {
+  public:
+    explicit CountingApp(std::atomic<int>& launches) : launches_(launches) {}
+    void launch() override {
+        ++launches_;
+        eng::Director::getInstance()->runWithScene(eng::Scene::create());
+    }
+    void background() override {}
+    void foreground() override {}
+
+  private:
+    std::atomic<int>& launches_;
+};
+
+TEST_F(RendererGlueTest, TwoThreadsCreatingTheFirstSurfaceAtOnceLaunchOnceAndTheLaterOneDraws) {
+    // Each round from nothing: both threads are let go at once into the first surface's creation.
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        glue_.reset();
+        eng::Director::destroyInstance();
+        NativeBridge::reset();
+        std::atomic<int> launches{0};
+        glue_ = std::make_unique<RendererGlue>([&] { return std::make_unique<CountingApp>(launches); });
+        eng::LogCapture log;
+        std::barrier start(2);
+        std::barrier created(2);
+        std::atomic<int> drawingThreads{0};
+        auto renderer = [&](int width) {
+            start.arrive_and_wait();
+            glue_->surfaceCreated(width, 640);
+            created.arrive_and_wait();
+            const int first = glue_->drawFrame(now_);
+            const int second = glue_->drawFrame(now_ + 3 * kFrame60);
+            if (second > 0) ++drawingThreads;
+            EXPECT_EQ(first, 0) << "round " << round;
+            EXPECT_TRUE(second == 0 || second == 3) << "round " << round << ": " << second;
+        };
+        std::thread a(renderer, 1136);
+        std::thread b(renderer, 1280);
+        a.join();
+        b.join();
+        ASSERT_EQ(launches.load(), 1) << "round " << round << ": the game was started twice";
+        EXPECT_EQ(log.count("GL context recreated"), 1) << "round " << round;
+        EXPECT_EQ(drawingThreads.load(), 1) << "round " << round << ": the later creator draws, only it";
+        EXPECT_EQ(glue_->ticks(), 3u) << "round " << round;
+    }
+}
+
+TEST_F(RendererGlueTest, ASecondSurfaceOnTheSameThreadGoesOn) {
+    glue_->surfaceCreated(1136, 640);
+    frames(1);
+    EXPECT_EQ(frames(5), 5);
+    eng::LogCapture log;
+    glue_->surfaceCreated(2272, 1280);
+    EXPECT_EQ(app_.launches, 1);
+    EXPECT_EQ(log.count("GL context recreated"), 1);
+    EXPECT_EQ(eng::Director::getInstance()->getFrameSize().width, 2272.f);
+    EXPECT_EQ(frames(1), 0) << "the time between the surfaces is not owed";
+    EXPECT_EQ(frames(5), 5);
 }
 
 TEST_F(RendererGlueTest, ConfigureSetsPathsAndLanguageBeforeLaunchOnly) {
