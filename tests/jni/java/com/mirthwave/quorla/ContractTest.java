@@ -1,16 +1,19 @@
 package com.mirthwave.quorla;
 
+import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.CyclicBarrier;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
 
 /**
- * Drives libquorla.so the way the Android app does, with no GL: a renderer thread creates the
- * surface and runs frames, the main thread plays the activity's UI thread (ad callbacks, touches,
- * pause and resume), and after a context loss a second renderer thread takes over. Checks what the
- * stand-in host was asked, on which thread, and that the game kept ticking throughout. Any failed
- * check throws, which ends the JVM with a non-zero status.
+ * Drives libquorla.so the way the Android app does, with no GL: two renderer threads create the
+ * first surface at once (the game starts once), one of them runs frames, the main thread plays the
+ * activity's UI thread (ad callbacks, touches, pause and resume), eight threads flood it with touches,
+ * and after a context loss another renderer thread takes over and its frame clock jumps and wraps.
+ * Checks what the stand-in host was asked, on which thread, and that the game kept ticking
+ * throughout. Any failed check throws, which ends the JVM with a non-zero status.
  *
  * Usage: ContractTest LIBRARY ASSETS_DIR DATA_DIR
  */
@@ -73,9 +76,26 @@ public final class ContractTest {
         QuorlaRenderer.nativeConfigure(assetsDir, dataDir, "en_US");
         AppActivity activity = new AppActivity();
 
-        // Start-up on the renderer thread: the first surface launches the game; its loading screen
-        // hides the banner as it enters. The first frame only starts the clock.
+        // Start-up: two renderer threads create the first surface at the same moment. The game starts
+        // once (the runner checks that the launch and the loading screen were logged once); the
+        // loading screen hides the banner as it enters. Then the first renderer's context is rebuilt
+        // on its own thread, which makes it the one that draws. The first frame only starts the clock.
+        ExecutorService gl0 = rendererThread("GLThread-0");
         ExecutorService gl1 = rendererThread("GLThread-1");
+        CyclicBarrier together = new CyclicBarrier(2);
+        Runnable create = () -> {
+            try {
+                together.await(60, TimeUnit.SECONDS);
+            } catch (Exception e) {
+                throw new IllegalStateException(e);
+            }
+            QuorlaRenderer.nativeSurfaceCreated(WIDTH_PX, HEIGHT_PX);
+        };
+        var created0 = gl0.submit(create);
+        var created1 = gl1.submit(create);
+        created0.get(60, TimeUnit.SECONDS);
+        created1.get(60, TimeUnit.SECONDS);
+        gl0.shutdown();
         onThread(gl1, () -> {
             QuorlaRenderer.nativeSurfaceCreated(WIDTH_PX, HEIGHT_PX);
             QuorlaRenderer.nativeSurfaceChanged(WIDTH_PX, HEIGHT_PX);
@@ -87,7 +107,7 @@ public final class ContractTest {
         check(!startCalls.isEmpty() && startCalls.get(0).text.equals("showBannerAd(false)"),
               "the first thing the game asked was to hide the banner (the loading screen entering)");
         for (AppActivity.Call c : startCalls) {
-            check(c.thread.equals("GLThread-1"), "host call " + c + " came on the renderer thread");
+            check(c.thread.startsWith("GLThread-"), "host call " + c + " came on a renderer thread");
         }
 
         // The activity's callbacks come on its UI thread while the renderer runs frames: a finished
@@ -116,9 +136,34 @@ public final class ContractTest {
             QuorlaRenderer.nativeBackKey();
             frames(60, 1);
         });
-        for (AppActivity.Call c : AppActivity.calls()) {
+        for (AppActivity.Call c : AppActivity.calls().subList(startCalls.size(), AppActivity.calls().size())) {
             check(c.thread.equals("GLThread-1"), "host call " + c + " came on the renderer thread");
         }
+
+        // Eight threads flood the library with presses while no frame runs. What waits for the
+        // renderer is bounded (the library logs one line for the burst, which the runner counts);
+        // the next frame runs what was kept and the game goes on ticking.
+        List<Thread> flooders = new ArrayList<>();
+        CyclicBarrier floodStart = new CyclicBarrier(8);
+        for (int t = 0; t < 8; ++t) {
+            final int first = 100 + t * 10_000;
+            Thread flooder = new Thread(() -> {
+                try {
+                    floodStart.await(60, TimeUnit.SECONDS);
+                } catch (Exception e) {
+                    throw new IllegalStateException(e);
+                }
+                for (int i = 0; i < 5_000; ++i) {
+                    QuorlaRenderer.nativeTouchDown(first + i, 1f, 1f);
+                    QuorlaRenderer.nativeTouchMove(first + i, 2f, 1f);
+                    QuorlaRenderer.nativeTouchCancel(first + i, 2f, 1f);
+                }
+            }, "Flood-" + t);
+            flooders.add(flooder);
+            flooder.start();
+        }
+        for (Thread flooder : flooders) flooder.join(60_000);
+        onThread(gl1, () -> frames(60, 1));
 
         // Background and back: the activity's own pause and resume do nothing; the renderer's stop
         // the ticks and start them again without owing the time spent away.
@@ -145,10 +190,24 @@ public final class ContractTest {
             QuorlaRenderer.nativeSurfaceChanged(1920, 1080);
             frames(1, 0);
             frames(120, 1);
+
+            // The frame clock jumps and wraps around as System.nanoTime() may: a jump forward is a
+            // stall (the catch-up cap of 4 ticks), a jump back owes nothing, and after each the
+            // frames tick as before, across the wrap too.
+            frameTime = Long.MAX_VALUE - 30 * FRAME_NANOS;
+            check(QuorlaRenderer.nativeDrawFrame(frameTime) == 4, "a jump forward to near Long.MAX_VALUE");
+            frames(60, 1);
+            frameTime += Long.MAX_VALUE;
+            check(QuorlaRenderer.nativeDrawFrame(frameTime) == 4, "a jump of +Long.MAX_VALUE");
+            frames(60, 1);
+            frameTime -= Long.MAX_VALUE;
+            check(QuorlaRenderer.nativeDrawFrame(frameTime) == 0, "a jump of -Long.MAX_VALUE");
+            frames(60, 1);
+            ticks += 8;
         });
         gl2.shutdown();
 
-        long expected = 299 + 120 + 2 + 60 + 60 + 60 + 120;
+        long expected = 299 + 120 + 2 + 60 + 60 + 60 + 60 + 120 + 8 + 180;
         check(ticks == expected, "ticks run " + ticks + ", expected " + expected);
         System.out.println("contract: " + ticks + " ticks, host calls " + AppActivity.calls());
         System.out.println("contract: passed");
