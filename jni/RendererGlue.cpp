@@ -185,8 +185,9 @@ void RendererGlue::runQueued() {
 
 void RendererGlue::configure(const std::string& assetsDir, const std::string& dataDir,
                              const std::string& locale) {
-    std::lock_guard<std::recursive_mutex> loop(loopMutex_);
-    if (app_) {
+    // Never waits for a frame: a loop that is busy has started the game already (or is starting it).
+    std::unique_lock<std::recursive_mutex> loop(loopMutex_, std::try_to_lock);
+    if (!loop.owns_lock() || app_) {
         eng::log("jni: configure after the game started is ignored (assets %s, data %s)", assetsDir.c_str(),
                  dataDir.c_str());
         return;

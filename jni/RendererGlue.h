@@ -69,7 +69,8 @@ class RendererGlue {
     RendererGlue& operator=(const RendererGlue&) = delete;
 
     /// Where the game finds its assets and keeps its data, and the device locale ("zh_CN", "en_US").
-    /// Before the first surface only (later calls are refused with a log line). An empty value keeps
+    /// Before the first surface only (later calls, or calls made while a surface is being created,
+    /// are refused with a log line). An empty value keeps
     /// the current setting; a data folder that cannot be made is logged and the store runs in memory.
     void configure(const std::string& assetsDir, const std::string& dataDir, const std::string& locale);
 
