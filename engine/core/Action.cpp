@@ -233,12 +233,12 @@ RefPtr<Action> RepeatForever::clone() const {
 // ---- ActionManager ----
 
 bool ActionManager::isPaused(const Node* target) const {
-    return std::find(paused_.begin(), paused_.end(), target) != paused_.end();
+    return paused_.contains(target);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
-    if (paused && !isPaused(target)) paused_.push_back(target);
+    if (paused) paused_.set(target, true);
     Entry e{RefPtr<Action>(action), target, true};
     action->startWithTarget(target);
     (updating_ ? added_ : entries_).push_back(std::move(e));
@@ -264,7 +264,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
             }
         }
     }
-    std::erase(paused_, target);
+    paused_.erase(target);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -297,11 +297,11 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (!isPaused(target)) paused_.push_back(target);
+    paused_.set(target, true);
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    std::erase(paused_, target);
+    paused_.erase(target);
 }
 
 void ActionManager::removeAll() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/PointerTable.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 
@@ -245,7 +246,7 @@ class ActionManager {
     };
     std::vector<Entry> entries_;
     std::vector<Entry> added_;
-    std::vector<Node*> paused_;
+    PointerTable<bool> paused_;  // the targets paused: present means paused
     bool updating_ = false;
     [[nodiscard]] bool isPaused(const Node* target) const;
 };

@@ -25,7 +25,7 @@ const Scheduler::Timer* Scheduler::find(const std::string& key, const void* targ
 
 void Scheduler::schedule(Callback fn, const void* target, const std::string& key, float intervalSeconds,
                          unsigned fires, float delaySeconds, bool paused, Ref* keepAlive) {
-    if (!paused_.count(target)) paused_[target] = paused;
+    if (!paused_.contains(target)) paused_.set(target, paused);
     if (fires == 0) return;
     if (Timer* existing = find(key, target)) {
         existing->fn = std::move(fn);
@@ -81,15 +81,15 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    paused_[target] = true;
+    paused_.set(target, true);
 }
 void Scheduler::resumeTarget(const void* target) {
-    paused_[target] = false;
+    paused_.set(target, false);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    auto it = paused_.find(target);
-    return it != paused_.end() && it->second;
+    const bool* paused = paused_.find(target);
+    return paused && *paused;
 }
 
 void Scheduler::forgetTarget(const void* target) {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/core/PointerTable.h"
 #include "engine/core/Tick.h"
 
 namespace eng {
@@ -70,7 +70,7 @@ class Scheduler {
 
     std::vector<Timer> timers_;
     std::vector<Timer> added_;
-    std::unordered_map<const void*, bool> paused_;
+    PointerTable<bool> paused_;  // every node that ever came on stage is in it while it lives
     bool ticking_ = false;
     bool needsCompact_ = false;
     uint64_t ticks_ = 0;
