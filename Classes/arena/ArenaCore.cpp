@@ -1,9 +1,11 @@
 #include "arena/ArenaCore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -212,10 +214,23 @@ Segment segment_of(int skin, int index, float size_factor, float node_scale, eng
     return node;
 }
 
-std::string segment_frame(int skin, int index) {
+std::string skin_image(int skin, int digit) {
     char name[32];
-    std::snprintf(name, sizeof name, "%02d%d.png", skin, segment_digit(skin, index));
-    return name;
+    if (skin < 0 || digit < 0) {
+        std::snprintf(name, sizeof name, "%02d%d.png", skin, digit);
+        return name;
+    }
+    char* p = name;
+    char* const end = name + sizeof name - 4;  // room for ".png"
+    if (skin < 10) *p++ = '0';
+    p = std::to_chars(p, end, skin).ptr;
+    p = std::to_chars(p, end, digit).ptr;
+    std::memcpy(p, ".png", 4);
+    return std::string(name, static_cast<size_t>(p + 4 - name));
+}
+
+std::string segment_frame(int skin, int index) {
+    return skin_image(skin, segment_digit(skin, index));
 }
 
 /// Image digit of a food of a skin's kind, scattered (segment < 0) or made from segment number i.
@@ -256,9 +271,7 @@ std::string food_frame(int kind, int digit) {
         const int f = kind - kLastSkinKind - 1;
         return f >= 0 && f < kFruitKinds ? kFruitImages[f] : "";
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "%02d%d.png", kind, digit);
-    return name;
+    return skin_image(kind, digit);
 }
 
 float angle_of(eng::Vec2 v) {

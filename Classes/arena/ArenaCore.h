@@ -394,6 +394,9 @@ class ArenaCore {
 [[nodiscard]] float length_to_scale(int length);
 /// Segment `index` of a snake of `skin` at size factor `size_factor` (image, anchor, drawn scale), at p.
 [[nodiscard]] Segment segment_of(int skin, int index, float size_factor, float node_scale, eng::Vec2 p);
+/// Image name of a skin's image `digit`, the skin in two digits at least: (7, 1) is "071.png". The
+/// segments and the food made of a body draw these; made often, so without printf.
+[[nodiscard]] std::string skin_image(int skin, int digit);
 /// Image name of segment `index` of a snake of `skin`.
 [[nodiscard]] std::string segment_frame(int skin, int index);
 /// Image digit of segment `index` of a snake of `skin`.

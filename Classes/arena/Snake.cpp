@@ -107,9 +107,8 @@ void Snake::sync_from(const arena::SnakeState& state) {
             node = made.get();
             node_count = i + 1;
         } else if (node->image != seg.image) {
-            char image[32];
-            std::snprintf(image, sizeof image, "%02d%d.png", skin, seg.image);
-            if (eng::SpriteFrame* frame = data->get_frame(image)) node->setSpriteFrame(frame);
+            if (eng::SpriteFrame* frame = data->get_frame(arena::skin_image(skin, seg.image)))
+                node->setSpriteFrame(frame);
             node->image = seg.image;
         }
         node->setPosition(seg.p);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
@@ -29,9 +28,8 @@ eng::RefPtr<SnakeNode> SnakeNode::create(const eng::Vec2& p, int skin, int index
 }
 
 eng::RefPtr<SnakeNode> SnakeNode::create_view(int skin, int index, const arena::Segment& segment) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%02d%d.png", skin, segment.image);
-    eng::SpriteFrame* frame = GameDataManager::getInstance()->get_frame(name);
+    eng::SpriteFrame* frame =
+        GameDataManager::getInstance()->get_frame(arena::skin_image(skin, segment.image));
     if (!frame) return nullptr;  // the store has logged the missing image
     eng::RefPtr<SnakeNode> node(new SnakeNode());
     if (!node->initWithSpriteFrame(frame)) return nullptr;

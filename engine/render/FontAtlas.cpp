@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 
@@ -136,8 +137,16 @@ bool FontAtlas::place(int w, int h, int& page, int& x, int& y) {
     // Each glyph keeps one clear pixel around it so that filtering never bleeds a neighbour in.
     const int cw = w + 2, ch = h + 2;
     auto newPage = [&](int side) {
-        std::vector<uint8_t> px(static_cast<size_t>(side) * static_cast<size_t>(side) * 4, 255);
-        for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;  // clear white
+        // Clear white, laid down by doubling copies of the first pixel: a page is a megabyte or more
+        // and is made while a screen is built.
+        std::vector<uint8_t> px(static_cast<size_t>(side) * static_cast<size_t>(side) * 4);
+        const uint8_t clearWhite[4] = {255, 255, 255, 0};
+        std::memcpy(px.data(), clearWhite, sizeof clearWhite);
+        for (size_t done = sizeof clearWhite; done < px.size();) {
+            const size_t n = std::min(done, px.size() - done);
+            std::memcpy(px.data() + done, px.data(), n);
+            done += n;
+        }
         RefPtr<Texture> t = Texture::createWithPixels(side, side, std::move(px),
                                                       fontFile_ + " glyphs " + std::to_string(pages_.size()));
         pages_.push_back(t);

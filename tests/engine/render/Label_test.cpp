@@ -178,6 +178,13 @@ TEST_F(LabelTest, GlyphsAreRasterisedIntoOneSharedPageAndTinted) {
             ink += page.getPixels()[eng::rgbaOffset(x, y, page.getPixelsWide()) + 3];
     }
     EXPECT_GT(ink, 255u * 10u);
+    // Where no glyph is, the page is clear white, so filtering at a glyph's edge fades to nothing.
+    const size_t corner =
+        eng::rgbaOffset(page.getPixelsWide() - 1, page.getPixelsHigh() - 1, page.getPixelsWide());
+    EXPECT_EQ(page.getPixels()[corner], 255);
+    EXPECT_EQ(page.getPixels()[corner + 1], 255);
+    EXPECT_EQ(page.getPixels()[corner + 2], 255);
+    EXPECT_EQ(page.getPixels()[corner + 3], 0);
 
     a->setTextColor(Color4B{255, 0, 200, 255});
     a->setColor(Color3B{128, 255, 255});

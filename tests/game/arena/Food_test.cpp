@@ -406,3 +406,17 @@ TEST_F(FoodTest, FruitIsWorthFivePointsAndIsNotCountedAsSmallFood) {
 }
 
 }  // namespace
+
+// The image names are made by hand for speed; they must read as the printf form the atlases were
+// named by, for every skin and digit, negative ones included.
+TEST(SkinImage, NamesReadAsTheirPrintfForm) {
+    for (int skin = -3; skin <= 120; ++skin) {
+        for (int digit = -2; digit <= 12; ++digit) {
+            char want[32];
+            std::snprintf(want, sizeof want, "%02d%d.png", skin, digit);
+            ASSERT_EQ(arena::skin_image(skin, digit), want) << skin << " " << digit;
+        }
+    }
+    EXPECT_EQ(arena::skin_image(7, 1), "071.png");
+    EXPECT_EQ(arena::skin_image(70, 10), "7010.png");
+}
