@@ -46,7 +46,8 @@ struct Stmt {
 };
 
 // Errors that say nothing about the file's content (locked, out of memory or file handles, I/O):
-// such a file is left where it is rather than moved aside.
+// such a file is left where it is rather than moved aside. Out of memory is the one that may be
+// either: SQLite also gives it for some damaged files, every time they are read (see open()).
 bool isTransient(int rc) {
     switch (rc & 0xff) {
         case SQLITE_BUSY:
@@ -69,6 +70,7 @@ bool isTransient(int rc) {
 struct Check {
     bool ok = true;
     bool transient = false;
+    int code = SQLITE_OK;  // SQLite's result code of a failed call; SQLITE_OK for a reason of ours
     std::string reason;
 };
 
@@ -76,6 +78,7 @@ Check fail(sqlite3* db, int rc, const char* what) {
     Check c;
     c.ok = false;
     c.transient = isTransient(rc);
+    c.code = rc;
     c.reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     return c;
 }
@@ -500,6 +503,30 @@ std::unique_ptr<sqlite3, int (*)(sqlite3*)> openChecked(const std::string& path,
     return db;
 }
 
+// Can SQLite get memory just now? A small in-memory database that takes a table and a row says yes.
+bool memoryWorks() {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    return rc == SQLITE_OK && sqlite3_exec(raw, "CREATE TABLE t(x); INSERT INTO t VALUES(randomblob(65536));",
+                                           nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// openChecked, with one more try when SQLite ran out of memory. Some damaged files make SQLite say
+// "out of memory" whenever they are read; a real shortage passes, so the same answer on a second,
+// fresh connection while memory is plainly there means the file is damaged, not the moment.
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> openExisting(const std::string& path, Check& outcome) {
+    auto db = openChecked(path, outcome);
+    if (db || !outcome.transient || (outcome.code & 0xff) != SQLITE_NOMEM) return db;
+    db = openChecked(path, outcome);
+    if (db || !outcome.transient || (outcome.code & 0xff) != SQLITE_NOMEM) return db;
+    if (memoryWorks()) {
+        outcome.transient = false;
+        outcome.reason += " (again on reopening, with memory to spare)";
+    }
+    return db;
+}
+
 // Builds a fresh, empty store under a temporary name and renames it into place, so that a store file
 // is never seen half made (a crash here leaves only the temporary, which the next attempt replaces).
 Check createFresh(const std::string& path) {
@@ -558,7 +585,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dataFolder
             outcome = failReason(S_ISDIR(fst.st_mode) ? "a folder" : "not a regular file");
         } else if (fst.st_size == 0) {
             outcome = failReason("empty file");
-        } else if (auto db = openChecked(path, outcome)) {
+        } else if (auto db = openExisting(path, outcome)) {
             impl->db = db.release();
             if (Check c = impl->prepare(); !c.ok) {
                 eng::log("settings store: cannot use %s: %s", path.c_str(), c.reason.c_str());

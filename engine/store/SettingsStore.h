@@ -15,9 +15,11 @@ class SettingsStore {
     /// Opens (or creates) "settings.db" in dataFolder (the folder is created if missing). A file that is
     /// not a valid store (random bytes, truncated, zero length, a folder in its place, another program's
     /// database) is moved aside to "settings.db.corrupt-<n>" (smallest free n, never overwriting), with one
-    /// log line naming both, and a fresh empty store is started. Null, with one log line, only if the
-    /// folder is unusable or the file cannot be read for a reason other than its content (locked by
-    /// another process for over 2 s, out of file handles, I/O error): such a file is left untouched.
+    /// log line naming both, and a fresh empty store is started; so is a file that makes SQLite run
+    /// out of memory on two connections in a row while memory is plainly there (some damage does that
+    /// every time). Null, with one log line, only if the folder is unusable or the file cannot be read
+    /// for a reason other than its content (locked by another process for over 2 s, out of file handles
+    /// or memory, I/O error): such a file is left untouched.
     [[nodiscard]] static std::unique_ptr<SettingsStore> open(const std::string& dataFolder);
     /// A store that lives in memory only (nothing persists); path() is empty. Used as the fallback.
     [[nodiscard]] static std::unique_ptr<SettingsStore> openInMemory();

@@ -790,6 +790,64 @@ TEST(SettingsStoreCorrupt, ReadOnlyStoreIsUsedNotMovedAside) {
     EXPECT_EQ(store->getInt("total_coin_num", 0), 40);
 }
 
+// A damaged store (found by fuzzing) that makes SQLite answer "out of memory" every time it is read:
+// damage, not a passing shortage, so it goes aside like any other and the next start finds a good store.
+TEST(SettingsStoreCorrupt, StoreThatAlwaysRunsOutOfMemoryIsMovedAside) {
+    const char* const hex =
+        "53514c69746520666f726d61742033000200020200402020000000050000"
+        "0002ffff7efe15472032000000010000000400ffffffff0000000000dc00"
+        "000000010000000051524c41000000000000000000000000000000000000"
+        "000000005200002e63010d00000001650e03230968616c66635f73746174"
+        "65ffffffffffffffff653063ffffffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffff0268b6d5cd79ff"
+        "7f000068616c66635f7374617465ffffff635f73746174ffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "653063ffffffffffffffffffffffffffffffffffffffffffffffffffff65"
+        "3063";
+    std::string bytes;
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        bytes.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
+    ASSERT_EQ(bytes.size(), 272u);
+    TempDir dir;
+    writeFile(dir.store(), bytes);
+    // What SQLite makes of it: out of memory, on every connection.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(dir.store().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA encoding", nullptr, nullptr, nullptr), SQLITE_NOMEM);
+        sqlite3_close(db);
+    }
+    expectMovedAside(dir);
+    EXPECT_TRUE(readFile(dir.file("settings.db.corrupt-1")) == bytes);
+}
+
+// A real shortage of memory (here: SQLite's heap capped just above what it holds) says nothing about
+// the file: a good store is left as it is, and opens with its data once memory is back.
+TEST(SettingsStoreCorrupt, RealShortageOfMemoryLeavesTheStoreAlone) {
+    TempDir dir;
+    {
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        store->setInt("total_coin_num", 350);
+    }
+    const std::string before = readFile(dir.store());
+    {
+        LogCapture capture;
+        const sqlite3_int64 previous = sqlite3_hard_heap_limit64(sqlite3_memory_used() + 4096);
+        auto store = SettingsStore::open(dir.path());
+        sqlite3_hard_heap_limit64(previous);
+        EXPECT_EQ(store, nullptr);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines().front().find("left as it is"), std::string::npos)
+            << capture.lines().front();
+    }
+    EXPECT_TRUE(corruptCopies(dir.path()).empty());
+    EXPECT_TRUE(readFile(dir.store()) == before);
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("total_coin_num", 0), 350);
+}
+
 // A valid store that cannot be read just now (here: another connection holds an exclusive lock) is
 // never moved aside: open gives null with one log line and the file keeps its data.
 TEST(SettingsStoreCorrupt, LockedStoreIsLeftAlone) {
