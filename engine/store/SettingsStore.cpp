@@ -297,17 +297,19 @@ int clampToInt(long long v) {
     return static_cast<int>(v);
 }
 
+// A real as an int: toward zero, clamped to the int range; none for NaN and the infinities, which
+// are no amount of anything (an "inf" stored for the coins must not read as INT_MAX of them).
 std::optional<int> realToInt(double d) {
-    if (std::isnan(d)) return std::nullopt;
+    if (!std::isfinite(d)) return std::nullopt;
     if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(d);  // toward zero
 }
 
+// A real as a float: a finite one stays finite, clamped to the float range, as getInt clamps; NaN and
+// the infinities stay what they are.
 float realToFloat(double d) {
-    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX)) {
-        return std::copysign(HUGE_VALF, static_cast<float>(d > 0 ? 1 : -1));
-    }
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX)) return d > 0 ? FLT_MAX : -FLT_MAX;
     return static_cast<float>(d);
 }
 
@@ -643,7 +645,7 @@ bool SettingsStore::getBool(const std::string& key, bool def) const {
     auto n = v ? asNumber(*v) : std::nullopt;
     if (!n) return def;
     if (n->isInt) return n->i != 0;
-    return std::isnan(n->d) ? def : n->d != 0.0;
+    return std::isfinite(n->d) ? n->d != 0.0 : def;
 }
 
 int SettingsStore::getInt(const std::string& key, int def) const {

@@ -31,8 +31,12 @@ class SettingsStore {
 
     /// Typed gets: the stored value, or def when the key is missing or its value does not convert.
     /// Conversions: int <-> bool (non-zero is true) <-> float/double (truncated toward zero, clamped to
-    /// the int range; NaN gives def); a string converts if it is a whole number ("42", " 3.5 ", "true",
-    /// "false"), otherwise def; getString of a number gives its shortest round-trip text, of a bool "1"/"0".
+    /// the int range); a string converts if it is a whole number ("42", " 3.5 ", "true", "false",
+    /// "inf", "nan"), otherwise def, and so does a number too large for a double ("1e999").
+    /// Non-finite values: getInt and getBool give def for NaN and both infinities (no count or switch is
+    /// infinite); getFloat and getDouble give them as they are (they round-trip setFloat/setDouble).
+    /// A finite value beyond a float's range reads as +-FLT_MAX through getFloat, as getInt clamps.
+    /// getString of a number gives its shortest round-trip text ("inf", "nan"), of a bool "1"/"0".
     [[nodiscard]] bool getBool(const std::string& key, bool def) const;
     [[nodiscard]] int getInt(const std::string& key, int def) const;
     [[nodiscard]] float getFloat(const std::string& key, float def) const;

@@ -164,8 +164,59 @@ TEST(SettingsStore, SpecialRealsRoundTrip) {
     EXPECT_FALSE(store->getBool("nan", false));
     EXPECT_EQ(store->getDouble("negzero", 1), 0.0);
     EXPECT_TRUE(std::signbit(store->getDouble("negzero", 1)));
-    EXPECT_EQ(store->getInt("inf", 0), INT_MAX);
-    EXPECT_EQ(store->getInt("ninf", 0), INT_MIN);
+}
+
+// NaN and the infinities are no count and no switch: getInt and getBool give the default for them,
+// however they were stored (a real from setDouble, or text written by hand or by damage), while
+// getFloat and getDouble give them as they are. Text beyond a double's range is no number at all.
+TEST(SettingsStore, NonFiniteValuesGiveTheDefaultForIntAndBool) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* text;    // stored as text
+        double real;         // what getDouble makes of it; 0 with realIsDefault
+        bool realIsDefault;  // getDouble and getFloat give the default too
+    };
+    const Case cases[] = {
+        {"inf", inf, false},        {"-inf", -inf, false}, {"+inf", inf, false},
+        {" Infinity ", inf, false}, {"INF", inf, false},   {"nan", NAN, false},
+        {"-nan", NAN, false},       {"1e999", 0, true},    {"-1e999", 0, true},
+    };
+    auto store = SettingsStore::openInMemory();
+    ASSERT_NE(store, nullptr);
+    auto expectNonFinite = [&](const std::string& key, const Case& c) {
+        EXPECT_EQ(store->getInt(key, 17), 17);
+        EXPECT_TRUE(store->getBool(key, true));
+        EXPECT_FALSE(store->getBool(key, false));
+        if (c.realIsDefault) {
+            EXPECT_EQ(store->getDouble(key, 2.5), 2.5);
+            EXPECT_EQ(store->getFloat(key, 2.5f), 2.5f);
+        } else if (std::isnan(c.real)) {
+            EXPECT_TRUE(std::isnan(store->getDouble(key, 2.5)));
+            EXPECT_TRUE(std::isnan(store->getFloat(key, 2.5f)));
+        } else {
+            EXPECT_EQ(store->getDouble(key, 2.5), c.real);
+            EXPECT_EQ(store->getFloat(key, 2.5f), static_cast<float>(c.real));
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+        store->setString("total_coin_num", c.text);
+        expectNonFinite("total_coin_num", c);
+        EXPECT_EQ(store->getString("total_coin_num", ""), c.text);
+        if (!c.realIsDefault) {
+            SCOPED_TRACE("the same as a real");
+            store->setDouble("as_real", c.real);
+            expectNonFinite("as_real", c);
+        }
+    }
+    // Finite values still convert, clamped to the type's range.
+    store->setString("big", "1e300");
+    EXPECT_EQ(store->getInt("big", 0), INT_MAX);
+    EXPECT_TRUE(store->getBool("big", false));
+    EXPECT_EQ(store->getFloat("big", 0), std::numeric_limits<float>::max());
+    store->setDouble("big", -1e300);
+    EXPECT_EQ(store->getInt("big", 0), INT_MIN);
+    EXPECT_EQ(store->getFloat("big", 0), -std::numeric_limits<float>::max());
 }
 
 TEST(SettingsStore, UnflushedSetsAreVisibleAndCommittedByDestruction) {
@@ -320,9 +371,9 @@ TEST(SettingsStore, ValuesConvertBetweenTypes) {
     EXPECT_EQ(store->getFloat("huge", 0), 1e20f);
     store->setDouble("toobig", 1e300);
     EXPECT_EQ(store->getInt("toobig", 0), INT_MAX);
-    EXPECT_EQ(store->getFloat("toobig", 0), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store->getFloat("toobig", 0), std::numeric_limits<float>::max());
     store->setDouble("toosmall", -1e300);
-    EXPECT_EQ(store->getFloat("toosmall", 0), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store->getFloat("toosmall", 0), -std::numeric_limits<float>::max());
 
     store->setString("s42", "42");
     EXPECT_EQ(store->getInt("s42", 0), 42);
