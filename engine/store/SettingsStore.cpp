@@ -19,6 +19,8 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -370,6 +372,32 @@ std::string shortKey(const std::string& key) {
     return key.size() > 80 ? key.substr(0, 80) + "..." : key;
 }
 
+// Bytes as a quoted text for the commit trace, every byte outside printable ASCII as \xNN (and \" \\),
+// so that a line holds any key or value and reads back byte for byte. Past kTraceBytes the text is
+// cut, and its length follows: "abc"... (5000 bytes).
+constexpr size_t kTraceBytes = 160;
+std::string traceText(std::string_view bytes) {
+    std::string out = "\"";
+    const size_t shown = bytes.size() < kTraceBytes ? bytes.size() : kTraceBytes;
+    for (size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    out += '"';
+    if (shown < bytes.size()) out += "... (" + std::to_string(bytes.size()) + " bytes)";
+    return out;
+}
+
 std::mutex& instanceMutex() {
     static std::mutex m;
     return m;
@@ -394,6 +422,10 @@ struct SettingsStore::Impl {
     sqlite3_stmt* write = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
+    // With debug lines shown: what the open transaction wrote, key and value as the trace shows them,
+    // for the lines of its commit. Empty otherwise.
+    std::vector<std::pair<std::string, std::string>> pendingTrace;
+    unsigned long long commits = 0;  // commits that wrote something, for the trace's numbers
 
     ~Impl() {
         for (sqlite3_stmt* s : {select, write, begin, commit}) sqlite3_finalize(s);
@@ -442,9 +474,10 @@ struct SettingsStore::Impl {
         return result;
     }
 
-    // Writes one value (bound by bindValue to parameter 2) inside the open transaction.
-    template <typename Bind>
-    void store(const std::string& key, Bind bindValue) {
+    // Writes one value (bound by bindValue to parameter 2) inside the open transaction; trace() gives
+    // the value as the commit's debug lines show it, asked only when they are shown.
+    template <typename Bind, typename Trace>
+    void store(const std::string& key, Bind bindValue, Trace trace) {
         if (sqlite3_get_autocommit(db)) {
             int rc = sqlite3_step(begin);
             sqlite3_reset(begin);
@@ -460,6 +493,8 @@ struct SettingsStore::Impl {
         if (rc != SQLITE_DONE) {
             eng::log("settings store: cannot write '%s' to %s: %s", shortKey(key).c_str(), name(),
                      sqlite3_errmsg(db));
+        } else if (logShows(LogLevel::Debug)) {
+            pendingTrace.emplace_back(traceText(key), trace());
         }
         sqlite3_reset(write);
         sqlite3_clear_bindings(write);
@@ -468,9 +503,13 @@ struct SettingsStore::Impl {
     void storeReal(const std::string& key, double d) {
         // SQLite keeps NaN as NULL; store its text so that it reads back as NaN.
         if (std::isnan(d)) {
-            store(key, [](sqlite3_stmt* s) { return sqlite3_bind_text(s, 2, "nan", 3, SQLITE_STATIC); });
+            store(
+                key, [](sqlite3_stmt* s) { return sqlite3_bind_text(s, 2, "nan", 3, SQLITE_STATIC); },
+                [] { return std::string("text \"nan\""); });
         } else {
-            store(key, [d](sqlite3_stmt* s) { return sqlite3_bind_double(s, 2, d); });
+            store(
+                key, [d](sqlite3_stmt* s) { return sqlite3_bind_double(s, 2, d); },
+                [d] { return "real " + realToText(d); });
         }
     }
 };
@@ -686,11 +725,15 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
 }
 
 void SettingsStore::setBool(const std::string& key, bool v) {
-    impl_->store(key, [v](sqlite3_stmt* s) { return sqlite3_bind_int(s, 2, v ? 1 : 0); });
+    impl_->store(
+        key, [v](sqlite3_stmt* s) { return sqlite3_bind_int(s, 2, v ? 1 : 0); },
+        [v] { return std::string(v ? "int 1" : "int 0"); });
 }
 
 void SettingsStore::setInt(const std::string& key, int v) {
-    impl_->store(key, [v](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, v); });
+    impl_->store(
+        key, [v](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, v); },
+        [v] { return "int " + std::to_string(v); });
 }
 
 void SettingsStore::setFloat(const std::string& key, float v) {
@@ -702,9 +745,12 @@ void SettingsStore::setDouble(const std::string& key, double v) {
 }
 
 void SettingsStore::setString(const std::string& key, const std::string& v) {
-    impl_->store(key, [&v](sqlite3_stmt* s) {
-        return sqlite3_bind_text64(s, 2, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
-    });
+    impl_->store(
+        key,
+        [&v](sqlite3_stmt* s) {
+            return sqlite3_bind_text64(s, 2, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+        },
+        [&v] { return "text " + traceText(v); });
 }
 
 std::function<void()>& SettingsStore::commitListener() {
@@ -719,9 +765,22 @@ void SettingsStore::setCommitListener(std::function<void()> listener) {
 bool SettingsStore::flush() {
     Impl& d = *impl_;
     if (sqlite3_get_autocommit(d.db)) return true;  // nothing pending
+    // The trace of a commit: its values before it is made, "done" once it is durable. A run killed in
+    // between leaves values that may or may not have landed; those of a commit marked done must be in
+    // the file (scripts/kill-test.sh checks that).
+    const bool trace = logShows(LogLevel::Debug) && !d.pendingTrace.empty();
+    const unsigned long long number = trace ? ++d.commits : 0;
+    if (trace) {
+        eng::logDebug("settings store: commit %llu of %zu values to %s", number, d.pendingTrace.size(),
+                      d.name());
+        for (const auto& [key, value] : d.pendingTrace)
+            eng::logDebug("settings store: commit %llu writes %s = %s", number, key.c_str(), value.c_str());
+    }
     int rc = sqlite3_step(d.commit);
     sqlite3_reset(d.commit);
     if (rc == SQLITE_DONE) {
+        d.pendingTrace.clear();
+        if (trace) eng::logDebug("settings store: commit %llu done", number);
         if (commitListener()) commitListener()();
         return true;
     }
@@ -729,6 +788,7 @@ bool SettingsStore::flush() {
     // may have rolled it back, and the store then shows the last committed state.
     eng::log("settings store: cannot commit %s: %s%s", d.name(), sqlite3_errstr(rc),
              sqlite3_get_autocommit(d.db) ? " (pending changes discarded)" : "");
+    if (sqlite3_get_autocommit(d.db)) d.pendingTrace.clear();
     return false;
 }
 

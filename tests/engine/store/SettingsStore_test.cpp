@@ -86,6 +86,14 @@ std::vector<std::string> corruptCopies(const std::string& folder) {
     return out;
 }
 
+// The lines of a capture that report a problem (warnings and errors), without the debug trace.
+std::vector<std::string> problems(const LogCapture& capture) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < capture.lines().size(); ++i)
+        if (capture.levels()[i] >= eng::LogLevel::Warning) out.push_back(capture.lines()[i]);
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Round trips, defaults, transactions
 
@@ -139,7 +147,7 @@ TEST(SettingsStore, TypedValuesRoundTripBeforeAndAfterReopening) {
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
     check(*store);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
 }
 
 TEST(SettingsStore, SpecialRealsRoundTrip) {
@@ -252,7 +260,7 @@ TEST(SettingsStore, FlushWithNothingPendingSucceeds) {
     store->setInt("a", 3);  // the last set of a key wins
     EXPECT_TRUE(store->flush());
     EXPECT_EQ(store->getInt("a", 0), 3);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
 }
 
 // The listener hears each commit that wrote something, the one on close included, and nothing else:
@@ -281,6 +289,54 @@ TEST(SettingsStore, TheCommitListenerHearsEveryCommitThatWroteSomething) {
     store->setInt("a", 4);
     EXPECT_TRUE(store->flush());
     EXPECT_EQ(commits, 2) << "a listener taken away hears nothing";
+}
+
+// With debug lines shown, each commit that wrote something lists its values before it is made and
+// says "done" once it is durable (what scripts/kill-test.sh checks against the file); hidden, it says
+// nothing, and sets made meanwhile are not listed later.
+TEST(SettingsStore, CommitsAreTracedAtTheDebugLevel) {
+    TempDir dir;
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    const std::string path = dir.store();
+    {
+        LogCapture capture;
+        store->setInt("total_coin_num", -150);
+        store->setBool("music_state", false);
+        store->setDouble("ratio", 0.1);
+        store->setString("setted_name", std::string("M\"i\\a\n\xe5\xb0\x8f\0", 10));
+        store->setString("long", std::string(500, 'x'));
+        EXPECT_TRUE(store->flush());
+        const std::vector<std::string> expected = {
+            "settings store: commit 1 of 5 values to " + path,
+            "settings store: commit 1 writes \"total_coin_num\" = int -150",
+            "settings store: commit 1 writes \"music_state\" = int 0",
+            "settings store: commit 1 writes \"ratio\" = real 0.1",
+            "settings store: commit 1 writes \"setted_name\" = text \"M\\\"i\\\\a\\x0a\\xe5\\xb0\\x8f\\x00\"",
+            "settings store: commit 1 writes \"long\" = text \"" + std::string(160, 'x') +
+                "\"... (500 bytes)",
+            "settings store: commit 1 done",
+        };
+        EXPECT_EQ(capture.lines(), expected);
+        for (eng::LogLevel level : capture.levels()) EXPECT_EQ(level, eng::LogLevel::Debug);
+        capture.clear();
+        EXPECT_TRUE(store->flush());  // nothing pending: no commit, no lines
+        store->setInt("total_coin_num", 7);
+        store->setInt("total_coin_num", 8);
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(capture.count("commit 2 of 2 values"), 1);
+        EXPECT_EQ(capture.count("commit 2 writes \"total_coin_num\" = int 8"), 1);
+        EXPECT_EQ(capture.count("commit 2 done"), 1);
+    }
+    // Debug hidden: no trace, and what was set meanwhile is not listed by a later traced commit.
+    eng::setLogLevel(eng::LogLevel::Warning);
+    store->setInt("hidden", 1);
+    LogCapture capture;
+    store->setInt("shown", 2);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(capture.count("commit 3 of 1 values"), 1);
+    EXPECT_EQ(capture.count("hidden"), 0);
+    EXPECT_EQ(store->getInt("hidden", 0), 1);
 }
 
 TEST(SettingsStore, KeysAndValuesAreAnyText) {
@@ -312,7 +368,7 @@ TEST(SettingsStore, KeysAndValuesAreAnyText) {
         for (size_t i = 0; i < keys.size(); ++i) store->setString(keys[i], valueFor(i));
         store->setString("big", big);
         EXPECT_TRUE(store->flush());
-        EXPECT_TRUE(capture.lines().empty());
+        EXPECT_TRUE(problems(capture).empty());
     }
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
@@ -541,7 +597,7 @@ TEST(SettingsStoreCrash, SigkillAtRandomMomentsKeepsTheLastFlush) {
         LogCapture capture;
         auto store = SettingsStore::open(dir.path());
         ASSERT_NE(store, nullptr) << "round " << round;
-        EXPECT_TRUE(capture.lines().empty()) << "round " << round << ": " << capture.lines().front();
+        EXPECT_TRUE(problems(capture).empty()) << "round " << round << ": " << problems(capture).front();
         const int counter = store->getInt("counter", 0);
         // The flush in flight at the kill may have reached the disk before its report did.
         ASSERT_TRUE(counter == reported || counter == reported + 1)
@@ -595,7 +651,7 @@ TEST(SettingsStoreCrash, UnflushedSetsAreLostOnAKill) {
     LogCapture capture;
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
     EXPECT_EQ(store->getInt("total_coin_num", 0), 100);
     EXPECT_EQ(store->getString("setted_name", "You"), "Flushed");
     EXPECT_FALSE(store->getBool("extra", false));
@@ -647,7 +703,7 @@ TEST(SettingsStoreCrash, FailedFlushReturnsFalseAndKeepsTheStoreIntact) {
     LogCapture capture;
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
     EXPECT_EQ(store->getInt("keep", 0), 1);
     EXPECT_EQ(store->getInt("after", 0), 2);
 }
@@ -663,8 +719,8 @@ void expectMovedAside(const TempDir& dir, const std::string& corruptName = "sett
         LogCapture capture;
         auto store = SettingsStore::open(dir.path());
         ASSERT_NE(store, nullptr);
-        ASSERT_EQ(capture.lines().size(), 1u);
-        const std::string& line = capture.lines().front();
+        ASSERT_EQ(problems(capture).size(), 1u);
+        const std::string line = problems(capture).front();
         EXPECT_NE(line.find(dir.store()), std::string::npos) << line;
         EXPECT_NE(line.find(corrupt), std::string::npos) << line;
         EXPECT_TRUE(fs::exists(corrupt));
@@ -673,12 +729,12 @@ void expectMovedAside(const TempDir& dir, const std::string& corruptName = "sett
         EXPECT_EQ(store->getString("setted_name", "You"), "You");
         store->setInt("total_coin_num", 25);
         EXPECT_TRUE(store->flush());
-        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(problems(capture).size(), 1u);
     }
     LogCapture capture;
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
     EXPECT_EQ(store->getInt("total_coin_num", 0), 25);
 }
 
@@ -743,7 +799,7 @@ TEST(SettingsStoreCorrupt, TruncatedValidFileIsMovedAside) {
     LogCapture capture;
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
     EXPECT_EQ(store->getString("key299", ""), std::string(200, static_cast<char>('a' + 299 % 26)));
 }
 
@@ -800,8 +856,8 @@ TEST(SettingsStoreCorrupt, UnusableFolderGivesNullAndOneLogLine) {
     for (const std::string& folder : {dir.file("plainfile"), dir.file("plainfile/below"), std::string()}) {
         LogCapture capture;
         EXPECT_EQ(SettingsStore::open(folder), nullptr) << folder;
-        ASSERT_EQ(capture.lines().size(), 1u) << folder;
-        EXPECT_NE(capture.lines().front().find(folder), std::string::npos) << capture.lines().front();
+        ASSERT_EQ(problems(capture).size(), 1u) << folder;
+        EXPECT_NE(problems(capture).front().find(folder), std::string::npos) << problems(capture).front();
     }
     if (::geteuid() != 0) {  // root may write anywhere
         const std::string locked = dir.file("locked");
@@ -809,7 +865,7 @@ TEST(SettingsStoreCorrupt, UnusableFolderGivesNullAndOneLogLine) {
         ::chmod(locked.c_str(), 0500);
         LogCapture capture;
         EXPECT_EQ(SettingsStore::open(locked), nullptr);
-        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(problems(capture).size(), 1u);
         ::chmod(locked.c_str(), 0700);
     }
 }
@@ -831,7 +887,7 @@ TEST(SettingsStoreCorrupt, ReadOnlyStoreIsUsedNotMovedAside) {
         EXPECT_EQ(store->getInt("total_coin_num", 0), 40);
         capture.clear();
         store->setInt("total_coin_num", 41);  // fails, logged, no crash
-        EXPECT_GE(capture.lines().size(), 1u);
+        EXPECT_GE(problems(capture).size(), 1u);
         (void)store->flush();
     }
     EXPECT_TRUE(corruptCopies(dir.path()).empty());
@@ -888,9 +944,9 @@ TEST(SettingsStoreCorrupt, RealShortageOfMemoryLeavesTheStoreAlone) {
         auto store = SettingsStore::open(dir.path());
         sqlite3_hard_heap_limit64(previous);
         EXPECT_EQ(store, nullptr);
-        ASSERT_EQ(capture.lines().size(), 1u);
-        EXPECT_NE(capture.lines().front().find("left as it is"), std::string::npos)
-            << capture.lines().front();
+        ASSERT_EQ(problems(capture).size(), 1u);
+        EXPECT_NE(problems(capture).front().find("left as it is"), std::string::npos)
+            << problems(capture).front();
     }
     EXPECT_TRUE(corruptCopies(dir.path()).empty());
     EXPECT_TRUE(readFile(dir.store()) == before);
@@ -916,8 +972,8 @@ TEST(SettingsStoreCorrupt, LockedStoreIsLeftAlone) {
     {
         LogCapture capture;
         EXPECT_EQ(SettingsStore::open(dir.path()), nullptr);
-        ASSERT_EQ(capture.lines().size(), 1u);
-        EXPECT_NE(capture.lines().front().find(dir.store()), std::string::npos);
+        ASSERT_EQ(problems(capture).size(), 1u);
+        EXPECT_NE(problems(capture).front().find(dir.store()), std::string::npos);
         EXPECT_TRUE(corruptCopies(dir.path()).empty());
     }
     sqlite3_close(other);
