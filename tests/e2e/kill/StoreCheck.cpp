@@ -61,7 +61,8 @@ std::string traceValue(sqlite3_stmt* st, int col) {
         }
         case SQLITE_TEXT: {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            return "text " + traceText(std::string_view(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, col))));
+            return "text " + traceText(std::string_view(t ? t : "",
+                                                        static_cast<size_t>(sqlite3_column_bytes(st, col))));
         }
         case SQLITE_NULL:
             return "null";
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
         rest = rest.substr(static_cast<size_t>(end - rest.data()));
         if (rest.substr(0, 4) == " of ") {
             if (!commits.empty() && !commits.back().done)
-                return fail("commit " + std::to_string(commits.back().number) + " began but never ended before the next");
+                return fail("commit " + std::to_string(commits.back().number) +
+                            " began but never ended before the next");
             if (number != commits.size() + 1) return fail("commit numbers skip: " + line);
             if (rest.find(" values to " + storePath) == std::string_view::npos)
                 return fail("a commit went elsewhere than " + storePath + ": " + line);
@@ -155,7 +157,8 @@ int main(int argc, char** argv) {
         Commit& c = commits.back();
         std::string key, value;
         if (rest == " done") {
-            if (c.listed != c.announced) return fail("commit " + std::to_string(number) + " done with values missing");
+            if (c.listed != c.announced)
+                return fail("commit " + std::to_string(number) + " done with values missing");
             c.done = true;
         } else if (rest.substr(0, 8) == " writes " && splitPair(rest.substr(8), key, value)) {
             c.values[key] = value;
@@ -186,9 +189,11 @@ int main(int argc, char** argv) {
         }
         sqlite3_finalize(st);
         st = nullptr;
-        if (integrity == "ok" && sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr) == SQLITE_OK) {
+        if (integrity == "ok" &&
+            sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr) == SQLITE_OK) {
             int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) now[traceValue(st, 0).substr(5)] = traceValue(st, 1);
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                now[traceValue(st, 0).substr(5)] = traceValue(st, 1);
             if (rc != SQLITE_DONE) integrity = std::string("reading the settings: ") + sqlite3_errmsg(db);
         } else if (integrity == "ok") {
             integrity = std::string("reading the settings: ") + sqlite3_errmsg(db);
@@ -218,19 +223,22 @@ int main(int argc, char** argv) {
             const auto e = expected.find(k);
             const auto n = now.find(k);
             const bool isNew = n != now.end() && n->second == v;
-            const bool isOld = e == expected.end() ? n == now.end() : (n != now.end() && n->second == e->second);
+            const bool isOld =
+                e == expected.end() ? n == now.end() : (n != now.end() && n->second == e->second);
             if (isNew && isOld) continue;  // the commit did not change it
             if (!isNew && !isOld)
-                return fail("key " + k + " holds " + (n == now.end() ? "nothing" : n->second) + ", neither " + v +
-                            " of the unfinished commit " + std::to_string(open->number) + " nor " +
+                return fail("key " + k + " holds " + (n == now.end() ? "nothing" : n->second) + ", neither " +
+                            v + " of the unfinished commit " + std::to_string(open->number) + " nor " +
                             (e == expected.end() ? "nothing" : e->second) + " from before");
             const int thisOne = isNew ? 1 : 0;
             if (landed >= 0 && landed != thisOne)
-                return fail("the unfinished commit " + std::to_string(open->number) + " landed in part (key " + k + ")");
+                return fail("the unfinished commit " + std::to_string(open->number) +
+                            " landed in part (key " + k + ")");
             landed = thisOne;
         }
         if (landed == 1 && open->listed != open->announced)
-            return fail("commit " + std::to_string(open->number) + " landed before all its values were listed");
+            return fail("commit " + std::to_string(open->number) +
+                        " landed before all its values were listed");
         if (landed == 1)
             for (const auto& [k, v] : open->values) expected[k] = v;
     }
@@ -250,7 +258,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "store-check: cannot write %s\n", statePath.c_str());
         return 2;
     }
-    std::printf("commits %d values %zu keys %zu unfinished %d landed %d\n", done, committed, checked, open ? 1 : 0,
-                landed == 1 ? 1 : 0);
+    std::printf("commits %d values %zu keys %zu unfinished %d landed %d\n", done, committed, checked,
+                open ? 1 : 0, landed == 1 ? 1 : 0);
     return 0;
 }
