@@ -426,6 +426,7 @@ struct SettingsStore::Impl {
     // for the lines of its commit. Empty otherwise.
     std::vector<std::pair<std::string, std::string>> pendingTrace;
     unsigned long long commits = 0;  // commits that wrote something, for the trace's numbers
+    bool readOnly = false;           // a copy in memory of a store that cannot be written (see open)
 
     ~Impl() {
         for (sqlite3_stmt* s : {select, write, begin, commit}) sqlite3_finalize(s);
@@ -523,10 +524,11 @@ SettingsStore::~SettingsStore() {
 namespace {
 
 // Opens an existing file as a store and checks it. Null with the reason when it is not usable.
-std::unique_ptr<sqlite3, int (*)(sqlite3*)> openChecked(const std::string& path, Check& outcome) {
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> openChecked(const std::string& path, Check& outcome,
+                                                        int flags = SQLITE_OPEN_READWRITE) {
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> none(nullptr, sqlite3_close_v2);
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
     if (rc != SQLITE_OK) {
         outcome = fail(raw, rc, "open");
@@ -566,6 +568,63 @@ std::unique_ptr<sqlite3, int (*)(sqlite3*)> openExisting(const std::string& path
         outcome.reason += " (again on reopening, with memory to spare)";
     }
     return db;
+}
+
+// A copy in memory of an open, checked store: what a store that cannot be written works on.
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> copyToMemory(sqlite3* source, Check& outcome) {
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> none(nullptr, sqlite3_close_v2);
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK) {
+        outcome = fail(raw, rc, "open in memory");
+        return none;
+    }
+    hardenConnection(raw);
+    sqlite3_backup* copy = sqlite3_backup_init(raw, "main", source, "main");
+    if (!copy) {
+        outcome = fail(raw, sqlite3_errcode(raw), "copy into memory");
+        return none;
+    }
+    rc = sqlite3_backup_step(copy, -1);
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) {
+        outcome = fail(raw, rc, "copy into memory");
+        return none;
+    }
+    return db;
+}
+
+// Reads the store in a folder that cannot be written into memory, checked as any store is. SQLite
+// reads a file with a write-ahead log only beside the log's index file (-shm); where that is missing
+// and the folder cannot take one (a clean exit removes it), the file and its log are read from a
+// private copy in the temporary folder instead, which is removed again at once.
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> readIntoMemory(const std::string& path, Check& outcome) {
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> none(nullptr, sqlite3_close_v2);
+    if (auto db = openChecked(path, outcome, SQLITE_OPEN_READONLY)) return copyToMemory(db.get(), outcome);
+    if (!outcome.transient) return none;
+    std::error_code ec;
+    std::string tmpl = (std::filesystem::temp_directory_path(ec) / "quorla-store-XXXXXX").string();
+    if (ec) tmpl = "/tmp/quorla-store-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) {
+        outcome.reason += "; no private copy either: " + errnoText();
+        return none;
+    }
+    const std::filesystem::path copyFolder(buf.data());
+    const std::string copy = (copyFolder / kFileName).string();
+    std::filesystem::copy_file(path, copy, ec);
+    if (!ec && pathExists(path + "-wal")) std::filesystem::copy_file(path + "-wal", copy + "-wal", ec);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> result(nullptr, sqlite3_close_v2);
+    if (ec) {
+        outcome = failReason("copying it to read it: " + ec.message());
+        outcome.transient = true;
+    } else if (auto db = openChecked(copy, outcome, SQLITE_OPEN_READONLY)) {
+        result = copyToMemory(db.get(), outcome);
+    }
+    std::filesystem::remove_all(copyFolder, ec);
+    return result;
 }
 
 // Builds a fresh, empty store under a temporary name and renames it into place, so that a store file
@@ -609,14 +668,38 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dataFolder
     } else if (::access(dataFolder.c_str(), W_OK | X_OK) != 0) {
         problem = errnoText();
     }
+    const std::string path = (std::filesystem::path(dataFolder) / kFileName).string();
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    // A folder that cannot be written (read-only media, another user's folder) with a store in it that
+    // can be read: its settings are used, and changes live in memory for the run.
+    struct stat fileSt;
+    if (!problem.empty() && ::access(dataFolder.c_str(), X_OK) == 0 && ::stat(path.c_str(), &fileSt) == 0 &&
+        S_ISREG(fileSt.st_mode) && ::access(path.c_str(), R_OK) == 0) {
+        Check outcome;
+        auto db = readIntoMemory(path, outcome);
+        if (!db) {
+            eng::log(
+                "settings store: cannot read %s in the read-only folder %s (%s); the file is left as it is",
+                path.c_str(), dataFolder.c_str(), outcome.reason.c_str());
+            return nullptr;
+        }
+        impl->db = db.release();
+        impl->readOnly = true;
+        if (Check c = impl->prepare(); !c.ok) {
+            eng::log("settings store: cannot use %s: %s", path.c_str(), c.reason.c_str());
+            return nullptr;
+        }
+        eng::log(
+            "settings store: the data folder %s cannot be written (%s); %s is read, changes are not saved",
+            dataFolder.c_str(), problem.c_str(), path.c_str());
+        return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+    }
     if (!problem.empty()) {
         eng::log("settings store: data folder %s is unusable: %s", dataFolder.c_str(), problem.c_str());
         return nullptr;
     }
-    const std::string path = (std::filesystem::path(dataFolder) / kFileName).string();
 
-    auto impl = std::make_unique<Impl>();
-    impl->path = path;
     if (pathExists(path)) {
         Check outcome;
         struct stat fst;
@@ -627,14 +710,23 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dataFolder
         } else if (fst.st_size == 0) {
             outcome = failReason("empty file");
         } else if (auto db = openExisting(path, outcome)) {
+            const bool readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
+            if (readOnly) {
+                // The same as a read-only folder: the settings are read, changes stay in memory.
+                db = copyToMemory(db.get(), outcome);
+                if (!db) {
+                    eng::log("settings store: cannot read %s: %s", path.c_str(), outcome.reason.c_str());
+                    return nullptr;
+                }
+            }
             impl->db = db.release();
+            impl->readOnly = readOnly;
             if (Check c = impl->prepare(); !c.ok) {
                 eng::log("settings store: cannot use %s: %s", path.c_str(), c.reason.c_str());
                 return nullptr;
             }
-            if (sqlite3_db_readonly(impl->db, "main") == 1) {
-                eng::log("settings store: %s is read-only; changes will not be saved", path.c_str());
-            }
+            if (readOnly)
+                eng::log("settings store: %s is read-only; it is read, changes are not saved", path.c_str());
             return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
         }
         if (outcome.transient) {
@@ -765,6 +857,14 @@ void SettingsStore::setCommitListener(std::function<void()> listener) {
 bool SettingsStore::flush() {
     Impl& d = *impl_;
     if (sqlite3_get_autocommit(d.db)) return true;  // nothing pending
+    if (d.readOnly) {
+        // Changes stay in memory for the run; that they are not saved was said once, at opening.
+        const int rc = sqlite3_step(d.commit);
+        sqlite3_reset(d.commit);
+        if (rc != SQLITE_DONE) eng::log("settings store: cannot commit in memory: %s", sqlite3_errstr(rc));
+        d.pendingTrace.clear();
+        return false;
+    }
     // The trace of a commit: its values before it is made, "done" once it is durable. A run killed in
     // between leaves values that may or may not have landed; those of a commit marked done must be in
     // the file (scripts/kill-test.sh checks that).

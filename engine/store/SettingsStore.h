@@ -19,7 +19,9 @@ class SettingsStore {
     /// out of memory on two connections in a row while memory is plainly there (some damage does that
     /// every time). Null, with one log line, only if the folder is unusable or the file cannot be read
     /// for a reason other than its content (locked by another process for over 2 s, out of file handles
-    /// or memory, I/O error): such a file is left untouched.
+    /// or memory, I/O error): such a file is left untouched. A good store that cannot be written (a
+    /// read-only folder or file) is read into memory, with one log line: its values show, sets and
+    /// flushes work on the copy for the run, and nothing is saved (flush() returns false, silently).
     [[nodiscard]] static std::unique_ptr<SettingsStore> open(const std::string& dataFolder);
     /// A store that lives in memory only (nothing persists); path() is empty. Used as the fallback.
     [[nodiscard]] static std::unique_ptr<SettingsStore> openInMemory();
@@ -52,7 +54,8 @@ class SettingsStore {
     void setDouble(const std::string& key, double v);
     void setString(const std::string& key, const std::string& v);
 
-    /// Commits the open transaction (true if nothing is pending). False and one log line on failure.
+    /// Commits the open transaction (true if nothing is pending). False and one log line on failure;
+    /// false with no line on a store that cannot be written (see open()).
     bool flush();
     /// Called after every commit that wrote something (flush() and the commit on close), on the
     /// store's thread; empty: none. A browser copies the data folder to lasting storage from it.

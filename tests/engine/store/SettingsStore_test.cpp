@@ -2,6 +2,7 @@
 // SIGKILL, corrupt files moved aside, the process-wide instance.
 #include "engine/store/SettingsStore.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -18,11 +20,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -870,31 +874,111 @@ TEST(SettingsStoreCorrupt, UnusableFolderGivesNullAndOneLogLine) {
     }
 }
 
-TEST(SettingsStoreCorrupt, ReadOnlyStoreIsUsedNotMovedAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-    TempDir dir;
-    {
+// Ends the process: 0 if check() found nothing wrong, else 1 with what it found on stderr. Run in a
+// child that cannot write what the test made: as the user nobody when the tests run as root (who may
+// write anywhere), else as ourselves.
+[[noreturn]] void exitWithoutWriteAccess(const std::function<std::string()>& check) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        std::fprintf(stderr, "cannot become the user nobody\n");
+        std::_Exit(3);
+    }
+    const std::string complaint = check();
+    if (!complaint.empty()) std::fprintf(stderr, "%s\n", complaint.c_str());
+    std::_Exit(complaint.empty() ? 0 : 1);
+}
+
+// A writer that commits and is killed before it closes: the last commit lives in the store's log
+// (settings.db-wal) beside its index (settings.db-shm).
+void commitAndDie(const std::string& folder, int coins) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto store = SettingsStore::open(folder);
+        if (store) {
+            store->setInt("total_coin_num", coins);
+            (void)store->flush();
+        }
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// A good store that cannot be written (the folder is read-only, or the file is) is read, not ignored
+// and not moved aside: its values show, its last commit in the log included; changes live in memory
+// for the run; and one line says so, not one per write. The file is left as it was.
+TEST(SettingsStoreCorrupt, StoreThatCannotBeWrittenIsReadAndKeptAsItIs) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a user who cannot write the folder needs fork(), which WebAssembly has not";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Case { ReadOnlyFolder, ReadOnlyFolderWithLog, ReadOnlyFolderWithLogNoIndex, ReadOnlyFile };
+    for (Case c : {Case::ReadOnlyFolder, Case::ReadOnlyFolderWithLog, Case::ReadOnlyFolderWithLogNoIndex,
+                   Case::ReadOnlyFile}) {
+        SCOPED_TRACE("case " + std::to_string(static_cast<int>(c)));
+        TempDir dir;
+        {
+            auto store = SettingsStore::open(dir.path());
+            ASSERT_NE(store, nullptr);
+            store->setInt("total_coin_num", 40);
+            store->setString("setted_name", "Mia");
+        }
+        if (c == Case::ReadOnlyFolderWithLog || c == Case::ReadOnlyFolderWithLogNoIndex) {
+            commitAndDie(dir.path(), 45);
+            ASSERT_GT(fs::file_size(dir.store() + "-wal"), 0u);
+            if (c == Case::ReadOnlyFolderWithLogNoIndex) fs::remove(dir.store() + "-shm");
+        }
+        const int coins = c == Case::ReadOnlyFolder || c == Case::ReadOnlyFile ? 40 : 45;
+        std::vector<std::pair<std::string, std::string>> before;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            before.emplace_back(e.path().filename().string(), readFile(e.path().string()));
+        if (c == Case::ReadOnlyFile) {
+            ::chmod(dir.store().c_str(), 0444);
+            ::chmod(dir.path().c_str(), 0777);
+        } else {
+            ::chmod(dir.path().c_str(), 0555);
+        }
+        EXPECT_EXIT(exitWithoutWriteAccess([&]() -> std::string {
+                        LogCapture capture;
+                        auto store = SettingsStore::open(dir.path());
+                        if (!store) return "no store";
+                        if (problems(capture).size() != 1)
+                            return "not one line but " + std::to_string(problems(capture).size());
+                        const std::string line = problems(capture).front();
+                        if (line.find(dir.store()) == std::string::npos ||
+                            line.find("not saved") == std::string::npos)
+                            return "the line: " + line;
+                        if (store->getInt("total_coin_num", 0) != coins)
+                            return "coins " + std::to_string(store->getInt("total_coin_num", 0));
+                        if (store->getString("setted_name", "") != "Mia")
+                            return "name " + store->getString("setted_name", "");
+                        store->setInt("total_coin_num", 99);
+                        store->setString("setted_name", "Zed");
+                        if (store->getInt("total_coin_num", 0) != 99)
+                            return "a change is not kept for the run";
+                        if (store->flush()) return "flush says it saved";
+                        store->setBool("music_state", false);
+                        store.reset();
+                        if (problems(capture).size() != 1) return "more lines: " + problems(capture).back();
+                        return "";
+                    }),
+                    testing::ExitedWithCode(0), "");
+        ::chmod(dir.path().c_str(), 0700);
+        ::chmod(dir.store().c_str(), 0644);
+        if (c != Case::ReadOnlyFile) {
+            // Nothing in the folder changed.
+            std::vector<std::pair<std::string, std::string>> after;
+            for (const auto& e : fs::directory_iterator(dir.path()))
+                after.emplace_back(e.path().filename().string(), readFile(e.path().string()));
+            std::sort(before.begin(), before.end());
+            std::sort(after.begin(), after.end());
+            EXPECT_TRUE(after == before);
+        }
+        EXPECT_TRUE(corruptCopies(dir.path()).empty());
         auto store = SettingsStore::open(dir.path());
         ASSERT_NE(store, nullptr);
-        store->setInt("total_coin_num", 40);
+        EXPECT_EQ(store->getInt("total_coin_num", 0), coins);
+        EXPECT_EQ(store->getString("setted_name", ""), "Mia");
     }
-    ::chmod(dir.store().c_str(), 0444);
-    LogCapture capture;
-    {
-        auto store = SettingsStore::open(dir.path());
-        ASSERT_NE(store, nullptr);
-        EXPECT_EQ(capture.count("read-only"), 1);
-        EXPECT_EQ(store->getInt("total_coin_num", 0), 40);
-        capture.clear();
-        store->setInt("total_coin_num", 41);  // fails, logged, no crash
-        EXPECT_GE(problems(capture).size(), 1u);
-        (void)store->flush();
-    }
-    EXPECT_TRUE(corruptCopies(dir.path()).empty());
-    ::chmod(dir.store().c_str(), 0644);
-    auto store = SettingsStore::open(dir.path());
-    ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->getInt("total_coin_num", 0), 40);
 }
 
 // A damaged store (found by fuzzing) that makes SQLite answer "out of memory" every time it is read:
