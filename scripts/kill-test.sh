@@ -166,6 +166,16 @@ for round in $(seq 1 "$rounds"); do
     *) fail "the program exited with status $status" ;;
   esac
   out=$("$check" "$work/state" "$data/settings.db" "$work/log" 2>&1) || fail "$out"
+  if [ "$round" = 1 ]; then
+    # The checker must see a loss: a log claiming a commit that the store does not hold is refused.
+    if [ -f "$work/state" ]; then cp "$work/state" "$work/state.probe"; else : > "$work/state.probe"; fi
+    printf 'settings store: commit 1 of 1 values to %s\nsettings store: commit 1 writes "kill_test_probe" = int 1\nsettings store: commit 1 done\n' \
+      "$data/settings.db" > "$work/probe.log"
+    if probe=$("$check" "$work/state.probe" "$data/settings.db" "$work/probe.log" 2>&1) ||
+      [[ $probe != *"was committed and is missing"* ]]; then
+      fail "store-check did not notice a lost commit (it said: $probe)"
+    fi
+  fi
   read -r _ c _ v _ k _ u _ l <<< "$out"
   commits=$((commits + c)) values=$((values + v)) keys=$((keys + k)) unfinished=$((unfinished + u)) landed=$((landed + l))
 done
