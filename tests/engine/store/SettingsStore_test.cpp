@@ -878,10 +878,12 @@ TEST(SettingsStoreCorrupt, UnusableFolderGivesNullAndOneLogLine) {
 // child that cannot write what the test made: as the user nobody when the tests run as root (who may
 // write anywhere), else as ourselves.
 [[noreturn]] void exitWithoutWriteAccess(const std::function<std::string()>& check) {
+#ifndef __EMSCRIPTEN__  // no users there, and the test that calls this is skipped
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
         std::fprintf(stderr, "cannot become the user nobody\n");
         std::_Exit(3);
     }
+#endif
     const std::string complaint = check();
     if (!complaint.empty()) std::fprintf(stderr, "%s\n", complaint.c_str());
     std::_Exit(complaint.empty() ? 0 : 1);
