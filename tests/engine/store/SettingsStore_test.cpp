@@ -912,7 +912,6 @@ TEST(SettingsStoreCorrupt, StoreThatCannotBeWrittenIsReadAndKeptAsItIs) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "a user who cannot write the folder needs fork(), which WebAssembly has not";
 #endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     enum class Case { ReadOnlyFolder, ReadOnlyFolderWithLog, ReadOnlyFolderWithLogNoIndex, ReadOnlyFile };
     for (Case c : {Case::ReadOnlyFolder, Case::ReadOnlyFolderWithLog, Case::ReadOnlyFolderWithLogNoIndex,
                    Case::ReadOnlyFile}) {
