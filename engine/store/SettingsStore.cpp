@@ -19,6 +19,8 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -46,7 +48,8 @@ struct Stmt {
 };
 
 // Errors that say nothing about the file's content (locked, out of memory or file handles, I/O):
-// such a file is left where it is rather than moved aside.
+// such a file is left where it is rather than moved aside. Out of memory is the one that may be
+// either: SQLite also gives it for some damaged files, every time they are read (see open()).
 bool isTransient(int rc) {
     switch (rc & 0xff) {
         case SQLITE_BUSY:
@@ -69,6 +72,7 @@ bool isTransient(int rc) {
 struct Check {
     bool ok = true;
     bool transient = false;
+    int code = SQLITE_OK;  // SQLite's result code of a failed call; SQLITE_OK for a reason of ours
     std::string reason;
 };
 
@@ -76,6 +80,7 @@ Check fail(sqlite3* db, int rc, const char* what) {
     Check c;
     c.ok = false;
     c.transient = isTransient(rc);
+    c.code = rc;
     c.reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     return c;
 }
@@ -294,17 +299,19 @@ int clampToInt(long long v) {
     return static_cast<int>(v);
 }
 
+// A real as an int: toward zero, clamped to the int range; none for NaN and the infinities, which
+// are no amount of anything (an "inf" stored for the coins must not read as INT_MAX of them).
 std::optional<int> realToInt(double d) {
-    if (std::isnan(d)) return std::nullopt;
+    if (!std::isfinite(d)) return std::nullopt;
     if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(d);  // toward zero
 }
 
+// A real as a float: a finite one stays finite, clamped to the float range, as getInt clamps; NaN and
+// the infinities stay what they are.
 float realToFloat(double d) {
-    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX)) {
-        return std::copysign(HUGE_VALF, static_cast<float>(d > 0 ? 1 : -1));
-    }
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX)) return d > 0 ? FLT_MAX : -FLT_MAX;
     return static_cast<float>(d);
 }
 
@@ -365,6 +372,32 @@ std::string shortKey(const std::string& key) {
     return key.size() > 80 ? key.substr(0, 80) + "..." : key;
 }
 
+// Bytes as a quoted text for the commit trace, every byte outside printable ASCII as \xNN (and \" \\),
+// so that a line holds any key or value and reads back byte for byte. Past kTraceBytes the text is
+// cut, and its length follows: "abc"... (5000 bytes).
+constexpr size_t kTraceBytes = 160;
+std::string traceText(std::string_view bytes) {
+    std::string out = "\"";
+    const size_t shown = bytes.size() < kTraceBytes ? bytes.size() : kTraceBytes;
+    for (size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    out += '"';
+    if (shown < bytes.size()) out += "... (" + std::to_string(bytes.size()) + " bytes)";
+    return out;
+}
+
 std::mutex& instanceMutex() {
     static std::mutex m;
     return m;
@@ -389,6 +422,11 @@ struct SettingsStore::Impl {
     sqlite3_stmt* write = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
+    // With debug lines shown: what the open transaction wrote, key and value as the trace shows them,
+    // for the lines of its commit. Empty otherwise.
+    std::vector<std::pair<std::string, std::string>> pendingTrace;
+    unsigned long long commits = 0;  // commits that wrote something, for the trace's numbers
+    bool readOnly = false;           // a copy in memory of a store that cannot be written (see open)
 
     ~Impl() {
         for (sqlite3_stmt* s : {select, write, begin, commit}) sqlite3_finalize(s);
@@ -437,9 +475,10 @@ struct SettingsStore::Impl {
         return result;
     }
 
-    // Writes one value (bound by bindValue to parameter 2) inside the open transaction.
-    template <typename Bind>
-    void store(const std::string& key, Bind bindValue) {
+    // Writes one value (bound by bindValue to parameter 2) inside the open transaction; trace() gives
+    // the value as the commit's debug lines show it, asked only when they are shown.
+    template <typename Bind, typename Trace>
+    void store(const std::string& key, Bind bindValue, Trace trace) {
         if (sqlite3_get_autocommit(db)) {
             int rc = sqlite3_step(begin);
             sqlite3_reset(begin);
@@ -455,6 +494,8 @@ struct SettingsStore::Impl {
         if (rc != SQLITE_DONE) {
             eng::log("settings store: cannot write '%s' to %s: %s", shortKey(key).c_str(), name(),
                      sqlite3_errmsg(db));
+        } else if (logShows(LogLevel::Debug)) {
+            pendingTrace.emplace_back(traceText(key), trace());
         }
         sqlite3_reset(write);
         sqlite3_clear_bindings(write);
@@ -463,9 +504,13 @@ struct SettingsStore::Impl {
     void storeReal(const std::string& key, double d) {
         // SQLite keeps NaN as NULL; store its text so that it reads back as NaN.
         if (std::isnan(d)) {
-            store(key, [](sqlite3_stmt* s) { return sqlite3_bind_text(s, 2, "nan", 3, SQLITE_STATIC); });
+            store(
+                key, [](sqlite3_stmt* s) { return sqlite3_bind_text(s, 2, "nan", 3, SQLITE_STATIC); },
+                [] { return std::string("text \"nan\""); });
         } else {
-            store(key, [d](sqlite3_stmt* s) { return sqlite3_bind_double(s, 2, d); });
+            store(
+                key, [d](sqlite3_stmt* s) { return sqlite3_bind_double(s, 2, d); },
+                [d] { return "real " + realToText(d); });
         }
     }
 };
@@ -479,10 +524,11 @@ SettingsStore::~SettingsStore() {
 namespace {
 
 // Opens an existing file as a store and checks it. Null with the reason when it is not usable.
-std::unique_ptr<sqlite3, int (*)(sqlite3*)> openChecked(const std::string& path, Check& outcome) {
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> openChecked(const std::string& path, Check& outcome,
+                                                        int flags = SQLITE_OPEN_READWRITE) {
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> none(nullptr, sqlite3_close_v2);
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
     if (rc != SQLITE_OK) {
         outcome = fail(raw, rc, "open");
@@ -498,6 +544,87 @@ std::unique_ptr<sqlite3, int (*)(sqlite3*)> openChecked(const std::string& path,
     if (!outcome.ok) return none;
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return db;
+}
+
+// Can SQLite get memory just now? A small in-memory database that takes a table and a row says yes.
+bool memoryWorks() {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    return rc == SQLITE_OK && sqlite3_exec(raw, "CREATE TABLE t(x); INSERT INTO t VALUES(randomblob(65536));",
+                                           nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// openChecked, with one more try when SQLite ran out of memory. Some damaged files make SQLite say
+// "out of memory" whenever they are read; a real shortage passes, so the same answer on a second,
+// fresh connection while memory is plainly there means the file is damaged, not the moment.
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> openExisting(const std::string& path, Check& outcome) {
+    auto db = openChecked(path, outcome);
+    if (db || !outcome.transient || (outcome.code & 0xff) != SQLITE_NOMEM) return db;
+    db = openChecked(path, outcome);
+    if (db || !outcome.transient || (outcome.code & 0xff) != SQLITE_NOMEM) return db;
+    if (memoryWorks()) {
+        outcome.transient = false;
+        outcome.reason += " (again on reopening, with memory to spare)";
+    }
+    return db;
+}
+
+// A copy in memory of an open, checked store: what a store that cannot be written works on.
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> copyToMemory(sqlite3* source, Check& outcome) {
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> none(nullptr, sqlite3_close_v2);
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK) {
+        outcome = fail(raw, rc, "open in memory");
+        return none;
+    }
+    hardenConnection(raw);
+    sqlite3_backup* copy = sqlite3_backup_init(raw, "main", source, "main");
+    if (!copy) {
+        outcome = fail(raw, sqlite3_errcode(raw), "copy into memory");
+        return none;
+    }
+    rc = sqlite3_backup_step(copy, -1);
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) {
+        outcome = fail(raw, rc, "copy into memory");
+        return none;
+    }
+    return db;
+}
+
+// Reads the store in a folder that cannot be written into memory, checked as any store is. SQLite
+// reads a file with a write-ahead log only beside the log's index file (-shm); where that is missing
+// and the folder cannot take one (a clean exit removes it), the file and its log are read from a
+// private copy in the temporary folder instead, which is removed again at once.
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> readIntoMemory(const std::string& path, Check& outcome) {
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> none(nullptr, sqlite3_close_v2);
+    if (auto db = openChecked(path, outcome, SQLITE_OPEN_READONLY)) return copyToMemory(db.get(), outcome);
+    if (!outcome.transient) return none;
+    std::error_code ec;
+    std::string tmpl = (std::filesystem::temp_directory_path(ec) / "quorla-store-XXXXXX").string();
+    if (ec) tmpl = "/tmp/quorla-store-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) {
+        outcome.reason += "; no private copy either: " + errnoText();
+        return none;
+    }
+    const std::filesystem::path copyFolder(buf.data());
+    const std::string copy = (copyFolder / kFileName).string();
+    std::filesystem::copy_file(path, copy, ec);
+    if (!ec && pathExists(path + "-wal")) std::filesystem::copy_file(path + "-wal", copy + "-wal", ec);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> result(nullptr, sqlite3_close_v2);
+    if (ec) {
+        outcome = failReason("copying it to read it: " + ec.message());
+        outcome.transient = true;
+    } else if (auto db = openChecked(copy, outcome, SQLITE_OPEN_READONLY)) {
+        result = copyToMemory(db.get(), outcome);
+    }
+    std::filesystem::remove_all(copyFolder, ec);
+    return result;
 }
 
 // Builds a fresh, empty store under a temporary name and renames it into place, so that a store file
@@ -541,14 +668,38 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dataFolder
     } else if (::access(dataFolder.c_str(), W_OK | X_OK) != 0) {
         problem = errnoText();
     }
+    const std::string path = (std::filesystem::path(dataFolder) / kFileName).string();
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    // A folder that cannot be written (read-only media, another user's folder) with a store in it that
+    // can be read: its settings are used, and changes live in memory for the run.
+    struct stat fileSt;
+    if (!problem.empty() && ::access(dataFolder.c_str(), X_OK) == 0 && ::stat(path.c_str(), &fileSt) == 0 &&
+        S_ISREG(fileSt.st_mode) && ::access(path.c_str(), R_OK) == 0) {
+        Check outcome;
+        auto db = readIntoMemory(path, outcome);
+        if (!db) {
+            eng::log(
+                "settings store: cannot read %s in the read-only folder %s (%s); the file is left as it is",
+                path.c_str(), dataFolder.c_str(), outcome.reason.c_str());
+            return nullptr;
+        }
+        impl->db = db.release();
+        impl->readOnly = true;
+        if (Check c = impl->prepare(); !c.ok) {
+            eng::log("settings store: cannot use %s: %s", path.c_str(), c.reason.c_str());
+            return nullptr;
+        }
+        eng::log(
+            "settings store: the data folder %s cannot be written (%s); %s is read, changes are not saved",
+            dataFolder.c_str(), problem.c_str(), path.c_str());
+        return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+    }
     if (!problem.empty()) {
         eng::log("settings store: data folder %s is unusable: %s", dataFolder.c_str(), problem.c_str());
         return nullptr;
     }
-    const std::string path = (std::filesystem::path(dataFolder) / kFileName).string();
 
-    auto impl = std::make_unique<Impl>();
-    impl->path = path;
     if (pathExists(path)) {
         Check outcome;
         struct stat fst;
@@ -558,15 +709,24 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dataFolder
             outcome = failReason(S_ISDIR(fst.st_mode) ? "a folder" : "not a regular file");
         } else if (fst.st_size == 0) {
             outcome = failReason("empty file");
-        } else if (auto db = openChecked(path, outcome)) {
+        } else if (auto db = openExisting(path, outcome)) {
+            const bool readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
+            if (readOnly) {
+                // The same as a read-only folder: the settings are read, changes stay in memory.
+                db = copyToMemory(db.get(), outcome);
+                if (!db) {
+                    eng::log("settings store: cannot read %s: %s", path.c_str(), outcome.reason.c_str());
+                    return nullptr;
+                }
+            }
             impl->db = db.release();
+            impl->readOnly = readOnly;
             if (Check c = impl->prepare(); !c.ok) {
                 eng::log("settings store: cannot use %s: %s", path.c_str(), c.reason.c_str());
                 return nullptr;
             }
-            if (sqlite3_db_readonly(impl->db, "main") == 1) {
-                eng::log("settings store: %s is read-only; changes will not be saved", path.c_str());
-            }
+            if (readOnly)
+                eng::log("settings store: %s is read-only; it is read, changes are not saved", path.c_str());
             return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
         }
         if (outcome.transient) {
@@ -616,7 +776,7 @@ bool SettingsStore::getBool(const std::string& key, bool def) const {
     auto n = v ? asNumber(*v) : std::nullopt;
     if (!n) return def;
     if (n->isInt) return n->i != 0;
-    return std::isnan(n->d) ? def : n->d != 0.0;
+    return std::isfinite(n->d) ? n->d != 0.0 : def;
 }
 
 int SettingsStore::getInt(const std::string& key, int def) const {
@@ -657,11 +817,15 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
 }
 
 void SettingsStore::setBool(const std::string& key, bool v) {
-    impl_->store(key, [v](sqlite3_stmt* s) { return sqlite3_bind_int(s, 2, v ? 1 : 0); });
+    impl_->store(
+        key, [v](sqlite3_stmt* s) { return sqlite3_bind_int(s, 2, v ? 1 : 0); },
+        [v] { return std::string(v ? "int 1" : "int 0"); });
 }
 
 void SettingsStore::setInt(const std::string& key, int v) {
-    impl_->store(key, [v](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, v); });
+    impl_->store(
+        key, [v](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, v); },
+        [v] { return "int " + std::to_string(v); });
 }
 
 void SettingsStore::setFloat(const std::string& key, float v) {
@@ -673,9 +837,12 @@ void SettingsStore::setDouble(const std::string& key, double v) {
 }
 
 void SettingsStore::setString(const std::string& key, const std::string& v) {
-    impl_->store(key, [&v](sqlite3_stmt* s) {
-        return sqlite3_bind_text64(s, 2, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
-    });
+    impl_->store(
+        key,
+        [&v](sqlite3_stmt* s) {
+            return sqlite3_bind_text64(s, 2, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+        },
+        [&v] { return "text " + traceText(v); });
 }
 
 std::function<void()>& SettingsStore::commitListener() {
@@ -690,9 +857,30 @@ void SettingsStore::setCommitListener(std::function<void()> listener) {
 bool SettingsStore::flush() {
     Impl& d = *impl_;
     if (sqlite3_get_autocommit(d.db)) return true;  // nothing pending
+    if (d.readOnly) {
+        // Changes stay in memory for the run; that they are not saved was said once, at opening.
+        const int rc = sqlite3_step(d.commit);
+        sqlite3_reset(d.commit);
+        if (rc != SQLITE_DONE) eng::log("settings store: cannot commit in memory: %s", sqlite3_errstr(rc));
+        d.pendingTrace.clear();
+        return false;
+    }
+    // The trace of a commit: its values before it is made, "done" once it is durable. A run killed in
+    // between leaves values that may or may not have landed; those of a commit marked done must be in
+    // the file (scripts/kill-test.sh checks that).
+    const bool trace = logShows(LogLevel::Debug) && !d.pendingTrace.empty();
+    const unsigned long long number = trace ? ++d.commits : 0;
+    if (trace) {
+        eng::logDebug("settings store: commit %llu of %zu values to %s", number, d.pendingTrace.size(),
+                      d.name());
+        for (const auto& [key, value] : d.pendingTrace)
+            eng::logDebug("settings store: commit %llu writes %s = %s", number, key.c_str(), value.c_str());
+    }
     int rc = sqlite3_step(d.commit);
     sqlite3_reset(d.commit);
     if (rc == SQLITE_DONE) {
+        d.pendingTrace.clear();
+        if (trace) eng::logDebug("settings store: commit %llu done", number);
         if (commitListener()) commitListener()();
         return true;
     }
@@ -700,6 +888,7 @@ bool SettingsStore::flush() {
     // may have rolled it back, and the store then shows the last committed state.
     eng::log("settings store: cannot commit %s: %s%s", d.name(), sqlite3_errstr(rc),
              sqlite3_get_autocommit(d.db) ? " (pending changes discarded)" : "");
+    if (sqlite3_get_autocommit(d.db)) d.pendingTrace.clear();
     return false;
 }
 

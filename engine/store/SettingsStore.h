@@ -15,9 +15,13 @@ class SettingsStore {
     /// Opens (or creates) "settings.db" in dataFolder (the folder is created if missing). A file that is
     /// not a valid store (random bytes, truncated, zero length, a folder in its place, another program's
     /// database) is moved aside to "settings.db.corrupt-<n>" (smallest free n, never overwriting), with one
-    /// log line naming both, and a fresh empty store is started. Null, with one log line, only if the
-    /// folder is unusable or the file cannot be read for a reason other than its content (locked by
-    /// another process for over 2 s, out of file handles, I/O error): such a file is left untouched.
+    /// log line naming both, and a fresh empty store is started; so is a file that makes SQLite run
+    /// out of memory on two connections in a row while memory is plainly there (some damage does that
+    /// every time). Null, with one log line, only if the folder is unusable or the file cannot be read
+    /// for a reason other than its content (locked by another process for over 2 s, out of file handles
+    /// or memory, I/O error): such a file is left untouched. A good store that cannot be written (a
+    /// read-only folder or file) is read into memory, with one log line: its values show, sets and
+    /// flushes work on the copy for the run, and nothing is saved (flush() returns false, silently).
     [[nodiscard]] static std::unique_ptr<SettingsStore> open(const std::string& dataFolder);
     /// A store that lives in memory only (nothing persists); path() is empty. Used as the fallback.
     [[nodiscard]] static std::unique_ptr<SettingsStore> openInMemory();
@@ -29,8 +33,12 @@ class SettingsStore {
 
     /// Typed gets: the stored value, or def when the key is missing or its value does not convert.
     /// Conversions: int <-> bool (non-zero is true) <-> float/double (truncated toward zero, clamped to
-    /// the int range; NaN gives def); a string converts if it is a whole number ("42", " 3.5 ", "true",
-    /// "false"), otherwise def; getString of a number gives its shortest round-trip text, of a bool "1"/"0".
+    /// the int range); a string converts if it is a whole number ("42", " 3.5 ", "true", "false",
+    /// "inf", "nan"), otherwise def, and so does a number too large for a double ("1e999").
+    /// Non-finite values: getInt and getBool give def for NaN and both infinities (no count or switch is
+    /// infinite); getFloat and getDouble give them as they are (they round-trip setFloat/setDouble).
+    /// A finite value beyond a float's range reads as +-FLT_MAX through getFloat, as getInt clamps.
+    /// getString of a number gives its shortest round-trip text ("inf", "nan"), of a bool "1"/"0".
     [[nodiscard]] bool getBool(const std::string& key, bool def) const;
     [[nodiscard]] int getInt(const std::string& key, int def) const;
     [[nodiscard]] float getFloat(const std::string& key, float def) const;
@@ -46,7 +54,8 @@ class SettingsStore {
     void setDouble(const std::string& key, double v);
     void setString(const std::string& key, const std::string& v);
 
-    /// Commits the open transaction (true if nothing is pending). False and one log line on failure.
+    /// Commits the open transaction (true if nothing is pending). False and one log line on failure;
+    /// false with no line on a store that cannot be written (see open()).
     bool flush();
     /// Called after every commit that wrote something (flush() and the commit on close), on the
     /// store's thread; empty: none. A browser copies the data folder to lasting storage from it.

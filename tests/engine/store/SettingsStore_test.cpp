@@ -2,6 +2,7 @@
 // SIGKILL, corrupt files moved aside, the process-wide instance.
 #include "engine/store/SettingsStore.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -18,11 +20,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -86,6 +90,14 @@ std::vector<std::string> corruptCopies(const std::string& folder) {
     return out;
 }
 
+// The lines of a capture that report a problem (warnings and errors), without the debug trace.
+std::vector<std::string> problems(const LogCapture& capture) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < capture.lines().size(); ++i)
+        if (capture.levels()[i] >= eng::LogLevel::Warning) out.push_back(capture.lines()[i]);
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Round trips, defaults, transactions
 
@@ -139,7 +151,7 @@ TEST(SettingsStore, TypedValuesRoundTripBeforeAndAfterReopening) {
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
     check(*store);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
 }
 
 TEST(SettingsStore, SpecialRealsRoundTrip) {
@@ -164,8 +176,59 @@ TEST(SettingsStore, SpecialRealsRoundTrip) {
     EXPECT_FALSE(store->getBool("nan", false));
     EXPECT_EQ(store->getDouble("negzero", 1), 0.0);
     EXPECT_TRUE(std::signbit(store->getDouble("negzero", 1)));
-    EXPECT_EQ(store->getInt("inf", 0), INT_MAX);
-    EXPECT_EQ(store->getInt("ninf", 0), INT_MIN);
+}
+
+// NaN and the infinities are no count and no switch: getInt and getBool give the default for them,
+// however they were stored (a real from setDouble, or text written by hand or by damage), while
+// getFloat and getDouble give them as they are. Text beyond a double's range is no number at all.
+TEST(SettingsStore, NonFiniteValuesGiveTheDefaultForIntAndBool) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* text;    // stored as text
+        double real;         // what getDouble makes of it; 0 with realIsDefault
+        bool realIsDefault;  // getDouble and getFloat give the default too
+    };
+    const Case cases[] = {
+        {"inf", inf, false},        {"-inf", -inf, false}, {"+inf", inf, false},
+        {" Infinity ", inf, false}, {"INF", inf, false},   {"nan", NAN, false},
+        {"-nan", NAN, false},       {"1e999", 0, true},    {"-1e999", 0, true},
+    };
+    auto store = SettingsStore::openInMemory();
+    ASSERT_NE(store, nullptr);
+    auto expectNonFinite = [&](const std::string& key, const Case& c) {
+        EXPECT_EQ(store->getInt(key, 17), 17);
+        EXPECT_TRUE(store->getBool(key, true));
+        EXPECT_FALSE(store->getBool(key, false));
+        if (c.realIsDefault) {
+            EXPECT_EQ(store->getDouble(key, 2.5), 2.5);
+            EXPECT_EQ(store->getFloat(key, 2.5f), 2.5f);
+        } else if (std::isnan(c.real)) {
+            EXPECT_TRUE(std::isnan(store->getDouble(key, 2.5)));
+            EXPECT_TRUE(std::isnan(store->getFloat(key, 2.5f)));
+        } else {
+            EXPECT_EQ(store->getDouble(key, 2.5), c.real);
+            EXPECT_EQ(store->getFloat(key, 2.5f), static_cast<float>(c.real));
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+        store->setString("total_coin_num", c.text);
+        expectNonFinite("total_coin_num", c);
+        EXPECT_EQ(store->getString("total_coin_num", ""), c.text);
+        if (!c.realIsDefault) {
+            SCOPED_TRACE("the same as a real");
+            store->setDouble("as_real", c.real);
+            expectNonFinite("as_real", c);
+        }
+    }
+    // Finite values still convert, clamped to the type's range.
+    store->setString("big", "1e300");
+    EXPECT_EQ(store->getInt("big", 0), INT_MAX);
+    EXPECT_TRUE(store->getBool("big", false));
+    EXPECT_EQ(store->getFloat("big", 0), std::numeric_limits<float>::max());
+    store->setDouble("big", -1e300);
+    EXPECT_EQ(store->getInt("big", 0), INT_MIN);
+    EXPECT_EQ(store->getFloat("big", 0), -std::numeric_limits<float>::max());
 }
 
 TEST(SettingsStore, UnflushedSetsAreVisibleAndCommittedByDestruction) {
@@ -201,7 +264,7 @@ TEST(SettingsStore, FlushWithNothingPendingSucceeds) {
     store->setInt("a", 3);  // the last set of a key wins
     EXPECT_TRUE(store->flush());
     EXPECT_EQ(store->getInt("a", 0), 3);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
 }
 
 // The listener hears each commit that wrote something, the one on close included, and nothing else:
@@ -230,6 +293,54 @@ TEST(SettingsStore, TheCommitListenerHearsEveryCommitThatWroteSomething) {
     store->setInt("a", 4);
     EXPECT_TRUE(store->flush());
     EXPECT_EQ(commits, 2) << "a listener taken away hears nothing";
+}
+
+// With debug lines shown, each commit that wrote something lists its values before it is made and
+// says "done" once it is durable (what scripts/kill-test.sh checks against the file); hidden, it says
+// nothing, and sets made meanwhile are not listed later.
+TEST(SettingsStore, CommitsAreTracedAtTheDebugLevel) {
+    TempDir dir;
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_NE(store, nullptr);
+    const std::string path = dir.store();
+    {
+        LogCapture capture;
+        store->setInt("total_coin_num", -150);
+        store->setBool("music_state", false);
+        store->setDouble("ratio", 0.1);
+        store->setString("setted_name", std::string("M\"i\\a\n\xe5\xb0\x8f\0", 10));
+        store->setString("long", std::string(500, 'x'));
+        EXPECT_TRUE(store->flush());
+        const std::vector<std::string> expected = {
+            "settings store: commit 1 of 5 values to " + path,
+            "settings store: commit 1 writes \"total_coin_num\" = int -150",
+            "settings store: commit 1 writes \"music_state\" = int 0",
+            "settings store: commit 1 writes \"ratio\" = real 0.1",
+            "settings store: commit 1 writes \"setted_name\" = text \"M\\\"i\\\\a\\x0a\\xe5\\xb0\\x8f\\x00\"",
+            "settings store: commit 1 writes \"long\" = text \"" + std::string(160, 'x') +
+                "\"... (500 bytes)",
+            "settings store: commit 1 done",
+        };
+        EXPECT_EQ(capture.lines(), expected);
+        for (eng::LogLevel level : capture.levels()) EXPECT_EQ(level, eng::LogLevel::Debug);
+        capture.clear();
+        EXPECT_TRUE(store->flush());  // nothing pending: no commit, no lines
+        store->setInt("total_coin_num", 7);
+        store->setInt("total_coin_num", 8);
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(capture.count("commit 2 of 2 values"), 1);
+        EXPECT_EQ(capture.count("commit 2 writes \"total_coin_num\" = int 8"), 1);
+        EXPECT_EQ(capture.count("commit 2 done"), 1);
+    }
+    // Debug hidden: no trace, and what was set meanwhile is not listed by a later traced commit.
+    eng::setLogLevel(eng::LogLevel::Warning);
+    store->setInt("hidden", 1);
+    LogCapture capture;
+    store->setInt("shown", 2);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(capture.count("commit 3 of 1 values"), 1);
+    EXPECT_EQ(capture.count("hidden"), 0);
+    EXPECT_EQ(store->getInt("hidden", 0), 1);
 }
 
 TEST(SettingsStore, KeysAndValuesAreAnyText) {
@@ -261,7 +372,7 @@ TEST(SettingsStore, KeysAndValuesAreAnyText) {
         for (size_t i = 0; i < keys.size(); ++i) store->setString(keys[i], valueFor(i));
         store->setString("big", big);
         EXPECT_TRUE(store->flush());
-        EXPECT_TRUE(capture.lines().empty());
+        EXPECT_TRUE(problems(capture).empty());
     }
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
@@ -320,9 +431,9 @@ TEST(SettingsStore, ValuesConvertBetweenTypes) {
     EXPECT_EQ(store->getFloat("huge", 0), 1e20f);
     store->setDouble("toobig", 1e300);
     EXPECT_EQ(store->getInt("toobig", 0), INT_MAX);
-    EXPECT_EQ(store->getFloat("toobig", 0), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store->getFloat("toobig", 0), std::numeric_limits<float>::max());
     store->setDouble("toosmall", -1e300);
-    EXPECT_EQ(store->getFloat("toosmall", 0), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store->getFloat("toosmall", 0), -std::numeric_limits<float>::max());
 
     store->setString("s42", "42");
     EXPECT_EQ(store->getInt("s42", 0), 42);
@@ -490,7 +601,7 @@ TEST(SettingsStoreCrash, SigkillAtRandomMomentsKeepsTheLastFlush) {
         LogCapture capture;
         auto store = SettingsStore::open(dir.path());
         ASSERT_NE(store, nullptr) << "round " << round;
-        EXPECT_TRUE(capture.lines().empty()) << "round " << round << ": " << capture.lines().front();
+        EXPECT_TRUE(problems(capture).empty()) << "round " << round << ": " << problems(capture).front();
         const int counter = store->getInt("counter", 0);
         // The flush in flight at the kill may have reached the disk before its report did.
         ASSERT_TRUE(counter == reported || counter == reported + 1)
@@ -544,7 +655,7 @@ TEST(SettingsStoreCrash, UnflushedSetsAreLostOnAKill) {
     LogCapture capture;
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
     EXPECT_EQ(store->getInt("total_coin_num", 0), 100);
     EXPECT_EQ(store->getString("setted_name", "You"), "Flushed");
     EXPECT_FALSE(store->getBool("extra", false));
@@ -596,7 +707,7 @@ TEST(SettingsStoreCrash, FailedFlushReturnsFalseAndKeepsTheStoreIntact) {
     LogCapture capture;
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
     EXPECT_EQ(store->getInt("keep", 0), 1);
     EXPECT_EQ(store->getInt("after", 0), 2);
 }
@@ -612,8 +723,8 @@ void expectMovedAside(const TempDir& dir, const std::string& corruptName = "sett
         LogCapture capture;
         auto store = SettingsStore::open(dir.path());
         ASSERT_NE(store, nullptr);
-        ASSERT_EQ(capture.lines().size(), 1u);
-        const std::string& line = capture.lines().front();
+        ASSERT_EQ(problems(capture).size(), 1u);
+        const std::string line = problems(capture).front();
         EXPECT_NE(line.find(dir.store()), std::string::npos) << line;
         EXPECT_NE(line.find(corrupt), std::string::npos) << line;
         EXPECT_TRUE(fs::exists(corrupt));
@@ -622,12 +733,12 @@ void expectMovedAside(const TempDir& dir, const std::string& corruptName = "sett
         EXPECT_EQ(store->getString("setted_name", "You"), "You");
         store->setInt("total_coin_num", 25);
         EXPECT_TRUE(store->flush());
-        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(problems(capture).size(), 1u);
     }
     LogCapture capture;
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
     EXPECT_EQ(store->getInt("total_coin_num", 0), 25);
 }
 
@@ -692,7 +803,7 @@ TEST(SettingsStoreCorrupt, TruncatedValidFileIsMovedAside) {
     LogCapture capture;
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(problems(capture).empty());
     EXPECT_EQ(store->getString("key299", ""), std::string(200, static_cast<char>('a' + 299 % 26)));
 }
 
@@ -749,8 +860,8 @@ TEST(SettingsStoreCorrupt, UnusableFolderGivesNullAndOneLogLine) {
     for (const std::string& folder : {dir.file("plainfile"), dir.file("plainfile/below"), std::string()}) {
         LogCapture capture;
         EXPECT_EQ(SettingsStore::open(folder), nullptr) << folder;
-        ASSERT_EQ(capture.lines().size(), 1u) << folder;
-        EXPECT_NE(capture.lines().front().find(folder), std::string::npos) << capture.lines().front();
+        ASSERT_EQ(problems(capture).size(), 1u) << folder;
+        EXPECT_NE(problems(capture).front().find(folder), std::string::npos) << problems(capture).front();
     }
     if (::geteuid() != 0) {  // root may write anywhere
         const std::string locked = dir.file("locked");
@@ -758,36 +869,175 @@ TEST(SettingsStoreCorrupt, UnusableFolderGivesNullAndOneLogLine) {
         ::chmod(locked.c_str(), 0500);
         LogCapture capture;
         EXPECT_EQ(SettingsStore::open(locked), nullptr);
-        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(problems(capture).size(), 1u);
         ::chmod(locked.c_str(), 0700);
     }
 }
 
-TEST(SettingsStoreCorrupt, ReadOnlyStoreIsUsedNotMovedAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+// Ends the process: 0 if check() found nothing wrong, else 1 with what it found on stderr. Run in a
+// child that cannot write what the test made: as the user nobody when the tests run as root (who may
+// write anywhere), else as ourselves.
+[[noreturn]] void exitWithoutWriteAccess(const std::function<std::string()>& check) {
+#ifndef __EMSCRIPTEN__  // no users there, and the test that calls this is skipped
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        std::fprintf(stderr, "cannot become the user nobody\n");
+        std::_Exit(3);
+    }
+#endif
+    const std::string complaint = check();
+    if (!complaint.empty()) std::fprintf(stderr, "%s\n", complaint.c_str());
+    std::_Exit(complaint.empty() ? 0 : 1);
+}
+
+// A writer that commits and is killed before it closes: the last commit lives in the store's log
+// (settings.db-wal) beside its index (settings.db-shm).
+void commitAndDie(const std::string& folder, int coins) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto store = SettingsStore::open(folder);
+        if (store) {
+            store->setInt("total_coin_num", coins);
+            (void)store->flush();
+        }
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// A good store that cannot be written (the folder is read-only, or the file is) is read, not ignored
+// and not moved aside: its values show, its last commit in the log included; changes live in memory
+// for the run; and one line says so, not one per write. The file is left as it was.
+TEST(SettingsStoreCorrupt, StoreThatCannotBeWrittenIsReadAndKeptAsItIs) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a user who cannot write the folder needs fork(), which WebAssembly has not";
+#endif
+    enum class Case { ReadOnlyFolder, ReadOnlyFolderWithLog, ReadOnlyFolderWithLogNoIndex, ReadOnlyFile };
+    for (Case c : {Case::ReadOnlyFolder, Case::ReadOnlyFolderWithLog, Case::ReadOnlyFolderWithLogNoIndex,
+                   Case::ReadOnlyFile}) {
+        SCOPED_TRACE("case " + std::to_string(static_cast<int>(c)));
+        TempDir dir;
+        {
+            auto store = SettingsStore::open(dir.path());
+            ASSERT_NE(store, nullptr);
+            store->setInt("total_coin_num", 40);
+            store->setString("setted_name", "Mia");
+        }
+        if (c == Case::ReadOnlyFolderWithLog || c == Case::ReadOnlyFolderWithLogNoIndex) {
+            commitAndDie(dir.path(), 45);
+            ASSERT_GT(fs::file_size(dir.store() + "-wal"), 0u);
+            if (c == Case::ReadOnlyFolderWithLogNoIndex) fs::remove(dir.store() + "-shm");
+        }
+        const int coins = c == Case::ReadOnlyFolder || c == Case::ReadOnlyFile ? 40 : 45;
+        std::vector<std::pair<std::string, std::string>> before;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            before.emplace_back(e.path().filename().string(), readFile(e.path().string()));
+        if (c == Case::ReadOnlyFile) {
+            ::chmod(dir.store().c_str(), 0444);
+            ::chmod(dir.path().c_str(), 0777);
+        } else {
+            ::chmod(dir.path().c_str(), 0555);
+        }
+        EXPECT_EXIT(exitWithoutWriteAccess([&]() -> std::string {
+                        LogCapture capture;
+                        auto store = SettingsStore::open(dir.path());
+                        if (!store) return "no store";
+                        if (problems(capture).size() != 1)
+                            return "not one line but " + std::to_string(problems(capture).size());
+                        const std::string line = problems(capture).front();
+                        if (line.find(dir.store()) == std::string::npos ||
+                            line.find("not saved") == std::string::npos)
+                            return "the line: " + line;
+                        if (store->getInt("total_coin_num", 0) != coins)
+                            return "coins " + std::to_string(store->getInt("total_coin_num", 0));
+                        if (store->getString("setted_name", "") != "Mia")
+                            return "name " + store->getString("setted_name", "");
+                        store->setInt("total_coin_num", 99);
+                        store->setString("setted_name", "Zed");
+                        if (store->getInt("total_coin_num", 0) != 99)
+                            return "a change is not kept for the run";
+                        if (store->flush()) return "flush says it saved";
+                        store->setBool("music_state", false);
+                        store.reset();
+                        if (problems(capture).size() != 1) return "more lines: " + problems(capture).back();
+                        return "";
+                    }),
+                    testing::ExitedWithCode(0), "");
+        ::chmod(dir.path().c_str(), 0700);
+        ::chmod(dir.store().c_str(), 0644);
+        if (c != Case::ReadOnlyFile) {
+            // Nothing in the folder changed.
+            std::vector<std::pair<std::string, std::string>> after;
+            for (const auto& e : fs::directory_iterator(dir.path()))
+                after.emplace_back(e.path().filename().string(), readFile(e.path().string()));
+            std::sort(before.begin(), before.end());
+            std::sort(after.begin(), after.end());
+            EXPECT_TRUE(after == before);
+        }
+        EXPECT_TRUE(corruptCopies(dir.path()).empty());
+        auto store = SettingsStore::open(dir.path());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->getInt("total_coin_num", 0), coins);
+        EXPECT_EQ(store->getString("setted_name", ""), "Mia");
+    }
+}
+
+// A damaged store (found by fuzzing) that makes SQLite answer "out of memory" every time it is read:
+// damage, not a passing shortage, so it goes aside like any other and the next start finds a good store.
+TEST(SettingsStoreCorrupt, StoreThatAlwaysRunsOutOfMemoryIsMovedAside) {
+    const char* const hex =
+        "53514c69746520666f726d61742033000200020200402020000000050000"
+        "0002ffff7efe15472032000000010000000400ffffffff0000000000dc00"
+        "000000010000000051524c41000000000000000000000000000000000000"
+        "000000005200002e63010d00000001650e03230968616c66635f73746174"
+        "65ffffffffffffffff653063ffffffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffff0268b6d5cd79ff"
+        "7f000068616c66635f7374617465ffffff635f73746174ffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "653063ffffffffffffffffffffffffffffffffffffffffffffffffffff65"
+        "3063";
+    std::string bytes;
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        bytes.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
+    ASSERT_EQ(bytes.size(), 272u);
+    TempDir dir;
+    writeFile(dir.store(), bytes);
+    // What SQLite makes of it: out of memory, on every connection.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(dir.store().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA encoding", nullptr, nullptr, nullptr), SQLITE_NOMEM);
+        sqlite3_close(db);
+    }
+    expectMovedAside(dir);
+    EXPECT_TRUE(readFile(dir.file("settings.db.corrupt-1")) == bytes);
+}
+
+// A real shortage of memory (here: SQLite's heap capped just above what it holds) says nothing about
+// the file: a good store is left as it is, and opens with its data once memory is back.
+TEST(SettingsStoreCorrupt, RealShortageOfMemoryLeavesTheStoreAlone) {
     TempDir dir;
     {
         auto store = SettingsStore::open(dir.path());
         ASSERT_NE(store, nullptr);
-        store->setInt("total_coin_num", 40);
+        store->setInt("total_coin_num", 350);
     }
-    ::chmod(dir.store().c_str(), 0444);
-    LogCapture capture;
+    const std::string before = readFile(dir.store());
     {
+        LogCapture capture;
+        const sqlite3_int64 previous = sqlite3_hard_heap_limit64(sqlite3_memory_used() + 4096);
         auto store = SettingsStore::open(dir.path());
-        ASSERT_NE(store, nullptr);
-        EXPECT_EQ(capture.count("read-only"), 1);
-        EXPECT_EQ(store->getInt("total_coin_num", 0), 40);
-        capture.clear();
-        store->setInt("total_coin_num", 41);  // fails, logged, no crash
-        EXPECT_GE(capture.lines().size(), 1u);
-        (void)store->flush();
+        sqlite3_hard_heap_limit64(previous);
+        EXPECT_EQ(store, nullptr);
+        ASSERT_EQ(problems(capture).size(), 1u);
+        EXPECT_NE(problems(capture).front().find("left as it is"), std::string::npos)
+            << problems(capture).front();
     }
     EXPECT_TRUE(corruptCopies(dir.path()).empty());
-    ::chmod(dir.store().c_str(), 0644);
+    EXPECT_TRUE(readFile(dir.store()) == before);
     auto store = SettingsStore::open(dir.path());
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->getInt("total_coin_num", 0), 40);
+    EXPECT_EQ(store->getInt("total_coin_num", 0), 350);
 }
 
 // A valid store that cannot be read just now (here: another connection holds an exclusive lock) is
@@ -807,8 +1057,8 @@ TEST(SettingsStoreCorrupt, LockedStoreIsLeftAlone) {
     {
         LogCapture capture;
         EXPECT_EQ(SettingsStore::open(dir.path()), nullptr);
-        ASSERT_EQ(capture.lines().size(), 1u);
-        EXPECT_NE(capture.lines().front().find(dir.store()), std::string::npos);
+        ASSERT_EQ(problems(capture).size(), 1u);
+        EXPECT_NE(problems(capture).front().find(dir.store()), std::string::npos);
         EXPECT_TRUE(corruptCopies(dir.path()).empty());
     }
     sqlite3_close(other);
