@@ -229,6 +229,12 @@ void GameDataManager::set_get_coin_times(int times) {
     get_coin_times_ = times;
     store()->setInt(kCoinTimesKey, times);
 }
+int GameDataManager::count_coin_request() {
+    // A count stored at the top of the int range stays there rather than wrapping to a negative one.
+    const int n = get_coin_times_ == INT_MAX ? INT_MAX : get_coin_times_ + 1;
+    set_get_coin_times(n);
+    return n;
+}
 
 bool GameDataManager::get_name_setted() const {
     return name_setted_;
@@ -486,7 +492,8 @@ void GameDataManager::update_mvp() {
                 const double u = eng::Random::uniform();
                 int g = static_cast<int>((kBoardCeiling[mode] - static_cast<double>(r)) * 0.1 * u);
                 if (g <= 5) g = static_cast<int>(eng::Random::uniform() * 10.f);
-                s->setInt(key, r + g);
+                // A score already at the top of the int range (a record of INT_MAX) stays there.
+                s->setInt(key, r > INT_MAX - g ? INT_MAX : r + g);
             }
             s->setString("last_record_holder_for_mode0", get_mvp_name(0));
             s->setString("last_record_holder_for_mode1", get_mvp_name(1));

@@ -55,6 +55,8 @@ class GameDataManager : public eng::Node {
     /// Presses of the skin screen's free-coins button ("get_coin_times", default 0; writes only).
     [[nodiscard]] int get_get_coin_times() const;
     void set_get_coin_times(int times);
+    /// Counts one more press (saturating at INT_MAX) and returns the new count (writes only).
+    int count_coin_request();
     /// The player name has been fixed ("name_setted", default false; writes only).
     [[nodiscard]] bool get_name_setted() const;
     void set_name_setted(bool setted);
