@@ -14,6 +14,7 @@
 
 #include "app/BonusScreen.h"
 #include "app/HostTexts.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
@@ -213,7 +214,8 @@ void DesktopHost::setBoardSources(std::function<std::string()> playerName,
 }
 
 std::string DesktopHost::playerName() const {
-    std::string name = playerName_ ? playerName_() : std::string();
+    // Kept as a name is kept (and so as it loads again); text that is not valid UTF-8 is no name.
+    std::string name = GameDataManager::clean_name(playerName_ ? playerName_() : std::string()).value_or("");
     if (name.empty()) name = eng::Services::language() == eng::Language::Chinese ? "你" : "You";
     return name;
 }
@@ -658,9 +660,14 @@ void DesktopHost::loadBoard() {
                 ++index;
                 continue;
             }
+            // A name is held as the name field holds it: control characters left out, 17 at most.
+            const std::string given = name != e.end() ? name->get<std::string>() : "";
+            std::string kept = GameDataManager::clean_name(given).value_or("");
+            if (kept != given)
+                eng::log("host: %s: entry %zu of %s mode has a name that is no name; kept as \"%s\"",
+                         path.string().c_str(), index, kModeNames[m], kept.c_str());
             ++index;
-            boards[static_cast<size_t>(m)].push_back(
-                {static_cast<int>(*score), *time, name != e.end() ? name->get<std::string>() : ""});
+            boards[static_cast<size_t>(m)].push_back({static_cast<int>(*score), *time, std::move(kept)});
         }
         auto& b = boards[static_cast<size_t>(m)];
         std::stable_sort(b.begin(), b.end(),

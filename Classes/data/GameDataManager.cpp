@@ -16,6 +16,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/EditBox.h"
 #include "match/ScreenHooks.h"
 #include "shell/GlobalSchedule.h"
 #include "shell/NativeBridge.h"
@@ -167,7 +168,14 @@ void GameDataManager::readStoredValues() {
     }
     get_coin_times_ = s->getInt(kCoinTimesKey, 0);
     name_setted_ = s->getBool(kNameSettedKey, false);
-    setted_name_ = s->getString(kSettedNameKey, kDefaultPlayerName);
+    const std::string stored = s->getString(kSettedNameKey, kDefaultPlayerName);
+    if (std::optional<std::string> name = clean_name(stored)) {
+        if (*name != stored) eng::log("store: the player's name had characters a name cannot hold; left out");
+        setted_name_ = std::move(*name);
+    } else {
+        eng::log("store: the player's name is not valid UTF-8; the name is \"%s\"", kDefaultPlayerName);
+        setted_name_ = kDefaultPlayerName;
+    }
     first_time_ = s->getBool(kFirstTimeKey, true);
     highscore_[0] = s->getInt(kHighscoreKeys[0], 0);
     highscore_[1] = s->getInt(kHighscoreKeys[1], 0);
@@ -242,6 +250,12 @@ bool GameDataManager::get_name_setted() const {
 void GameDataManager::set_name_setted(bool setted) {
     name_setted_ = setted;
     store()->setBool(kNameSettedKey, setted);
+}
+
+std::optional<std::string> GameDataManager::clean_name(const std::string& name) {
+    std::string kept;
+    if (!eng::EditBox::cleanText(name, kMaxNameLength, kept)) return std::nullopt;
+    return kept;
 }
 
 std::string GameDataManager::get_setted_name() const {

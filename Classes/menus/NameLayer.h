@@ -23,6 +23,7 @@
 // box and as wide as the text's room, to which it clips what it holds.
 #include <string>
 
+#include "data/GameDataManager.h"
 #include "engine/core/Layer.h"
 #include "engine/ui/EditBox.h"
 
@@ -33,7 +34,7 @@ class NameLayer : public eng::Layer, public eng::EditBoxDelegate {
     /// How long the note stays after a character was left out, in seconds.
     static constexpr float kNoteSeconds = 2.f;
     /// Most characters a name may have.
-    static constexpr int kMaxNameLength = 17;
+    static constexpr int kMaxNameLength = GameDataManager::kMaxNameLength;
     /// The smallest a name too wide for its room is drawn, as a share of its size.
     static constexpr float kMinTextScale = 0.7f;
 

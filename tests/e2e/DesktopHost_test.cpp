@@ -645,6 +645,42 @@ TEST_F(HostTest, LeaderboardEntriesOutOfRangeAreDroppedOneByOne) {
     }
 }
 
+// A board's names are held as the name field holds a name: control and direction-changing characters
+// left out, 17 characters at most, cut between clusters. The player's name is kept so when a score is
+// submitted; one that is not valid UTF-8 (a damaged store) is no name, and the score stands as the
+// player's. Whatever is held is what loads again.
+TEST_F(HostTest, LeaderboardNamesAreHeldAsTheNameFieldHoldsThem) {
+    const std::string board = dir_ + DesktopHost::kBoardFile;
+    e2e::writeFile(board, R"({"time": [{"score": 9, "time": 1, "name": "\u202eAda\u0007"},
+                                       {"score": 8, "time": 1, "name": "abcdefghijklmnopqrstuvwxyz"},
+                                       {"score": 7, "time": 1, "name": "abcdefghijklmnope\u0301"},
+                                       {"score": 6, "time": 1, "name": "\u0301Bo"},
+                                       {"score": 5, "time": 1, "name": "Kim"}]})");
+    std::string player = "Bad\xff name";
+    {
+        eng::LogCapture log;
+        DesktopHost host(dir_);
+        EXPECT_EQ(log.count("has a name that is no name"), 4);
+        std::vector<std::string> names;
+        for (const DesktopHost::Score& s : host.board(0)) names.push_back(s.name);
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"Ada", "abcdefghijklmnopq", "abcdefghijklmnop", "Bo", "Kim"}));
+        host.setBoardSources([&player] { return player; }, nullptr);
+        host.submitScore(1, 40);
+        player = "Mei\xe2\x80\x8f\xe2\x81\xa6";
+        host.submitScore(1, 30);
+        EXPECT_EQ(host.board(1), (std::vector<DesktopHost::Score>{{40, host.board(1)[0].time, "You"},
+                                                                  {30, host.board(1)[1].time, "Mei"}}));
+    }
+    eng::LogCapture log;
+    DesktopHost again(dir_);
+    EXPECT_EQ(log.lines().size(), 0u) << "what was saved is a good board";
+    ASSERT_EQ(again.board(1).size(), 2u);
+    EXPECT_EQ(again.board(1)[0].name, "You");
+    EXPECT_EQ(again.board(1)[1].name, "Mei");
+    EXPECT_EQ(again.board(0).size(), 5u);
+}
+
 // A negative score is never put on the board, and a clock outside the board's dates dates a score at
 // the nearest end, so that what is saved always loads again.
 TEST_F(HostTest, LeaderboardTakesOnlyWhatItCanLoadAgain) {
