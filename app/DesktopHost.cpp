@@ -664,8 +664,10 @@ void DesktopHost::loadBoard() {
             const std::string given = name != e.end() ? name->get<std::string>() : "";
             std::string kept = GameDataManager::clean_name(given).value_or("");
             if (kept != given)
-                eng::log("host: %s: entry %zu of %s mode has a name that is no name; kept as \"%s\"",
-                         path.string().c_str(), index, kModeNames[m], kept.c_str());
+                eng::log(
+                    "host: %s: entry %zu of %s mode has a name with characters a name cannot hold; kept as "
+                    "\"%s\"",
+                    path.string().c_str(), index, kModeNames[m], kept.c_str());
             ++index;
             boards[static_cast<size_t>(m)].push_back({static_cast<int>(*score), *time, std::move(kept)});
         }

@@ -660,7 +660,7 @@ TEST_F(HostTest, LeaderboardNamesAreHeldAsTheNameFieldHoldsThem) {
     {
         eng::LogCapture log;
         DesktopHost host(dir_);
-        EXPECT_EQ(log.count("has a name that is no name"), 4);
+        EXPECT_EQ(log.count("has a name with characters a name cannot hold"), 4);
         std::vector<std::string> names;
         for (const DesktopHost::Score& s : host.board(0)) names.push_back(s.name);
         EXPECT_EQ(names,
