@@ -1,15 +1,20 @@
 #include "app/DesktopHost.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
 #include "app/BonusScreen.h"
 #include "app/HostTexts.h"
+#include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
@@ -38,13 +43,33 @@ bool validMode(int mode) {
     return mode >= 0 && mode < kModes;
 }
 
+// What an entry of the board may hold: a length of 0 to INT_MAX, made between the epoch and the end
+// of year 9999 (UTC), so that its date always has a calendar day of four-digit year.
+constexpr int64_t kLatestTime = 253402300799;  // 9999-12-31T23:59:59Z
+
+// The whole number of a JSON value when it lies in [low, high].
+std::optional<int64_t> wholeIn(const json& v, int64_t low, int64_t high) {
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(high)) return std::nullopt;
+        const auto n = static_cast<int64_t>(u);
+        return n >= low ? std::optional<int64_t>(n) : std::nullopt;
+    }
+    if (v.is_number_integer()) {
+        const int64_t n = v.get<int64_t>();
+        return n >= low && n <= high ? std::optional<int64_t>(n) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// "2026-01-02T03:04:05Z"; a time the calendar cannot hold (or that does not fit the 20 characters)
+// is written as its seconds instead, "@<seconds>".
 std::string isoTime(int64_t seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm utc{};
-    gmtime_r(&t, &utc);
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buf;
+    if (gmtime_r(&t, &utc) && std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc) > 0) return buf;
+    return "@" + std::to_string(seconds);
 }
 
 // "2026-03-04": the local day of a time, by the game's own calendar (which tests may replace).
@@ -189,7 +214,8 @@ void DesktopHost::setBoardSources(std::function<std::string()> playerName,
 }
 
 std::string DesktopHost::playerName() const {
-    std::string name = playerName_ ? playerName_() : std::string();
+    // Kept as a name is kept (and so as it loads again); text that is not valid UTF-8 is no name.
+    std::string name = GameDataManager::clean_name(playerName_ ? playerName_() : std::string()).value_or("");
     if (name.empty()) name = eng::Services::language() == eng::Language::Chinese ? "你" : "You";
     return name;
 }
@@ -287,8 +313,13 @@ void DesktopHost::submitScore(int mode, int score) {
         eng::log("host: score %d of unknown mode %d not put on the leaderboard", score, mode);
         return;
     }
+    if (score < 0) {
+        eng::log("host: negative score %d of mode %s not put on the leaderboard", score, kModeNames[mode]);
+        return;
+    }
     std::vector<Score>& b = boards_[static_cast<size_t>(mode)];
-    const Score entry{score, eng::Services::nowSeconds(), playerName()};
+    // A clock outside the board's dates (set before 1970, or far ahead) dates the score at the nearest end.
+    const Score entry{score, std::clamp<int64_t>(eng::Services::nowSeconds(), 0, kLatestTime), playerName()};
     // Best first; an equal score keeps the older one ahead.
     auto at = std::upper_bound(b.begin(), b.end(), entry,
                                [](const Score& a, const Score& x) { return a.score > x.score; });
@@ -607,6 +638,7 @@ void DesktopHost::loadBoard() {
             good = false;
             break;
         }
+        size_t index = 1;
         for (const json& e : *it) {
             if (!e.is_object() || !e.contains("score") || !e["score"].is_number_integer() ||
                 !e.contains("time") || !e["time"].is_number_integer()) {
@@ -618,8 +650,26 @@ void DesktopHost::loadBoard() {
                 good = false;
                 break;
             }
-            boards[static_cast<size_t>(m)].push_back({e["score"].get<int>(), e["time"].get<int64_t>(),
-                                                      name != e.end() ? name->get<std::string>() : ""});
+            // A score or a time out of range drops its entry alone; the rest of the board is good.
+            const std::optional<int64_t> score = wholeIn(e["score"], 0, INT_MAX);
+            const std::optional<int64_t> time = wholeIn(e["time"], 0, kLatestTime);
+            if (!score || !time) {
+                eng::log("host: %s: entry %zu of %s mode has its %s out of range (%s); dropped",
+                         path.string().c_str(), index, kModeNames[m], score ? "time" : "score",
+                         (score ? e["time"] : e["score"]).dump().c_str());
+                ++index;
+                continue;
+            }
+            // A name is held as the name field holds it: control characters left out, 17 at most.
+            const std::string given = name != e.end() ? name->get<std::string>() : "";
+            std::string kept = GameDataManager::clean_name(given).value_or("");
+            if (kept != given)
+                eng::log(
+                    "host: %s: entry %zu of %s mode has a name with characters a name cannot hold; kept as "
+                    "\"%s\"",
+                    path.string().c_str(), index, kModeNames[m], kept.c_str());
+            ++index;
+            boards[static_cast<size_t>(m)].push_back({static_cast<int>(*score), *time, std::move(kept)});
         }
         auto& b = boards[static_cast<size_t>(m)];
         std::stable_sort(b.begin(), b.end(),
@@ -656,20 +706,28 @@ void DesktopHost::saveBoard() const {
     const fs::path path = fs::path(folder_) / kBoardFile;
     fs::path tmp = path;
     tmp += ".new";
+    // A write that fails (a full disk) takes its half-written file away and leaves the old board.
+    std::error_code ec;
+    bool written = false;
+    int writeError = 0;
     {
+        errno = 0;
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         f << j.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
-        f.flush();
-        if (!f) {
-            eng::log("host: the leaderboard could not be written to %s", tmp.string().c_str());
-            return;
-        }
+        f.close();
+        written = !f.fail();
+        writeError = errno;
     }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec)
-        eng::log("host: the leaderboard could not be saved as %s: %s", path.string().c_str(),
-                 ec.message().c_str());
+    if (written) {
+        fs::rename(tmp, path, ec);
+        if (!ec) return;
+    }
+    const std::string why = written      ? ec.message()
+                            : writeError ? std::string(std::strerror(writeError))
+                                         : "write failed";
+    fs::remove(tmp, ec);
+    eng::log("host: the leaderboard could not be saved as %s (%s); the board on disk is the one before",
+             path.string().c_str(), why.c_str());
 }
 
 }  // namespace app

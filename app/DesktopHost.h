@@ -66,8 +66,8 @@ class DesktopHost : public Host {
 
     /// One entry of the local leaderboard.
     struct Score {
-        int score = 0;
-        int64_t time = 0;  ///< wall-clock seconds since the epoch when it was submitted
+        int score = 0;     ///< 0 to INT_MAX
+        int64_t time = 0;  ///< wall-clock seconds since the epoch when it was submitted, to 9999-12-31
         std::string name;  ///< the player's name then (empty in boards saved before names were kept)
         bool operator==(const Score&) const = default;
     };
@@ -87,7 +87,9 @@ class DesktopHost : public Host {
     /// A host that keeps its files in `dataFolder` (which must exist); `showAds` (--show-ads) draws
     /// the interstitial and the banner, which are otherwise only counted and logged. The leaderboard
     /// is read now: a file that is not a board is moved aside to "leaderboard.json.corrupt-<n>" (one
-    /// log line) and the board starts empty.
+    /// log line) and the board starts empty; an entry whose score (0 to INT_MAX) or time (the epoch to
+    /// the end of year 9999) is out of range is dropped alone, with a log line. A save that fails
+    /// leaves the file on disk as it was, and no temporary file.
     explicit DesktopHost(std::string dataFolder, bool showAds = false);
     ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;

@@ -16,6 +16,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/EditBox.h"
 #include "match/ScreenHooks.h"
 #include "shell/GlobalSchedule.h"
 #include "shell/NativeBridge.h"
@@ -167,7 +168,14 @@ void GameDataManager::readStoredValues() {
     }
     get_coin_times_ = s->getInt(kCoinTimesKey, 0);
     name_setted_ = s->getBool(kNameSettedKey, false);
-    setted_name_ = s->getString(kSettedNameKey, kDefaultPlayerName);
+    const std::string stored = s->getString(kSettedNameKey, kDefaultPlayerName);
+    if (std::optional<std::string> name = clean_name(stored)) {
+        if (*name != stored) eng::log("store: the player's name had characters a name cannot hold; left out");
+        setted_name_ = std::move(*name);
+    } else {
+        eng::log("store: the player's name is not valid UTF-8; the name is \"%s\"", kDefaultPlayerName);
+        setted_name_ = kDefaultPlayerName;
+    }
     first_time_ = s->getBool(kFirstTimeKey, true);
     highscore_[0] = s->getInt(kHighscoreKeys[0], 0);
     highscore_[1] = s->getInt(kHighscoreKeys[1], 0);
@@ -229,6 +237,12 @@ void GameDataManager::set_get_coin_times(int times) {
     get_coin_times_ = times;
     store()->setInt(kCoinTimesKey, times);
 }
+int GameDataManager::count_coin_request() {
+    // A count stored at the top of the int range stays there rather than wrapping to a negative one.
+    const int n = get_coin_times_ == INT_MAX ? INT_MAX : get_coin_times_ + 1;
+    set_get_coin_times(n);
+    return n;
+}
 
 bool GameDataManager::get_name_setted() const {
     return name_setted_;
@@ -236,6 +250,12 @@ bool GameDataManager::get_name_setted() const {
 void GameDataManager::set_name_setted(bool setted) {
     name_setted_ = setted;
     store()->setBool(kNameSettedKey, setted);
+}
+
+std::optional<std::string> GameDataManager::clean_name(const std::string& name) {
+    std::string kept;
+    if (!eng::EditBox::cleanText(name, kMaxNameLength, kept)) return std::nullopt;
+    return kept;
 }
 
 std::string GameDataManager::get_setted_name() const {
@@ -486,7 +506,8 @@ void GameDataManager::update_mvp() {
                 const double u = eng::Random::uniform();
                 int g = static_cast<int>((kBoardCeiling[mode] - static_cast<double>(r)) * 0.1 * u);
                 if (g <= 5) g = static_cast<int>(eng::Random::uniform() * 10.f);
-                s->setInt(key, r + g);
+                // A score already at the top of the int range (a record of INT_MAX) stays there.
+                s->setInt(key, r > INT_MAX - g ? INT_MAX : r + g);
             }
             s->setString("last_record_holder_for_mode0", get_mvp_name(0));
             s->setString("last_record_holder_for_mode1", get_mvp_name(1));

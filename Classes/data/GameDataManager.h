@@ -4,6 +4,7 @@
 // the engine's settings store; per-run values (language, game mode, counters, pacing) and the arena's
 // size factors live only here. Filled once by LoadingData at start-up, destroyed on quit.
 // Everything runs on the frame-loop thread; there are no locks.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,19 @@ class GameDataManager : public eng::Node {
     /// Presses of the skin screen's free-coins button ("get_coin_times", default 0; writes only).
     [[nodiscard]] int get_get_coin_times() const;
     void set_get_coin_times(int times);
+    /// Counts one more press (saturating at INT_MAX) and returns the new count (writes only).
+    int count_coin_request();
     /// The player name has been fixed ("name_setted", default false; writes only).
     [[nodiscard]] bool get_name_setted() const;
     void set_name_setted(bool setted);
-    /// The player's display name ("setted_name", default "You"; writes only). Returns a copy.
+    /// Most characters (code points) a player's name holds.
+    static constexpr int kMaxNameLength = 17;
+    /// `name` as a player's name is kept: control and bidirectional formatting characters dropped,
+    /// cut to kMaxNameLength between clusters, as the name field keeps it (eng::EditBox::cleanText);
+    /// nothing for text that is not valid UTF-8.
+    [[nodiscard]] static std::optional<std::string> clean_name(const std::string& name);
+    /// The player's display name ("setted_name", default "You"; writes only). Returns a copy. A stored
+    /// name is read through clean_name (one that is not valid UTF-8 gives the default, logged).
     [[nodiscard]] std::string get_setted_name() const;
     void set_setted_name(const std::string& name);
     /// The help screen is still to come before the first match ("first_time_or_not", default true;

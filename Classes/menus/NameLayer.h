@@ -3,9 +3,11 @@
 // The field starts empty with the current name as its hint; whatever the player types becomes the
 // name at once, so the name above the snake in the next match is the one last typed.
 //
-// Odd text is taken care of by the box and by this layer together: the box drops control characters,
-// refuses typed text that is not valid UTF-8 (the name stays as it was) and keeps at most 17
-// characters (code points), so a name is never cut inside a character. A text with nothing to show
+// Odd text is taken care of by the box and by this layer together: the box drops control characters
+// (the bidirectional marks, overrides and isolates among them), refuses typed text that is not valid
+// UTF-8 (the name stays as it was) and keeps at most 17 characters (code points), cut only between a
+// letter with its combining marks and the next, so a name is never cut inside a character nor an
+// accent parted from its letter. A text with nothing to show
 // (empty, or only spaces) never becomes the name: while the field holds one the name is the one the
 // editing began with, and when the editing ends the field goes back to showing that name as its
 // hint. A name too wide for the room it has on the plate is drawn smaller, down to 0.7 of its size;
@@ -21,6 +23,7 @@
 // box and as wide as the text's room, to which it clips what it holds.
 #include <string>
 
+#include "data/GameDataManager.h"
 #include "engine/core/Layer.h"
 #include "engine/ui/EditBox.h"
 
@@ -31,7 +34,7 @@ class NameLayer : public eng::Layer, public eng::EditBoxDelegate {
     /// How long the note stays after a character was left out, in seconds.
     static constexpr float kNoteSeconds = 2.f;
     /// Most characters a name may have.
-    static constexpr int kMaxNameLength = 17;
+    static constexpr int kMaxNameLength = GameDataManager::kMaxNameLength;
     /// The smallest a name too wide for its room is drawn, as a share of its size.
     static constexpr float kMinTextScale = 0.7f;
 

@@ -209,8 +209,7 @@ void SkinScene::coin_call_back() {
 
 void SkinScene::add_coin() {
     GameDataManager* data = GameDataManager::getInstance();
-    const int n = data->get_get_coin_times() + 1;
-    data->set_get_coin_times(n);
+    const int n = data->count_coin_request();
     const bool promptNow =
         std::find(std::begin(kRatePromptAt), std::end(kRatePromptAt), n) != std::end(kRatePromptAt);
     if (promptNow && !GameDataManager::isRateClicked()) {

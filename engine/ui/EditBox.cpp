@@ -1,5 +1,8 @@
 #include "engine/ui/EditBox.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
@@ -10,8 +13,43 @@ namespace eng {
 
 namespace {
 
+// The C0 and C1 controls and DEL, and the bidirectional formatting characters: the Arabic letter
+// mark, the left-to-right and right-to-left marks, the embeddings and overrides, and the isolates.
+// Any of the latter would turn the text around it (a name drawn backwards, a score shown inside it).
 bool isControl(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+// Characters that belong to the character before them: the combining marks of the scripts the game
+// may meet, the medial vowels and final consonants of Hangul jamo, the zero-width joiners, the
+// variation selectors, the emoji skin tones and the tag characters. Sorted, first and last of each.
+constexpr char32_t kExtenders[][2] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD},   {0x05BF, 0x05BF},   {0x05C1, 0x05C2},
+    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A},   {0x064B, 0x065F},   {0x0670, 0x0670},
+    {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8},   {0x06EA, 0x06ED},   {0x0900, 0x0903},
+    {0x093A, 0x093C}, {0x093E, 0x094F}, {0x0951, 0x0957},   {0x0962, 0x0963},   {0x0E31, 0x0E31},
+    {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1160, 0x11FF},   {0x1AB0, 0x1AFF},   {0x1DC0, 0x1DFF},
+    {0x200C, 0x200D}, {0x20D0, 0x20FF}, {0x302A, 0x302F},   {0x3099, 0x309A},   {0xFE00, 0xFE0F},
+    {0xFE20, 0xFE2F}, {0xFF9E, 0xFF9F}, {0x1F3FB, 0x1F3FF}, {0xE0020, 0xE007F}, {0xE0100, 0xE01EF},
+};
+
+bool isExtender(char32_t cp) {
+    const auto* it = std::lower_bound(std::begin(kExtenders), std::end(kExtenders), cp,
+                                      [](const char32_t(&range)[2], char32_t c) { return range[1] < c; });
+    return it != std::end(kExtenders) && (*it)[0] <= cp;
+}
+
+constexpr char32_t kJoiner = 0x200D;
+
+/// The last code point of valid UTF-8, 0 for an empty text.
+char32_t lastChar(const std::string& utf8) {
+    if (utf8.empty()) return 0;
+    size_t start = utf8.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
+    std::u32string cps;
+    if (text::decodeUtf8(utf8.substr(start), cps) != 0 || cps.empty()) return 0;
+    return cps.back();
 }
 
 /// Number of code points in valid UTF-8 (every byte that is not a continuation byte starts one).
@@ -64,16 +102,32 @@ void EditBox::setContentSize(const Size& size) {
 
 // ---- text ----
 
-bool EditBox::clean(const std::string& in, size_t roomChars, std::string& out) const {
+bool EditBox::cleanText(const std::string& in, size_t roomChars, std::string& out, char32_t after) {
+    std::u32string decoded;
+    if (text::decodeUtf8(in, decoded) != 0) return false;
     std::u32string cps;
-    if (text::decodeUtf8(in, cps) != 0) return false;
+    for (char32_t cp : decoded)
+        if (!isControl(cp)) cps += cp;
+    // With nothing before the text, marks at its start have no letter: they are left out.
+    size_t start = 0;
+    if (after == 0)
+        while (start < cps.size() && isExtender(cps[start])) ++start;
+    // A character attaches to the one before it when it is a mark (or the like), or follows a joiner;
+    // at the start, the one before is `after`, whose cluster the text's first marks then continue.
+    auto attaches = [&cps, after](size_t k) {
+        const char32_t before = k > 0 ? cps[k - 1] : after;
+        return isExtender(cps[k]) || before == kJoiner;
+    };
     out.clear();
     size_t taken = 0;
-    for (char32_t cp : cps) {
-        if (isControl(cp)) continue;
-        if (taken == roomChars) break;
-        out += text::encodeUtf8(cp);
-        ++taken;
+    while (start < cps.size()) {
+        size_t end = start + 1;
+        while (end < cps.size() && attaches(end)) ++end;
+        const size_t size = end - start;
+        if (size > roomChars - taken) break;  // a cluster is kept whole or not at all
+        for (size_t k = start; k < end; ++k) out += text::encodeUtf8(cps[k]);
+        taken += size;
+        start = end;
     }
     return true;
 }
@@ -85,7 +139,7 @@ size_t EditBox::getTextLength() const {
 void EditBox::setText(const std::string& utf8) {
     std::string cleaned;
     size_t room = maxLength_ > 0 ? static_cast<size_t>(maxLength_) : std::string::npos;
-    if (!clean(utf8, room, cleaned)) {
+    if (!cleanText(utf8, room, cleaned)) {
         log("EditBox: text is not valid UTF-8; kept the old text");
         return;
     }
@@ -95,7 +149,7 @@ void EditBox::setText(const std::string& utf8) {
 
 void EditBox::setPlaceHolder(const std::string& utf8) {
     std::string cleaned;
-    if (!clean(utf8, std::string::npos, cleaned)) {
+    if (!cleanText(utf8, std::string::npos, cleaned)) {
         log("EditBox: placeholder is not valid UTF-8; kept the old one");
         return;
     }
@@ -115,7 +169,7 @@ void EditBox::insertText(const std::string& utf8) {
     if (maxLength_ > 0)
         room = have >= static_cast<size_t>(maxLength_) ? 0 : static_cast<size_t>(maxLength_) - have;
     std::string cleaned;
-    if (!clean(utf8, room, cleaned)) {
+    if (!cleanText(utf8, room, cleaned, lastChar(text_))) {
         log("EditBox: typed text is not valid UTF-8; ignored");
         return;
     }

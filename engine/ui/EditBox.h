@@ -4,9 +4,11 @@
 // return key, another box taking the keyboard, or leaving the stage ends it.
 //
 // The text is UTF-8. Typed text that is not valid UTF-8 is refused whole with one log line; control
-// characters are dropped; the maximum length counts characters (code points), so a character is
-// never cut. The delegate hears, in order: editing began, text changed (after each change typed or
-// deleted, not after setText), editing ended, and then, when the return key ended it, returned.
+// characters (and the bidirectional formatting ones) are dropped; the maximum length counts
+// characters (code points), and the text is cut only between a letter's cluster and the next, so
+// neither a character nor a letter with its combining marks is ever cut. The delegate hears, in order:
+// editing began, text changed (after each change typed or deleted, not after setText), editing ended, and
+// then, when the return key ended it, returned.
 //
 // While on the stage the box is a single-touch handler (priority 0 unless changed) that claims and
 // swallows touches beginning on it. The keys and the pad reach it through the focus: pressing a
@@ -74,6 +76,14 @@ class EditBox : public Node, public TouchDelegate, public TextInputTarget, publi
     /// Most characters the text may hold; 0 or less means no limit. A longer text is cut.
     void setMaxLength(int characters);
     [[nodiscard]] int getMaxLength() const { return maxLength_; }
+    /// `in` as the box keeps it, into `out`: control characters dropped (also the bidirectional marks,
+    /// embeddings, overrides and isolates), and at most `roomChars` characters (code points), cut only
+    /// between clusters (a letter with the combining marks after it, characters joined by U+200D), so
+    /// that no mark loses its letter nor a letter its marks. `after` is the last character of the text
+    /// `in` is appended to, whose cluster marks at the start of `in` continue; 0 for none, and then
+    /// such marks have no letter and are dropped. False for invalid UTF-8 (`out` is then unchanged).
+    [[nodiscard]] static bool cleanText(const std::string& in, size_t roomChars, std::string& out,
+                                        char32_t after = 0);
 
     // ---- look ----
     /// TrueType font file and size (design units) of the text, and of the placeholder unless it has
@@ -146,8 +156,6 @@ class EditBox : public Node, public TouchDelegate, public TextInputTarget, publi
     [[nodiscard]] const char* getDescription() const override { return "EditBox"; }
 
   private:
-    /// The text with control characters dropped and cut to the maximum length; false for invalid UTF-8.
-    [[nodiscard]] bool clean(const std::string& in, size_t roomChars, std::string& out) const;
     [[nodiscard]] bool containsWorldPoint(Vec2 world) const;
     [[nodiscard]] bool isShown() const;
     void endEditing(bool returned);

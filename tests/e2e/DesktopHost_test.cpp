@@ -3,8 +3,13 @@
 #include "app/DesktopHost.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -587,6 +592,167 @@ TEST_F(HostTest, BrokenLeaderboardFileIsMovedAsideNotLost) {
         EXPECT_TRUE(e2e::exists(board)) << "the fresh board is saved beside the broken one";
         std::filesystem::remove(board);
     }
+}
+
+// A score or a time that no board entry can hold (past 32 bits, negative, a date past year 9999)
+// drops that entry alone, with a log line; the rest of the board stays, and the file is not moved
+// aside. What is saved next holds only the good entries.
+TEST_F(HostTest, LeaderboardEntriesOutOfRangeAreDroppedOneByOne) {
+    struct Case {
+        const char* entry;  // the middle entry of three
+        const char* what;   // named in the log line
+    };
+    const Case cases[] = {
+        {R"({"score": 18446744073709551615, "time": 3})", "score"},
+        {R"({"score": 4294967297, "time": 3})", "score"},
+        {R"({"score": 2147483648, "time": 3})", "score"},
+        {R"({"score": -1, "time": 3})", "score"},
+        {R"({"score": -9223372036854775808, "time": 3})", "score"},
+        {R"({"score": 7, "time": 40000000000000000})", "time"},
+        {R"({"score": 7, "time": 253402300800})", "time"},
+        {R"({"score": 7, "time": -1})", "time"},
+        {R"({"score": 7, "time": 18446744073709551615})", "time"},
+    };
+    const std::string board = dir_ + DesktopHost::kBoardFile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::string text =
+            std::string(R"({"time": [{"score": 2147483647, "time": 253402300799, "name": "Top"}, )") +
+            c.entry + R"(, {"score": 0, "time": 0, "name": "Low"}]})";
+        e2e::writeFile(board, text);
+        std::optional<DesktopHost> host;
+        {
+            eng::LogCapture log;
+            host.emplace(dir_);
+            EXPECT_EQ(log.count(std::string("entry 2 of time mode has its ") + c.what + " out of range"), 1);
+            EXPECT_EQ(log.lines().size(), 1u);
+        }
+        const std::vector<DesktopHost::Score> kept{{INT_MAX, 253402300799, "Top"}, {0, 0, "Low"}};
+        EXPECT_EQ(host->board(0), kept);
+        EXPECT_FALSE(e2e::exists(board + ".corrupt-1")) << "a board with a bad entry is still a board";
+        EXPECT_EQ(e2e::readFile(board), text) << "nothing is written until the board changes";
+        for (const BoardRow& r : host->rows(0)) EXPECT_EQ(r.date.size(), 10u) << r.date;
+
+        host->submitScore(0, 5);
+        host.reset();
+        const json saved = json::parse(e2e::readFile(board));
+        ASSERT_EQ(saved["time"].size(), 3u);
+        for (const json& e : saved["time"]) {
+            EXPECT_GE(e["score"].get<int64_t>(), 0);
+            EXPECT_LE(e["score"].get<int64_t>(), INT_MAX);
+        }
+        EXPECT_EQ(DesktopHost(dir_).board(0).size(), 3u);
+    }
+}
+
+// A board's names are held as the name field holds a name: control and direction-changing characters
+// left out, 17 characters at most, cut between clusters. The player's name is kept so when a score is
+// submitted; one that is not valid UTF-8 (a damaged store) is no name, and the score stands as the
+// player's. Whatever is held is what loads again.
+TEST_F(HostTest, LeaderboardNamesAreHeldAsTheNameFieldHoldsThem) {
+    const std::string board = dir_ + DesktopHost::kBoardFile;
+    e2e::writeFile(board, R"({"time": [{"score": 9, "time": 1, "name": "\u202eAda\u0007"},
+                                       {"score": 8, "time": 1, "name": "abcdefghijklmnopqrstuvwxyz"},
+                                       {"score": 7, "time": 1, "name": "abcdefghijklmnope\u0301"},
+                                       {"score": 6, "time": 1, "name": "\u0301Bo"},
+                                       {"score": 5, "time": 1, "name": "Kim"}]})");
+    std::string player = "Bad\xff name";
+    {
+        eng::LogCapture log;
+        DesktopHost host(dir_);
+        EXPECT_EQ(log.count("has a name with characters a name cannot hold"), 4);
+        std::vector<std::string> names;
+        for (const DesktopHost::Score& s : host.board(0)) names.push_back(s.name);
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"Ada", "abcdefghijklmnopq", "abcdefghijklmnop", "Bo", "Kim"}));
+        host.setBoardSources([&player] { return player; }, nullptr);
+        host.submitScore(1, 40);
+        player = "Mei\xe2\x80\x8f\xe2\x81\xa6";
+        host.submitScore(1, 30);
+        EXPECT_EQ(host.board(1), (std::vector<DesktopHost::Score>{{40, host.board(1)[0].time, "You"},
+                                                                  {30, host.board(1)[1].time, "Mei"}}));
+    }
+    eng::LogCapture log;
+    DesktopHost again(dir_);
+    EXPECT_EQ(log.lines().size(), 0u) << "what was saved is a good board";
+    ASSERT_EQ(again.board(1).size(), 2u);
+    EXPECT_EQ(again.board(1)[0].name, "You");
+    EXPECT_EQ(again.board(1)[1].name, "Mei");
+    EXPECT_EQ(again.board(0).size(), 5u);
+}
+
+// A negative score is never put on the board, and a clock outside the board's dates dates a score at
+// the nearest end, so that what is saved always loads again.
+TEST_F(HostTest, LeaderboardTakesOnlyWhatItCanLoadAgain) {
+    int64_t now = 0;
+    eng::Services::setClock([&now] { return now; });
+    {
+        DesktopHost host(dir_);
+        host.submitScore(0, -3);
+        EXPECT_TRUE(host.board(0).empty());
+        now = -50;
+        host.submitScore(0, 10);
+        now = int64_t{1} << 62;
+        host.submitScore(0, 20);
+        now = 1700000000;
+        host.submitScore(0, INT_MAX);
+    }
+    const std::vector<DesktopHost::Score> wanted{
+        {INT_MAX, 1700000000, "You"}, {20, 253402300799, "You"}, {10, 0, "You"}};
+    eng::LogCapture log;
+    EXPECT_EQ(DesktopHost(dir_).board(0), wanted);
+    EXPECT_EQ(log.lines().size(), 0u);
+}
+
+// A save that cannot be written (here: past the process's file-size limit, as a full disk refuses
+// it) removes its half-written file, says so in one line and leaves the board on disk as it was.
+TEST_F(HostTest, AFailedLeaderboardSaveLeavesTheOldBoardAndNoTemporaryFile) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string board = dir_ + DesktopHost::kBoardFile;
+    const std::string old = R"({"time": [{"score": 12, "time": 1, "name": "Old"}]})";
+    e2e::writeFile(board, old);
+    // In a child process (forked, so that it shares the folder), as the limit and the ignored signal
+    // must not reach the other tests. The limit holds for its stderr too: it reports by exit status.
+    auto saveUnderALimit = [this, &board] {
+        std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
+        rlimit small{};
+        small.rlim_cur = small.rlim_max = 64;
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(3);
+        eng::LogCapture log;
+        DesktopHost host(dir_);
+        host.submitScore(0, 500);
+        if (log.count("leaderboard could not be saved as " + board) != 1) std::_Exit(4);
+        std::_Exit(e2e::exists(board + ".new") ? 5 : 0);
+    };
+    EXPECT_EXIT(saveUnderALimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(e2e::exists(board + ".new"));
+    EXPECT_EQ(e2e::readFile(board), old);
+    EXPECT_EQ(DesktopHost(dir_).board(0), (std::vector<DesktopHost::Score>{{12, 1, "Old"}}));
+}
+
+// The analytics log's time is checked as it is made: a clock the calendar cannot hold is written as
+// its seconds, never as a made-up date.
+TEST_F(HostTest, AnalyticsTimesOutsideTheCalendarAreWrittenAsSeconds) {
+    int64_t now = 0;
+    eng::Services::setClock([&now] { return now; });
+    DesktopHost host(dir_);
+    const std::pair<int64_t, std::string> cases[] = {
+        {0, "1970-01-01T00:00:00Z"},
+        {1767225600, "2026-01-01T00:00:00Z"},
+        {int64_t{1} << 62, "@4611686018427387904"},
+        {INT64_MAX, "@9223372036854775807"},
+    };
+    for (const auto& [t, text] : cases) {
+        now = t;
+        host.postMessage("normal", "x");
+    }
+    std::istringstream lines(e2e::readFile(dir_ + DesktopHost::kAnalyticsFile));
+    size_t i = 0;
+    for (std::string line; std::getline(lines, line); ++i) {
+        ASSERT_LT(i, std::size(cases));
+        EXPECT_EQ(json::parse(line)["time"], cases[i].second);
+    }
+    EXPECT_EQ(i, std::size(cases));
 }
 
 TEST_F(HostTest, AnalyticsAreOneJsonLinePerMessageInTheDataFolder) {

@@ -9,6 +9,7 @@
 #include "UiTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
+#include "engine/render/TextLayout.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/TextInput.h"
 
@@ -164,6 +165,78 @@ TEST_F(EditBoxTest, InvalidUtf8IsRefusedWithOneLineAndControlCharactersAreDroppe
     box->setText("bad\xFF");
     EXPECT_EQ(box->getText(), "okABC");
     EXPECT_EQ(logs.count("not valid UTF-8"), 1);
+}
+
+// The cut falls between clusters: a letter keeps its combining marks (and characters joined by a
+// zero-width joiner stay together), and a mark never stands without its letter. Typed marks continue
+// the letter the text ends with, when they fit; at the start of a text they have no letter.
+TEST_F(EditBoxTest, TheCutNeverPartsALetterFromItsMarks) {
+    const std::string acute = "\xCC\x81";        // U+0301, combining acute accent
+    const std::string ring = "\xCC\x8A";         // U+030A, combining ring above
+    const std::string joiner = "\xE2\x80\x8D";   // U+200D
+    const std::string dakuten = "\xE3\x82\x99";  // U+3099, combining kana voiced mark
+    struct Case {
+        const char* what;
+        int maxLength;
+        std::vector<std::string> typed;  // in pieces, as a keyboard sends them
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a letter whose mark does not fit goes with it", 4, {"abce" + acute}, "abc"},
+        {"a letter with two marks is one cluster of three",
+         5,
+         {"abe" + acute + ring + "x"},
+         "abe" + acute + ring},
+        {"the same cut, one short", 4, {"abe" + acute + ring}, "ab"},
+        {"marks at the start have no letter", 5, {acute + ring + "ab" + acute}, "ab" + acute},
+        {"a mark typed after a letter goes on it", 4, {"abe", acute}, "abe" + acute},
+        {"a mark typed into a full box is not added", 3, {"abe", acute}, "abe"},
+        {"a mark that does not fit is not split off its typed letter", 4, {"ab", "e" + acute + ring}, "ab"},
+        {"a first piece of only marks is left out", 4, {acute, "a"}, "a"},
+        {"joined characters stay together", 4, {"ab", "x" + joiner + "y"}, "ab"},
+        {"joined characters that fit", 5, {"ab", "x" + joiner + "y"}, "abx" + joiner + "y"},
+        {"kana with its voiced mark",
+         2,
+         {"\xE3\x81\x8B" + dakuten + "\xE3\x81\x8B" + dakuten},
+         "\xE3\x81\x8B" + dakuten},
+        {"a control character between a letter and its mark drops alone",
+         3,
+         {"ae\x01" + acute},
+         "ae" + acute},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<EditBox> box = addBox(&r);
+        box->setMaxLength(c.maxLength);
+        ASSERT_TRUE(box->attachWithIME());
+        for (const std::string& piece : c.typed) TextInput::insertText(piece);
+        EXPECT_EQ(box->getText(), c.text);
+        box->detachWithIME();
+        std::string again;
+        ASSERT_TRUE(EditBox::cleanText(box->getText(), static_cast<size_t>(c.maxLength), again));
+        EXPECT_EQ(again, box->getText()) << "what the box keeps, it keeps as it is";
+        box->removeFromParent();
+    }
+}
+
+// The bidirectional marks, embeddings, overrides and isolates turn the text around them: they are
+// dropped like the other control characters, typed or set.
+TEST_F(EditBoxTest, BidirectionalFormattingCharactersAreDropped) {
+    const char32_t dropped[] = {0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C,
+                                0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+    RefPtr<EditBox> box = addBox(&r);
+    ASSERT_TRUE(box->attachWithIME());
+    for (char32_t cp : dropped) {
+        SCOPED_TRACE(static_cast<unsigned>(cp));
+        box->setText("");
+        TextInput::insertText("a" + text::encodeUtf8(cp) + "b");
+        EXPECT_EQ(box->getText(), "ab");
+        box->setText(text::encodeUtf8(cp) + "cd" + text::encodeUtf8(cp));
+        EXPECT_EQ(box->getText(), "cd");
+    }
+    // Their neighbours stay: the joiners, and the letters of right-to-left scripts.
+    box->setText("x\xE2\x80\x8Cy\xD7\x90");
+    EXPECT_EQ(box->getText(), "x\xE2\x80\x8Cy\xD7\x90");
 }
 
 TEST_F(EditBoxTest, OnlyATapOnTheBoxStartsEditingAndInputWaitsForIt) {

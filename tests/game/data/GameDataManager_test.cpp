@@ -444,3 +444,33 @@ TEST_F(GameDataManagerTest, TimestampFollowsTheClock) {
     now += 61;
     EXPECT_EQ(GameDataManager::get_timestamp(), 1'234'567'951);
 }
+
+// A stored name is read as the name field would keep it: a name edited in, or kept from before the
+// field left such characters out, never turns the text around it or runs past 17 characters. One
+// that is not valid UTF-8 gives the default name; the store keeps what it holds until a name is set.
+TEST_F(GameDataManagerTest, AStoredNameIsReadAsTheNameFieldKeepsIt) {
+    struct Case {
+        std::string stored;
+        std::string name;
+        int logLines;
+    };
+    const Case cases[] = {
+        {"Anna \xe5\xb0\x8f\xe8\x9b\x87", "Anna \xe5\xb0\x8f\xe8\x9b\x87", 0},
+        {"\xe2\x80\xae"
+         "Anna\xe2\x81\xa6",
+         "Anna", 1},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopq", 1},
+        {"abcdefghijklmnope\xcc\x81", "abcdefghijklmnop", 1},
+        {"Bad\xff", "You", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SettingsStore::getInstance()->setString("setted_name", c.stored);
+        eng::LogCapture log;
+        GameDataManager* data = loaded();
+        EXPECT_EQ(data->get_setted_name(), c.name);
+        EXPECT_EQ(log.count("store: the player's name"), c.logLines);
+        EXPECT_EQ(SettingsStore::getInstance()->getString("setted_name", ""), c.stored);
+        GameDataManager::destroyInstance();
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <string>
@@ -251,6 +252,43 @@ TEST_F(RecordsTest, SameDayRefreshesCreepTowardTheCeilingsAndPastThemByAtMostNin
             EXPECT_GT(largest1, 2000);
         }
     }
+}
+
+// Scores stored at the ends of the int range (a damaged or hand-edited store) stay within it: the
+// top one stays at the top instead of wrapping round to a negative score, the bottom one climbs.
+TEST_F(RecordsTest, ScoresAtTheEndsOfTheIntRangeStayInIt) {
+    struct Case {
+        int start;
+        int low, high;  // where the score may land after one same-day refresh
+    };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX - 3, INT_MAX - 3, INT_MAX},
+        {INT_MIN, INT_MIN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        for (uint64_t seed = 1; seed <= 30; ++seed) {
+            eng::Random::seed(seed);
+            store().setInt("last_record_time", static_cast<int>(kNoon - 60));  // today
+            store().setInt("last_record_for_mode0", c.start);
+            store().setInt("last_record_for_mode1", c.start);
+            data->update_mvp();  // as at start-up
+            for (int mode : {0, 1}) {
+                EXPECT_GE(board(mode), c.low) << "mode " << mode;
+                EXPECT_LE(board(mode), c.high) << "mode " << mode;
+            }
+        }
+    }
+    // Once more in the running board: the top score is shown as it is stored.
+    fake::MatchLayer* match = runMatch<fake::MatchLayer>();
+    fake::ScoreLayer* score = fake::add<fake::ScoreLayer>(match, 30);
+    store().setInt("last_record_for_mode1", INT_MAX);
+    data->set_game_mode(1);
+    now += 1200;
+    data->update_mvp();
+    ASSERT_EQ(score->shown.size(), 1u);
+    EXPECT_EQ(score->shown[0].score, "2147483647");
 }
 
 TEST_F(RecordsTest, MissingScoresOnASameDayRefreshStartFromTheDefaults) {

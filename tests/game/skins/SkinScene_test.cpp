@@ -4,6 +4,7 @@
 // are read back after the app is started again.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "LayoutCases.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/store/SettingsStore.h"
 #include "match/GameScene.h"
 #include "menus/MainMenuScene.h"
 #include "shell/NativeBridge.h"
@@ -359,6 +361,19 @@ TEST_F(SkinSceneTest, TheThirdTenthAndTwentiethRequestAskForARatingUntilThePlaye
         data->set_get_coin_times(n - 1);
         screen()->add_coin();
         EXPECT_EQ(screen()->getChildByTag(SkinScene::kRateDialogTag), nullptr) << n;
+    }
+}
+
+// A request count stored at the top of the int range (a damaged store) stays there, and the request
+// still plays its video.
+TEST_F(SkinSceneTest, ARequestCountAtTheTopOfTheIntRangeStaysThere) {
+    data->set_get_coin_times(INT_MAX);
+    show_screen();
+    for (int i = 1; i <= 2; ++i) {
+        screen()->add_coin();
+        EXPECT_EQ(data->get_get_coin_times(), INT_MAX);
+        EXPECT_EQ(eng::SettingsStore::getInstance()->getInt("get_coin_times", 0), INT_MAX);
+        EXPECT_EQ(host.count("showRewardedVideoAd"), i);
     }
 }
 
