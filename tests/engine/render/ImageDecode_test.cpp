@@ -79,8 +79,9 @@ class ImageDecodeTest : public render_test::RenderTest {
         chunks_ = chunksOf(atlas_);
         ASSERT_GE(chunks_.size(), 3u);
         ASSERT_EQ(chunks_.front().type, "IHDR");
-        ASSERT_NE(std::find_if(chunks_.begin(), chunks_.end(), [](const Chunk& c) { return c.type == "IDAT"; }),
-                  chunks_.end());
+        ASSERT_NE(
+            std::find_if(chunks_.begin(), chunks_.end(), [](const Chunk& c) { return c.type == "IDAT"; }),
+            chunks_.end());
     }
 
     // The atlas's chunks with `extra` put in before its first IDAT.
@@ -182,8 +183,7 @@ TEST_F(ImageDecodeTest, AbsurdSizesAreRefusedBeforeAllocating) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string bytes =
-            assemble({{"IHDR", ihdr(c.w, c.h, 8, 6)}, {"IDAT", idat}, {"IEND", ""}});
+        const std::string bytes = assemble({{"IHDR", ihdr(c.w, c.h, 8, 6)}, {"IDAT", idat}, {"IEND", ""}});
         LogCapture logs;
         int w = -1, h = -1;
         EXPECT_EQ(Image::readImageSize(bytes, "huge.png", w, h), c.headerReads);
