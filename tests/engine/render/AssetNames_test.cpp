@@ -23,7 +23,9 @@ class AssetNamesTest : public render_test::RenderTest {
     void SetUp() override {
         RenderTest::SetUp();
         // assets/ is searched; outside.png sits one folder above it, a real image.
-        root_ = render_test::scratchDir("asset-names");
+        // A folder of each test's own: CTest runs them side by side.
+        root_ = render_test::scratchDir(std::string("asset-names-") +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root_ + "/assets");
         std::filesystem::copy_file(render_test::dataDir() + "/atlas.png", root_ + "/outside.png");
         FileUtils::setSearchPaths({root_ + "/assets"});
@@ -55,9 +57,18 @@ TEST(AssetNames, OnlyPlainRelativeNamesAreContained) {
         std::string name;
         bool contained;
     } cases[] = {
-        {"page.png", true},      {"fonts/page 2.png", true},   {"..png", true},     {"a..b/c.png", true},
-        {"", false},             {"/etc/passwd", false},       {"../up.png", false}, {"a/../../up.png", false},
-        {"a/..", false},         {"..\\up.png", false},        {"a\tb.png", false},  {"a\x1b[2Jb.png", false},
+        {"page.png", true},
+        {"fonts/page 2.png", true},
+        {"..png", true},
+        {"a..b/c.png", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"../up.png", false},
+        {"a/../../up.png", false},
+        {"a/..", false},
+        {"..\\up.png", false},
+        {"a\tb.png", false},
+        {"a\x1b[2Jb.png", false},
         {std::string("ok.png\0other", 12), false},
     };
     for (const Case& c : cases) {
