@@ -163,29 +163,11 @@ PngChunks walkPngChunks(std::string_view bytes) {
     return out;
 }
 
-// Bits per pixel of a PNG colour type and bit depth, 0 for a pair the format does not have.
+// Bits per pixel of a PNG colour type and bit depth, 0 for a colour type the format does not have.
 uint64_t pngBitsPerPixel(uint8_t colourType, uint8_t bitDepth) {
-    uint64_t samples = 0;
-    switch (colourType) {
-        case 0:
-            samples = 1;
-            break;  // grey
-        case 2:
-            samples = 3;
-            break;  // RGB
-        case 3:
-            samples = 1;
-            break;  // palette index
-        case 4:
-            samples = 2;
-            break;  // grey + alpha
-        case 6:
-            samples = 4;
-            break;  // RGBA
-        default:
-            return 0;
-    }
-    return samples * bitDepth;
+    // Samples per pixel of grey (0), RGB (2), palette (3), grey + alpha (4), RGBA (6).
+    constexpr uint8_t kSamples[7] = {1, 0, 3, 1, 2, 0, 4};
+    return colourType < 7 ? uint64_t{kSamples[colourType]} * bitDepth : 0;
 }
 
 // A deflate stream cannot grow more than 1032-fold: its densest code spends two bits on a run of 258
