@@ -15,11 +15,20 @@ namespace fuzz_plist {
 inline void appendEscaped(std::string& out, const std::string& text) {
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\r': out += "&#13;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -36,9 +45,15 @@ inline void appendValue(std::string& out, const eng::PlistValue& v) {
             out += std::string("</") + tag + ">";
             break;
         }
-        case T::Integer: out += "<integer>" + v.asString() + "</integer>"; break;
-        case T::Real: out += "<real>" + v.asString() + "</real>"; break;
-        case T::Boolean: out += v.toBool().value_or(false) ? "<true/>" : "<false/>"; break;
+        case T::Integer:
+            out += "<integer>" + v.asString() + "</integer>";
+            break;
+        case T::Real:
+            out += "<real>" + v.asString() + "</real>";
+            break;
+        case T::Boolean:
+            out += v.toBool().value_or(false) ? "<true/>" : "<false/>";
+            break;
         case T::Array:
             out += "<array>";
             for (size_t i = 0; i < v.size(); ++i) appendValue(out, v.at(i));
