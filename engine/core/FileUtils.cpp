@@ -55,6 +55,20 @@ bool FileUtils::isFileExist(const std::string& name) {
     return !fullPathForFilename(name).empty();
 }
 
+bool FileUtils::isContainedAssetName(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\') return false;
+    }
+    for (size_t start = 0; start <= name.size();) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string_view::npos) slash = name.size();
+        if (name.substr(start, slash - start) == "..") return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
 std::optional<std::string> FileUtils::getDataFromFile(const std::string& name) {
     std::string path = fullPathForFilename(name);
     if (path.empty()) {

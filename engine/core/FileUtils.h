@@ -2,6 +2,7 @@
 // Finding and reading asset files, and the writable data folder.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -14,6 +15,9 @@ class FileUtils {
     /// Full path of an asset, or empty (no log) when no search folder holds it. Absolute names pass.
     [[nodiscard]] static std::string fullPathForFilename(const std::string& name);
     [[nodiscard]] static bool isFileExist(const std::string& name);
+    /// True when a file name read from inside an asset (a sprite sheet's image, a font's page) stays
+    /// within the search folders: not empty, relative, no ".." part, no backslash, no control character.
+    [[nodiscard]] static bool isContainedAssetName(std::string_view name);
     /// Whole file as bytes, or empty optional with one log line naming the file.
     [[nodiscard]] static std::optional<std::string> getDataFromFile(const std::string& name);
     /// The folder for saved data (the settings store lives here).

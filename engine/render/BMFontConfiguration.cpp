@@ -98,10 +98,21 @@ class FieldReader {
 constexpr int kMaxPages = 256;
 constexpr int kMaxCodePoint = 0x10FFFF;
 
+// Page files are plain names beside the font (parse refuses any other).
 std::string besideFontFile(const std::string& fnt, const std::string& image) {
     size_t slash = fnt.find_last_of('/');
-    if (slash == std::string::npos || (!image.empty() && image.front() == '/')) return image;
+    if (slash == std::string::npos) return image;
     return fnt.substr(0, slash + 1) + image;
+}
+
+// A name from the file as it may go into a log line: control characters become '?', and it is cut
+// at 60 bytes.
+std::string printable(std::string_view name) {
+    std::string out(name.substr(0, 60));
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return out;
 }
 
 }  // namespace
@@ -159,6 +170,9 @@ RefPtr<BMFontConfiguration> BMFontConfiguration::parse(std::string_view text,
             } else if (r.integer("id", id, 0, static_cast<int>(font->pageFiles_.size()) - 1, true)) {
                 if (!file || file->empty()) {
                     why = "page " + std::to_string(id) + " names no file";
+                } else if (!FileUtils::isContainedAssetName(*file)) {
+                    why = "page " + std::to_string(id) + " file \"" + printable(*file) +
+                          "\" is not a file beside the font";
                 } else {
                     font->pageFiles_[static_cast<size_t>(id)] = std::string(*file);
                     pageSeen[static_cast<size_t>(id)] = true;

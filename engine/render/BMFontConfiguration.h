@@ -32,7 +32,8 @@ class BMFontConfiguration : public Ref {
     /// missing or malformed or a page image cannot load or is smaller than the glyphs need.
     static RefPtr<BMFontConfiguration> create(const std::string& fntFile);
     /// Parses .fnt text without loading pages. Null, with one log line naming nameForLogs (and the
-    /// line number) when it is malformed.
+    /// line number) when it is malformed; a page file that is not a plain name beside the font (an
+    /// absolute path, a ".." part, a control character) makes it malformed.
     static RefPtr<BMFontConfiguration> parse(std::string_view text, const std::string& nameForLogs);
     /// Forgets every cached font (labels keep theirs).
     static void purgeCache();
@@ -41,6 +42,13 @@ class BMFontConfiguration : public Ref {
     [[nodiscard]] const Glyph* getGlyph(char32_t cp) const;
     /// Kerning amount between two characters (0 when none).
     [[nodiscard]] int getKerning(char32_t left, char32_t right) const;
+    /// Every character of the font, by code point.
+    [[nodiscard]] const std::unordered_map<char32_t, Glyph>& getGlyphs() const { return glyphs_; }
+    /// Every kerning amount, by pair: the left code point in the upper 32 bits, the right one below.
+    [[nodiscard]] const std::unordered_map<uint64_t, int>& getKernings() const { return kernings_; }
+    /// Width and height of the pages the file gives (0: not given), pixels.
+    [[nodiscard]] int getScaleW() const { return scaleW_; }
+    [[nodiscard]] int getScaleH() const { return scaleH_; }
     /// True the first time a missing character is reported for this font (callers log it once).
     bool noteMissing(char32_t cp) const { return reportedMissing_.insert(cp).second; }
 

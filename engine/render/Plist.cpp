@@ -339,24 +339,40 @@ std::optional<PlistValue> Plist::parseFile(const std::string& file) {
     return parseString(*bytes, file);
 }
 
-std::optional<std::vector<std::string>> loadStringArray(const std::string& file) {
-    std::optional<PlistValue> root = Plist::parseFile(file);
-    if (!root) return std::nullopt;
-    if (!root->isArray()) {
-        log("array file %s: the root is not an array", file.c_str());
+namespace {
+
+std::optional<std::vector<std::string>> stringArrayOf(const PlistValue& root,
+                                                      const std::string& nameForLogs) {
+    if (!root.isArray()) {
+        log("array file %s: the root is not an array", nameForLogs.c_str());
         return std::nullopt;
     }
     std::vector<std::string> out;
-    out.reserve(root->size());
-    for (size_t i = 0; i < root->size(); ++i) {
-        const PlistValue& v = root->at(i);
+    out.reserve(root.size());
+    for (size_t i = 0; i < root.size(); ++i) {
+        const PlistValue& v = root.at(i);
         if (!v.isString() && !v.isNumber()) {
-            log("array file %s: element %zu is not a string", file.c_str(), i);
+            log("array file %s: element %zu is not a string", nameForLogs.c_str(), i);
             return std::nullopt;
         }
         out.push_back(v.asString());
     }
     return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> loadStringArray(const std::string& file) {
+    std::optional<PlistValue> root = Plist::parseFile(file);
+    if (!root) return std::nullopt;
+    return stringArrayOf(*root, file);
+}
+
+std::optional<std::vector<std::string>> parseStringArray(std::string_view text,
+                                                         const std::string& nameForLogs) {
+    std::optional<PlistValue> root = Plist::parseString(text, nameForLogs);
+    if (!root) return std::nullopt;
+    return stringArrayOf(*root, nameForLogs);
 }
 
 }  // namespace eng

@@ -82,5 +82,8 @@ class Plist {
 /// decimal text). Empty, with one log line naming the file, when it is missing, malformed or not such
 /// an array.
 [[nodiscard]] std::optional<std::vector<std::string>> loadStringArray(const std::string& file);
+/// The same, from the text of an array file; nameForLogs names it in the one log line of a failure.
+[[nodiscard]] std::optional<std::vector<std::string>> parseStringArray(std::string_view text,
+                                                                       const std::string& nameForLogs);
 
 }  // namespace eng

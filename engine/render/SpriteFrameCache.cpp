@@ -14,10 +14,11 @@ SpriteFrameCache*& instanceSlot() {
     return instance;
 }
 
-// "sheets/a.plist" + "a.png" -> "sheets/a.png": an atlas image sits beside its list file.
+// "sheets/a.plist" + "a.png" -> "sheets/a.png": an atlas image sits beside its list file (the name a
+// list gives is checked to be a plain one first).
 std::string besideListFile(const std::string& plist, const std::string& image) {
     size_t slash = plist.find_last_of('/');
-    if (slash == std::string::npos || (!image.empty() && image.front() == '/')) return image;
+    if (slash == std::string::npos) return image;
     return plist.substr(0, slash + 1) + image;
 }
 
@@ -70,6 +71,15 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string* im
     if (!root) return false;
     std::optional<SpriteSheet> sheet = SpriteSheet::fromPlist(*root, plist);  // logs a malformed sheet
     if (!sheet) return false;
+    if (!texture && !imageFile && !sheet->textureFileName.empty() &&
+        !FileUtils::isContainedAssetName(sheet->textureFileName)) {
+        std::string shown = sheet->textureFileName.substr(0, 60);
+        for (char& c : shown) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        }
+        log("sprite sheet %s: its image \"%s\" is not a file beside it", plist.c_str(), shown.c_str());
+        return false;
+    }
     if (!texture) {
         std::string image = imageFile                         ? *imageFile
                             : !sheet->textureFileName.empty() ? besideListFile(plist, sheet->textureFileName)

@@ -22,7 +22,8 @@ class SpriteFrameCache {
 
     /// Adds the frames of a list file; the image is the one its metadata names (beside the list
     /// file), else the list file's name with ".png". A file added before is not read again. False,
-    /// with one log line naming the file, when the list or the image is missing or malformed.
+    /// with one log line naming the file, when the list or the image is missing or malformed, or the
+    /// image named is not a plain name beside the list (an absolute path, a ".." part).
     bool addSpriteFramesWithFile(const std::string& plist);
     /// Same, with the image file given (looked up through FileUtils as it is).
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& imageFile);

@@ -19,7 +19,7 @@ class TextureCache {
     static void destroyInstance();
 
     /// The texture of an image file found through FileUtils, loaded on first use. Null, with exactly
-    /// one log line naming the file, when it is missing or not a decodable PNG/JPEG.
+    /// one log line naming the file, when it is missing or not a decodable PNG.
     Texture* addImage(const std::string& file);
     /// Makes a texture from a decoded image (its pixels move into the texture) and caches it under key;
     /// an existing texture under the key is returned as is. Null when the image is empty.

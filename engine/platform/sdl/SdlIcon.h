@@ -13,7 +13,7 @@ struct SdlSurfaceFree {
 };
 using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceFree>;
 
-/// Decodes a PNG (or JPEG) found through FileUtils into an RGBA surface of the image's size, ready
+/// Decodes a PNG found through FileUtils into an RGBA surface of the image's size, ready
 /// for SDL_SetWindowIcon. Null, with one log line naming the file, when it is missing or not an image.
 [[nodiscard]] SdlSurfacePtr loadIconSurface(const std::string& file);
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <optional>
 
-// The test writes its own JPEG with the stb encoder (kept local to this file).
+// The test writes its own JPEG with the stb encoder (kept local to this file), to see it refused.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -51,25 +51,28 @@ TEST_F(ImageTest, DecodesPngIntoStraightRgbaTopRowFirst) {
     EXPECT_EQ(pixelAt(img, 12, 12), kClear);  // transparent stays (0,0,0,0), not premultiplied garbage
 }
 
-TEST_F(ImageTest, DecodesJpegAsOpaqueRgba) {
-    // 16 x 8: left half red, right half blue.
-    std::vector<uint8_t> rgb(16 * 8 * 3, 0);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 16; ++x) rgb[static_cast<size_t>((y * 16 + x) * 3 + (x < 8 ? 0 : 2))] = 255;
+// Images are PNG only: a JPEG file, well-formed or not, is refused at the header read and at decode
+// with one line naming the file and the format. (huffman_overflow.jpg has a Huffman table of more
+// than 256 codes, which made the decoder's JPEG reader write past its array.)
+TEST_F(ImageTest, JpegFilesAreRefusedNamingTheFormat) {
+    std::vector<uint8_t> rgb(16 * 8 * 3, 200);
+    std::string dir = render_test::scratchDir("jpeg");
+    ASSERT_NE(stbi_write_jpg((dir + "/plain.jpg").c_str(), 16, 8, 3, rgb.data(), 95), 0);
+    FileUtils::setSearchPaths({render_test::dataDir(), dir});
+    for (const char* name : {"plain.jpg", "huffman_overflow.jpg"}) {
+        SCOPED_TRACE(name);
+        LogCapture logs;
+        int w = -1, h = -1;
+        EXPECT_FALSE(Image::readImageFileSize(name, w, h));
+        EXPECT_EQ(w, 0);
+        Image img;
+        EXPECT_FALSE(img.initWithImageFile(name));
+        EXPECT_TRUE(img.getData().empty());
+        EXPECT_EQ(TextureCache::getInstance()->addImage(name), nullptr);
+        ASSERT_EQ(logs.lines().size(), 3u);
+        EXPECT_EQ(logs.count(name), 3);
+        EXPECT_EQ(logs.count("JPEG"), 3);
     }
-    std::string path = render_test::scratchDir("jpeg") + "/halves.jpg";
-    ASSERT_NE(stbi_write_jpg(path.c_str(), 16, 8, 3, rgb.data(), 95), 0);
-    Image img;
-    ASSERT_TRUE(img.initWithImageFile(path));
-    ASSERT_EQ(img.getWidth(), 16);
-    ASSERT_EQ(img.getHeight(), 8);
-    Px left = pixelAt(img, 2, 4), right = pixelAt(img, 13, 4);
-    EXPECT_GT(left[0], 200);  // lossy, so only roughly
-    EXPECT_LT(left[2], 60);
-    EXPECT_GT(right[2], 200);
-    EXPECT_LT(right[0], 60);
-    EXPECT_EQ(left[3], 255);
-    EXPECT_EQ(right[3], 255);
 }
 
 TEST_F(ImageTest, BadFilesFailWithOneLineNamingTheFile) {
