@@ -103,8 +103,8 @@ TEST(HostileCommandLine, EachIsRefusedInWordsOrRuns) {
     struct Case {
         const char* what;
         std::vector<std::string> args;
-        int status;        ///< 2: refused before anything starts; 0: runs
-        std::string says;  ///< refused: words the message holds
+        int status;                                        ///< 2: refused before anything starts; 0: runs
+        std::string says;                                  ///< refused: words the message holds
         std::function<bool(std::string& why)> check = {};  ///< runs: what it did
     };
     const std::vector<Case> cases = {
@@ -117,15 +117,25 @@ TEST(HostileCommandLine, EachIsRefusedInWordsOrRuns) {
         {"a negative height", {"--window", "1136x-640"}, 2, "--window must be"},
         {"an empty window", {"--window", ""}, 2, "--window must be"},
         // Numbers past 64 bits, signed, or empty.
-        {"ticks past 64 bits", {"--ticks", "18446744073709551616"}, 2,
+        {"ticks past 64 bits",
+         {"--ticks", "18446744073709551616"},
+         2,
          "--ticks must be a whole number from 1 to 18446744073709551615, not \"18446744073709551616\""},
         {"ticks far past 64 bits", {"--ticks", std::string(300, '9')}, 2, "--ticks must be a whole number"},
-        {"no ticks", {"--ticks", "0"}, 2, "--ticks must be a whole number from 1 to 18446744073709551615, not \"0\""},
+        {"no ticks",
+         {"--ticks", "0"},
+         2,
+         "--ticks must be a whole number from 1 to 18446744073709551615, not \"0\""},
         {"empty ticks", {"--ticks", ""}, 2, "--ticks must be a whole number"},
-        {"a seed past 64 bits", {"--seed", "18446744073709551616"}, 2,
+        {"a seed past 64 bits",
+         {"--seed", "18446744073709551616"},
+         2,
          "--seed must be a whole number from 0 to 18446744073709551615"},
         {"a negative seed", {"--seed", "-1"}, 2, "--seed must be a whole number from 0 to"},
-        {"level 0", {"--mode", "challenge", "--level", "0"}, 2, "--level must be a whole number from 1 to 200"},
+        {"level 0",
+         {"--mode", "challenge", "--level", "0"},
+         2,
+         "--level must be a whole number from 1 to 200"},
         {"level 201", {"--mode", "challenge", "--level", "201"}, 2, "not \"201\""},
         {"a level in letters", {"--mode", "challenge", "--level", "abc"}, 2, "not \"abc\""},
         // Leading zeros are decimal, never octal.
@@ -164,7 +174,9 @@ TEST(HostileCommandLine, EachIsRefusedInWordsOrRuns) {
          {"--input", script, "--record", dir + "s-link.txt"},
          2,
          "--input and --record name the same file"},
-        {"a tree dump over the script", {"--input", script, "--dump-tree", dir + "folder/../s.txt"}, 2,
+        {"a tree dump over the script",
+         {"--input", script, "--dump-tree", dir + "folder/../s.txt"},
+         2,
          "--input and --dump-tree name the same file"},
         // A script's numbers as a person may write them, and the recording of them, which must play.
         {"a script with numbers too small for a normal float",
