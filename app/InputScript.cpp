@@ -317,7 +317,6 @@ bool parseFrameSize(const std::string& text, int& widthPx, int& heightPx) {
 // ---- EventList ----
 
 EventList::EventList(const std::vector<ScriptEvent>& events) {
-    packed_.reserve(events.size());
     for (const ScriptEvent& e : events) push_back(e);
 }
 

@@ -33,6 +33,7 @@
 // --record writes all of them, so that playing a recording with nothing else repeats the run.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -144,8 +145,8 @@ class EventList {
         uint32_t a = 0;  ///< x, the axis value or the width; where the text starts in texts_
         uint32_t b = 0;  ///< y or the height; the text's length
     };
-    std::vector<Packed> packed_;
-    std::string texts_;  ///< the bytes of every text event, one after the other
+    std::deque<Packed> packed_;  ///< a deque: growing never holds the old and the new copy at once
+    std::string texts_;          ///< the bytes of every text event, one after the other
 };
 
 /// A parsed script, or the first error: "line 3: unknown event 'jump'".
