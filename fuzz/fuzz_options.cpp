@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               o->windowHeight >= app::kMinFrameSidePx && o->windowHeight <= app::kMaxFrameSidePx,
           "a window size out of range");
     check(!o->ticks || *o->ticks >= 1, "zero ticks accepted");
-    check(!o->level || (*o->level >= 1 && *o->level <= 200 && o->mode == "challenge"), "a level out of range");
+    check(!o->level || (*o->level >= 1 && *o->level <= 200 && o->mode == "challenge"),
+          "a level out of range");
     check(o->mode.empty() || o->mode == "time" || o->mode == "infinite" || o->mode == "challenge",
           "an unknown mode");
     check(o->lang.empty() || o->lang == "zh" || o->lang == "en", "an unknown language");

@@ -33,8 +33,8 @@ bool sameFloat(float a, float b) {
 bool sameEvent(const ScriptEvent& a, const ScriptEvent& b) {
     return a.tick == b.tick && a.kind == b.kind && a.phase == b.phase && a.touchId == b.touchId &&
            sameFloat(a.at.x, b.at.x) && sameFloat(a.at.y, b.at.y) && a.key == b.key && a.axis == b.axis &&
-           sameFloat(a.value, b.value) && a.button == b.button && a.pressed == b.pressed && a.text == b.text &&
-           a.widthPx == b.widthPx && a.heightPx == b.heightPx;
+           sameFloat(a.value, b.value) && a.button == b.button && a.pressed == b.pressed &&
+           a.text == b.text && a.widthPx == b.widthPx && a.heightPx == b.heightPx;
 }
 
 bool sameSettings(const app::ScriptSettings& a, const app::ScriptSettings& b) {
@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!first.error.empty()) {
         size_t lines = 1;
         for (const char c : text) lines += c == '\n';
-        check(first.errorLine >= 1 && static_cast<size_t>(first.errorLine) <= lines, "the error's line is not in the text");
+        check(first.errorLine >= 1 && static_cast<size_t>(first.errorLine) <= lines,
+              "the error's line is not in the text");
         check(first.events.empty() && first.settings.empty(), "a refused script left events or settings");
         check(app::printable(first.error) == first.error, "the message holds raw control characters");
         check(reader.error() == first.error && reader.errorLine() == first.errorLine,
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(again.events.size() == first.events.size(), "events were lost or made on the way through text");
     for (size_t i = 0; i < first.events.size(); ++i)
         check(sameEvent(again.events[i], first.events[i]), "an event changed on the way through text");
-    check(app::formatScript("fuzzed", again.settings, again.events) == written, "writing again gives other text");
+    check(app::formatScript("fuzzed", again.settings, again.events) == written,
+          "writing again gives other text");
     check(app::formatScript("fuzzed", again.settings, app::EventList(again.events)) == written,
           "the packed list writes other text");
     return 0;

@@ -525,7 +525,7 @@ TEST(InputScript, PiecesOfAnySizeReadAsTheWholeText) {
     ASSERT_EQ(whole.events.size(), 14u);
     EXPECT_EQ(whole.settings.seed, 42u);
     EXPECT_EQ(whole.events.back().kind, ScriptEvent::Kind::Back);
-    for (const size_t size : {1, 2, 3, 7, 64, 4096}) {
+    for (const size_t size : std::initializer_list<size_t>{1, 2, 3, 7, 64, 4096}) {
         SCOPED_TRACE("pieces of " + std::to_string(size));
         app::ScriptReader reader;
         for (size_t at = 0; at < good.size(); at += size)
