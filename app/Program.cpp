@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -409,7 +410,13 @@ int programMain(int argc, const char* const* argv) {
     std::string warning;
     eng::setLogLevel(chooseLogLevel(o->verbose, std::getenv("QUORLA_LOG"), warning));
     if (!warning.empty()) eng::logWarning("%s", warning.c_str());
-    return runProgram(*o);
+    // Running out of memory (under a ulimit, say) ends the run with a sentence, not an abort.
+    try {
+        return runProgram(*o);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "quorla: out of memory; the run is given up\n";
+        return 1;
+    }
 }
 
 }  // namespace app
