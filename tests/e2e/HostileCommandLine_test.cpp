@@ -91,6 +91,9 @@ TEST(HostileCommandLine, EachIsRefusedInWordsOrRuns) {
         ::close(fd);
     }
     e2e::writeFile(dir + "tiny.txt", "1 tap 1e-39 0x1p-149\n2 pointer -1e-45 1e-50\n");
+    e2e::writeFile(dir + "far.txt",
+                   "1 tap 3e38 -3e38\n2 down 1 -3.4e38 3.4e38\n3 move 1 1e-45 -0\n40 up 1 3e38 3e38\n"
+                   "50 pointer 3e38 -3e38\n60 resize 64 16384\n");
     const std::string rec = dir + "rec.txt";
     auto recordHolds = [&](const std::string& line) {
         return [&, line](std::string& why) {
@@ -188,6 +191,10 @@ TEST(HostileCommandLine, EachIsRefusedInWordsOrRuns) {
              why = "its recording does not replay:\n" + e2e::readFile(rec) + replay.output;
              return replay.status == 0;
          }},
+        {"a script touching and steering far off the screen",
+         {"--input", dir + "far.txt", "--mode", "time", "--mouse-steer", "--ticks", "90"},
+         0,
+         ""},
         // Odd text is shown, never passed to the terminal raw.
         {"a language with a terminal escape", {"--lang", "\x1b[2J\x1b[31mzh"}, 2, "\\x1b[2J"},
         {"a seed with a bell", {"--seed", "7\a"}, 2, "not \"7\\x07\""},
