@@ -246,10 +246,20 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
     const std::pair<CLI::Option*, const std::string*> paths[] = {
         {dataDir, &o.dataDir},           {input, &o.inputFile},       {record, &o.recordFile},
         {screenshot, &o.screenshotFile}, {dumpTree, &o.dumpTreeFile}, {stats, &o.statsFile}};
+    // The command-line reader takes the word after a file flag as its value even when it is another
+    // flag ("--screenshot --ticks=600" would name a file "--ticks=600" and run with no tick limit): a
+    // name that begins with '-' is refused, and one really so named is written "./-name".
     for (const auto& [flag, value] : paths) {
-        if (flag->count() > 0 && value->empty()) {
-            std::cerr << "quorla: " << longName(flag) << " needs a " << (flag == dataDir ? "folder" : "file")
-                      << " name, not an empty text\n";
+        if (flag->count() == 0) continue;
+        const char* what = flag == dataDir ? "folder" : "file";
+        if (value->empty()) {
+            std::cerr << "quorla: " << longName(flag) << " needs a " << what << " name, not an empty text\n";
+            return std::nullopt;
+        }
+        if ((*value)[0] == '-') {
+            std::cerr << "quorla: " << longName(flag) << " needs a " << what << " name, not \""
+                      << printable(*value) << "\", which looks like a flag (for a " << what
+                      << " so named, write ./" << printable(*value) << ")\n";
             return std::nullopt;
         }
     }

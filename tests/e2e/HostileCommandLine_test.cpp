@@ -162,6 +162,14 @@ TEST(HostileCommandLine, EachIsRefusedInWordsOrRuns) {
              return ::stat((dir + "new/deeper/data").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
          }},
         {"a screenshot into a folder", {"--screenshot", dir + "folder"}, 2, "is a folder"},
+        {"a file name left out before another flag",
+         {"--screenshot", "--ticks=600"},
+         2,
+         "--screenshot needs a file name, not \"--ticks=600\", which looks like a flag"},
+        {"a folder name left out before another flag",
+         {"--data-dir", "--mute"},
+         2,
+         "which looks like a flag"},
         // Input scripts that are no script.
         {"a script that is a folder", {"--input", dir + "folder"}, 2, "is a folder, not a script file"},
         {"a script that is a device", {"--input", "/dev/zero"}, 2, "is a device, not a script file"},

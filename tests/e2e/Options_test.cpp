@@ -176,18 +176,33 @@ TEST(Options, TheSameFileIsFoundHoweverItIsSpelt) {
 }
 
 // An empty text never quietly stands for "none": not for a file, a folder or a number.
-TEST(Options, EmptyValuesAreRefusedNotTakenForNothing) {
+TEST(Options, EmptyOrFlagLikeValuesAreRefusedNotTakenForNames) {
+    int code = -1;
     const char* flags[] = {"--data-dir", "--input",  "--record", "--screenshot", "--dump-tree",
                            "--stats",    "--window", "--ticks",  "--seed"};
     for (const char* flag : flags) {
         const char* argv[] = {"quorla", flag, ""};
-        int code = -1;
         EXPECT_FALSE(app::parseOptions(3, argv, code)) << flag;
         EXPECT_EQ(code, app::kUsageError) << flag;
     }
+    // A flag where a name should be is no name: it was a file or folder left out.
+    for (const char* flag : {"--data-dir", "--input", "--record", "--screenshot", "--dump-tree", "--stats"}) {
+        for (const char* next : {"--ticks=600", "--ticks", "-h", "-"}) {
+            const char* argv[] = {"quorla", "--headless", flag, next};
+            EXPECT_FALSE(app::parseOptions(4, argv, code)) << flag << " " << next;
+            EXPECT_EQ(code, app::kUsageError) << flag << " " << next;
+        }
+        const char* dotted[] = {"quorla", flag, "./-odd-name"};
+        EXPECT_TRUE(app::parseOptions(3, dotted, code)) << flag << " ./-odd-name";
+    }
+    // What the command-line fuzzer found: --screenshot took "--ticks=shot.p..." as its file.
+    const std::string found = "--ticks=shot.p\316\316\316\316\316\316\316\377\377-data-di-";
+    const char* fuzzed[] = {"quorla", "--window", "1136x640", "--screenshot", found.c_str()};
+    EXPECT_FALSE(app::parseOptions(5, fuzzed, code = -1));
+    EXPECT_EQ(code, app::kUsageError);
+
     const char* level[] = {"quorla", "--mode", "challenge", "--level", ""};
-    int code = -1;
-    EXPECT_FALSE(app::parseOptions(5, level, code));
+    EXPECT_FALSE(app::parseOptions(5, level, code = -1));
     EXPECT_EQ(code, app::kUsageError);
 }
 
