@@ -373,11 +373,13 @@ class Run {
         s.frameHeightPx = static_cast<int>(startFrame_.height);
         s.lang = eng::Services::language() == eng::Language::Chinese ? "zh" : "en";
         s.mouseSteer = o_.mouseSteer;
-        s.ticks = eng::Director::getInstance()->getTickCount();
-        // A recording that filled up ends where its events do (never before the first tick: a
-        // script's ticks count from 1).
+        uint64_t ticks = eng::Director::getInstance()->getTickCount();
+        // A recording that filled up ends where its events do.
         if (const std::optional<uint64_t> stopped = events_.stoppedAtTick())
-            s.ticks = std::max<uint64_t>(std::min(*s.ticks, *stopped), 1);
+            ticks = std::min(ticks, *stopped);
+        // A script's ticks count from 1: a window closed before its first tick still writes a
+        // recording that plays.
+        s.ticks = std::max<uint64_t>(ticks, 1);
         return s;
     }
 
