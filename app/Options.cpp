@@ -1,12 +1,17 @@
 #include "app/Options.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "app/InputScript.h"
@@ -106,26 +111,38 @@ bool readWholeNumber(const char* flag, const std::string& text, uint64_t low, ui
     const std::optional<uint64_t> n = parseWholeNumber(text, low, high);
     if (!n) {
         std::cerr << "quorla: " << flag << " must be a whole number from " << low << " to " << high
-                  << ", not \"" << text << "\"\n";
+                  << ", not \"" << printable(text) << "\"\n";
         return false;
     }
     value = *n;
     return true;
 }
 
+// What a path names on disk: the file's device and inode when it exists; else its folder's, and its
+// name in that folder. Nothing when not even the folder is there.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;  ///< empty when the file exists
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return FileIdentity{st.st_dev, st.st_ino, {}};
+    const std::filesystem::path p(path);
+    const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, p.filename().string()};
+}
+
 }  // namespace
 
-std::optional<uint64_t> parseWholeNumber(const std::string& text, uint64_t low, uint64_t high) {
-    if (text.empty()) return std::nullopt;
-    uint64_t n = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<uint64_t>(c - '0');
-        if (n > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::nullopt;
-        n = n * 10 + digit;
-    }
-    if (n < low || n > high) return std::nullopt;
-    return n;
+bool namesSameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    if (a == b) return true;
+    const std::optional<FileIdentity> ia = identityOf(a);
+    return ia && ia == identityOf(b);
 }
 
 eng::LogLevel chooseLogLevel(bool verbose, const char* quorlaLog, std::string& warning) {
@@ -149,26 +166,28 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
     cli.set_help_flag("-h,--help", "Print this help and exit");
     std::string window, ticks, seed, level;
     bool version = false;
-    cli.add_option("--window", window,
-                   "Window size in screen units, each side 64 to 16384 (default 1136x640)")
-        ->type_name("WxH");
+    auto* windowFlag = cli.add_option("--window", window,
+                                      "Window size in screen units, each side 64 to 16384 (default 1136x640)")
+                           ->type_name("WxH");
     auto* fullscreen =
         cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles it)");
     cli.add_option("--lang", o.lang, "Language, instead of the locale's")
         ->type_name("zh|en")
         ->check(CLI::IsMember({"zh", "en"}).description(""));
-    cli.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the XDG data folder)")
-        ->type_name("DIR");
+    auto* dataDir =
+        cli.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the XDG data folder)")
+            ->type_name("DIR");
     cli.add_flag("--mute", o.mute, "No sound");
     auto* headless =
         cli.add_flag("--headless", o.headless, "No window, no audio device; ticks run as fast as possible");
     // A number given twice counts the last time, as it always has (a script may add to a command line).
-    cli.add_option("--ticks", ticks, "Stop after N ticks of 1/60 s (N from 1)")
-        ->type_name("N")
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    cli.add_option("--seed", seed, "Seed of the game's random source (default: from the clock, logged)")
-        ->type_name("S")
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    auto* ticksFlag = cli.add_option("--ticks", ticks, "Stop after N ticks of 1/60 s (N from 1)")
+                          ->type_name("N")
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    auto* seedFlag =
+        cli.add_option("--seed", seed, "Seed of the game's random source (default: from the clock, logged)")
+            ->type_name("S")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     auto* mode = cli.add_option("--mode", o.mode, "Start straight into a match of this mode")
                      ->type_name("time|infinite|challenge")
                      ->check(CLI::IsMember({"time", "infinite", "challenge"}).description(""));
@@ -178,15 +197,18 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
                        "newest unlocked level)")
             ->type_name("N")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    cli.add_option("--input", o.inputFile, "Play a script of touches and keys by tick (see README.md)")
-        ->type_name("FILE");
-    cli.add_option("--record", o.recordFile, "Write what the player did as such a script")->type_name("FILE");
-    cli.add_option("--screenshot", o.screenshotFile, "Write the last drawn frame as PNG at the end")
-        ->type_name("FILE");
-    cli.add_option("--dump-tree", o.dumpTreeFile, "Write the scene graph at the end as JSON")
-        ->type_name("FILE");
-    cli.add_option("--stats", o.statsFile, "Write frame and tick figures at the end as JSON")
-        ->type_name("FILE");
+    auto* input =
+        cli.add_option("--input", o.inputFile, "Play a script of touches and keys by tick (see README.md)")
+            ->type_name("FILE");
+    auto* record = cli.add_option("--record", o.recordFile, "Write what the player did as such a script")
+                       ->type_name("FILE");
+    auto* screenshot =
+        cli.add_option("--screenshot", o.screenshotFile, "Write the last drawn frame as PNG at the end")
+            ->type_name("FILE");
+    auto* dumpTree = cli.add_option("--dump-tree", o.dumpTreeFile, "Write the scene graph at the end as JSON")
+                         ->type_name("FILE");
+    auto* stats = cli.add_option("--stats", o.statsFile, "Write frame and tick figures at the end as JSON")
+                      ->type_name("FILE");
     cli.add_flag("--stats-overlay", o.statsOverlay,
                  "Start with the statistics overlay shown (F3 toggles it)");
     auto* mouseSteer =
@@ -207,7 +229,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
         exitCode = 0;
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "quorla: " << e.what() << "\n"
+        // Its message may quote what was typed: shown with its control characters escaped.
+        std::cerr << "quorla: " << printable(e.what()) << "\n"
                   << "Run with --help for the list of options.\n";
         exitCode = kUsageError;
         return std::nullopt;
@@ -218,16 +241,38 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
         return std::nullopt;
     }
     exitCode = kUsageError;
+    // A file or folder named by an empty text would quietly mean none (the XDG data folder for
+    // --data-dir): refused instead.
+    const std::pair<CLI::Option*, const std::string*> paths[] = {
+        {dataDir, &o.dataDir},           {input, &o.inputFile},       {record, &o.recordFile},
+        {screenshot, &o.screenshotFile}, {dumpTree, &o.dumpTreeFile}, {stats, &o.statsFile}};
+    // The command-line reader takes the word after a file flag as its value even when it is another
+    // flag ("--screenshot --ticks=600" would name a file "--ticks=600" and run with no tick limit): a
+    // name that begins with '-' is refused, and one really so named is written "./-name".
+    for (const auto& [flag, value] : paths) {
+        if (flag->count() == 0) continue;
+        const char* what = flag == dataDir ? "folder" : "file";
+        if (value->empty()) {
+            std::cerr << "quorla: " << longName(flag) << " needs a " << what << " name, not an empty text\n";
+            return std::nullopt;
+        }
+        if ((*value)[0] == '-') {
+            std::cerr << "quorla: " << longName(flag) << " needs a " << what << " name, not \""
+                      << printable(*value) << "\", which looks like a flag (for a " << what
+                      << " so named, write ./" << printable(*value) << ")\n";
+            return std::nullopt;
+        }
+    }
     uint64_t n = 0;
-    if (!ticks.empty()) {
+    if (ticksFlag->count() > 0) {
         if (!readWholeNumber("--ticks", ticks, 1, kMostTicks, n)) return std::nullopt;
         o.ticks = n;
     }
-    if (!seed.empty()) {
+    if (seedFlag->count() > 0) {
         if (!readWholeNumber("--seed", seed, 0, std::numeric_limits<uint64_t>::max(), n)) return std::nullopt;
         o.seed = n;
     }
-    if (!level.empty()) {
+    if (levelFlag->count() > 0) {
         const auto last = static_cast<uint64_t>(LevelDataManager::kLastLevel);
         if (!readWholeNumber("--level", level, 1, last, n)) return std::nullopt;
         o.level = static_cast<int>(n);
@@ -236,16 +281,36 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, int& exit
         std::cerr << "quorla: --level needs --mode challenge\n";
         return std::nullopt;
     }
-    o.windowGiven = !window.empty();
-    if (!window.empty() && !parseWindowSize(window, o.windowWidth, o.windowHeight)) {
+    o.windowGiven = windowFlag->count() > 0;
+    if (o.windowGiven && !parseWindowSize(window, o.windowWidth, o.windowHeight)) {
         std::cerr << "quorla: --window must be a width and a height in screen units joined by x, such as "
                      "1136x640, each a whole number from "
-                  << kMinFrameSidePx << " to " << kMaxFrameSidePx << ", not \"" << window << "\"\n";
+                  << kMinFrameSidePx << " to " << kMaxFrameSidePx << ", not \"" << printable(window)
+                  << "\"\n";
         return std::nullopt;
     }
-    if (!o.inputFile.empty() && !o.recordFile.empty() && o.inputFile == o.recordFile) {
-        std::cerr << "quorla: --input and --record name the same file\n";
-        return std::nullopt;
+    // Files compared as what they are on disk, not as texts: "./s.txt" and "s.txt", or a link to it,
+    // are the same file, and writing one output over the script or another output loses it.
+    const std::pair<const char*, const std::string*> outputs[] = {{"--record", &o.recordFile},
+                                                                  {"--screenshot", &o.screenshotFile},
+                                                                  {"--dump-tree", &o.dumpTreeFile},
+                                                                  {"--stats", &o.statsFile}};
+    for (const auto& [flag, path] : outputs) {
+        if (namesSameFile(o.inputFile, *path)) {
+            std::cerr << "quorla: --input and " << flag << " name the same file (" << printable(*path)
+                      << "); writing it would overwrite the script\n";
+            return std::nullopt;
+        }
+    }
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+            if (namesSameFile(*outputs[i].second, *outputs[j].second)) {
+                std::cerr << "quorla: " << outputs[i].first << " and " << outputs[j].first
+                          << " name the same file (" << printable(*outputs[j].second)
+                          << "); one would overwrite the other\n";
+                return std::nullopt;
+            }
+        }
     }
     exitCode = 0;
     return o;

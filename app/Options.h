@@ -41,8 +41,10 @@ inline constexpr int kUsageError = 2;
 /// (already printed), kUsageError after a bad flag (the message already on stderr).
 [[nodiscard]] std::optional<Options> parseOptions(int argc, const char* const* argv, int& exitCode);
 
-/// The text of a whole number from `low` to `high` (digits only: no sign, point or space), or nothing.
-[[nodiscard]] std::optional<uint64_t> parseWholeNumber(const std::string& text, uint64_t low, uint64_t high);
+/// True when `a` and `b` name the same file on disk: the same device and inode when it exists (links
+/// and spellings such as "./s.txt" included), else the same name in the same folder. False when either
+/// is empty. (Whole numbers are read by parseWholeNumber, app/InputScript.h.)
+[[nodiscard]] bool namesSameFile(const std::string& a, const std::string& b);
 
 /// The log level a run shows: debug with --verbose; else the level QUORLA_LOG names (`quorlaLog`,
 /// null when unset); else warnings and errors. A QUORLA_LOG that names no level sets `warning`.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -48,31 +50,36 @@ bool outputWritable(const std::string& flag, const std::string& path) {
     fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
-        std::cerr << "quorla: " << flag << " " << path << ": is a folder\n";
+        std::cerr << "quorla: " << flag << " " << printable(path) << ": is a folder\n";
         return false;
     }
     if (!fs::is_directory(dir, ec) || ::access(dir.c_str(), W_OK) != 0) {
-        std::cerr << "quorla: " << flag << " " << path << ": the folder " << dir.string()
-                  << " does not exist or is not writable\n";
+        std::cerr << "quorla: " << flag << " " << printable(path) << ": the folder "
+                  << printable(dir.string()) << " does not exist or is not writable\n";
         return false;
     }
     return true;
 }
 
-bool loadScript(const std::string& path, ParsedScript& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        std::cerr << "quorla: --input " << path << ": cannot be read\n";
-        return false;
+// The data folder may be missing (it is made, parents and all), but what is there must be a folder.
+bool dataFolderUsable(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st) || fs::is_directory(st)) return true;
+    std::cerr << "quorla: --data-dir " << printable(path) << ": is a file, not a folder\n";
+    return false;
+}
+
+// The script of --input, read and parsed; false with the reason on stderr.
+bool loadScript(const std::string& path, LoadedScript& out) {
+    out = loadScriptFile(path);
+    if (out.error.empty()) return true;
+    if (out.errorLine > 0) {
+        std::cerr << printable(path) << ":" << out.errorLine << ": " << out.error << "\n";
+    } else {
+        std::cerr << "quorla: --input " << printable(path) << ": " << out.error << "\n";
     }
-    std::stringstream text;
-    text << f.rdbuf();
-    out = parseScript(text.str());
-    if (!out.error.empty()) {
-        std::cerr << path << ":" << out.errorLine << ": " << out.error << "\n";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void drawInto(eng::Backend& backend, eng::DrawList& list, eng::FramePixels* capture,
@@ -177,10 +184,10 @@ class Run {
     bool prepare() {
         // A script's settings (a recording's header) are options too: they decide what starts.
         if (!o_.inputFile.empty()) {
-            ParsedScript script;
+            LoadedScript script;
             if (!loadScript(o_.inputFile, script)) return false;
             std::string error;
-            if (!applyScriptSettings(script.settings, o_.inputFile, o_, error)) {
+            if (!applyScriptSettings(script.settings, printable(o_.inputFile), o_, error)) {
                 std::cerr << "quorla: " << error << "\n";
                 return false;
             }
@@ -193,6 +200,7 @@ class Run {
             !outputWritable("--dump-tree", o_.dumpTreeFile) || !outputWritable("--stats", o_.statsFile)) {
             return false;
         }
+        if (!o_.dataDir.empty() && !dataFolderUsable(o_.dataDir)) return false;
         eng::RunFiles files;
         files.dataFolder = o_.dataDir.empty() ? eng::FileUtils::defaultDataFolder() : o_.dataDir;
         std::string assets = findAssetFolder(executableFolder());
@@ -204,7 +212,7 @@ class Run {
         if (!o_.lang.empty())
             files.language = o_.lang == "zh" ? eng::Language::Chinese : eng::Language::English;
         if (!eng::setRunFiles(files)) {
-            std::cerr << "quorla: the data folder " << files.dataFolder << " cannot be made\n";
+            std::cerr << "quorla: the data folder " << printable(files.dataFolder) << " cannot be made\n";
             return false;
         }
         if (!o_.recordFile.empty()) events_.startRecording();
@@ -365,7 +373,13 @@ class Run {
         s.frameHeightPx = static_cast<int>(startFrame_.height);
         s.lang = eng::Services::language() == eng::Language::Chinese ? "zh" : "en";
         s.mouseSteer = o_.mouseSteer;
-        s.ticks = eng::Director::getInstance()->getTickCount();
+        uint64_t ticks = eng::Director::getInstance()->getTickCount();
+        // A recording that filled up ends where its events do.
+        if (const std::optional<uint64_t> stopped = events_.stoppedAtTick())
+            ticks = std::min(ticks, *stopped);
+        // A script's ticks count from 1: a window closed before its first tick still writes a
+        // recording that plays.
+        s.ticks = std::max<uint64_t>(ticks, 1);
         return s;
     }
 
@@ -398,7 +412,13 @@ int programMain(int argc, const char* const* argv) {
     std::string warning;
     eng::setLogLevel(chooseLogLevel(o->verbose, std::getenv("QUORLA_LOG"), warning));
     if (!warning.empty()) eng::logWarning("%s", warning.c_str());
-    return runProgram(*o);
+    // Running out of memory (under a ulimit, say) ends the run with a sentence, not an abort.
+    try {
+        return runProgram(*o);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "quorla: out of memory; the run is given up\n";
+        return 1;
+    }
 }
 
 }  // namespace app

@@ -1,9 +1,16 @@
 #include "app/InputScript.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "E2eSupport.h"
 #include "engine/core/Director.h"
 
 using app::ParsedScript;
@@ -355,4 +362,285 @@ TEST(InputScript, MalformedSettingsNameTheirLine) {
         EXPECT_NE(s.error.find(c.says), std::string::npos) << c.text << " -> " << s.error;
         EXPECT_TRUE(s.settings.empty()) << "a bad script yields no settings: " << c.text;
     }
+}
+
+namespace {
+
+bool sameFloat(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Every field, floats bit for bit.
+::testing::AssertionResult sameEvent(const ScriptEvent& a, const ScriptEvent& b) {
+    if (a.tick == b.tick && a.kind == b.kind && a.phase == b.phase && a.touchId == b.touchId &&
+        sameFloat(a.at.x, b.at.x) && sameFloat(a.at.y, b.at.y) && a.key == b.key && a.axis == b.axis &&
+        sameFloat(a.value, b.value) && a.button == b.button && a.pressed == b.pressed && a.text == b.text &&
+        a.widthPx == b.widthPx && a.heightPx == b.heightPx) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << app::formatEvent(a) << " against " << app::formatEvent(b);
+}
+
+// One event of every kind, with the values at the edges of what each may hold.
+std::vector<ScriptEvent> everyKind() {
+    std::vector<ScriptEvent> v;
+    auto add = [&v](ScriptEvent::Kind kind, uint64_t tick) -> ScriptEvent& {
+        ScriptEvent e;
+        e.kind = kind;
+        e.tick = tick;
+        v.push_back(e);
+        return v.back();
+    };
+    ScriptEvent& down = add(ScriptEvent::Kind::Touch, 0);
+    down.touchId = 2147483647;
+    down.at = {-0.f, std::numeric_limits<float>::denorm_min()};
+    ScriptEvent& up = add(ScriptEvent::Kind::Touch, 1);
+    up.phase = eng::TouchPhase::Cancelled;
+    up.touchId = 2147483647;
+    up.at = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    ScriptEvent& key = add(ScriptEvent::Kind::Key, 1);
+    key.key = eng::KeyCode::Num9;
+    key.pressed = true;
+    add(ScriptEvent::Kind::Back, 2);
+    ScriptEvent& axis = add(ScriptEvent::Kind::Axis, 2);
+    axis.axis = eng::GamepadAxis::TriggerRight;
+    axis.value = -1.f;
+    ScriptEvent& button = add(ScriptEvent::Kind::Button, 3);
+    button.button = eng::GamepadButton::DpadRight;
+    button.pressed = true;
+    ScriptEvent& pointer = add(ScriptEvent::Kind::Pointer, 3);
+    pointer.at = {1.f / 3.f, 1e-38f};
+    add(ScriptEvent::Kind::Text, 4).text = std::string("a\0b\"\\\n\x7f\xe5\xb0\x8f", 10);
+    add(ScriptEvent::Kind::Text, 4).text = "";
+    add(ScriptEvent::Kind::TextDelete, 5);
+    add(ScriptEvent::Kind::TextReturn, 5);
+    ScriptEvent& resize = add(ScriptEvent::Kind::Resize, 18446744073709551615ull);
+    resize.widthPx = 16384;
+    resize.heightPx = 64;
+    return v;
+}
+
+}  // namespace
+
+// Whatever a recording holds reads back to the same bits: subnormals, the largest floats, -0.
+TEST(InputScript, ExtremeNumbersReadBackToTheirVeryBits) {
+    const float values[] = {std::numeric_limits<float>::denorm_min(),
+                            -std::numeric_limits<float>::denorm_min(),
+                            1e-39f,
+                            std::nextafter(std::numeric_limits<float>::min(), 0.f),  // the largest subnormal
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(),
+                            -0.f,
+                            0.1f,
+                            1.f / 3.f,
+                            639.99994f};
+    for (const float v : values) {
+        ScriptEvent e;
+        e.kind = ScriptEvent::Kind::Pointer;
+        e.tick = 1;
+        e.at = {v, -v};
+        const std::string line = app::formatEvent(e);
+        const ParsedScript s = parseScript(line + "\n");
+        ASSERT_EQ(s.error, "") << line;
+        ASSERT_EQ(s.events.size(), 1u);
+        EXPECT_TRUE(sameFloat(s.events[0].at.x, v)) << line;
+        EXPECT_TRUE(sameFloat(s.events[0].at.y, -v)) << line;
+    }
+    // Written in the fewest digits that read back, not always nine.
+    ScriptEvent p;
+    p.kind = ScriptEvent::Kind::Pointer;
+    p.at = {0.1f, std::numeric_limits<float>::denorm_min()};
+    EXPECT_EQ(app::formatEvent(p), "0 pointer 0.1 1e-45");
+
+    // What a person may write: a number too small for a float reads as the nearest one.
+    struct Read {
+        const char* text;
+        float value;
+    };
+    const Read reads[] = {{"1e-39", 1e-39f},
+                          {"0x1p-149", std::numeric_limits<float>::denorm_min()},
+                          {"1.40129846e-45", std::numeric_limits<float>::denorm_min()},
+                          {"1e-50", 0.f},
+                          {"-1e-50", -0.f},
+                          {"3.4028235e38", std::numeric_limits<float>::max()}};
+    for (const Read& r : reads) {
+        const ParsedScript s = parseScript(std::string("1 pointer ") + r.text + " 0\n");
+        ASSERT_EQ(s.error, "") << r.text;
+        EXPECT_TRUE(sameFloat(s.events[0].at.x, r.value)) << r.text << " read as " << s.events[0].at.x;
+    }
+    for (const char* refused : {"3.5e38", "1e39", "inf", "-inf", "nan", "-nan", "0x", "1e", ""}) {
+        const ParsedScript s = parseScript(std::string("1 pointer 0 ") + refused + " \n");
+        EXPECT_NE(s.error, "") << "'" << refused << "' was taken";
+    }
+}
+
+TEST(InputScript, EventListGivesBackEveryEventAsItWent) {
+    const std::vector<ScriptEvent> events = everyKind();
+    app::EventList list(events);
+    ASSERT_EQ(list.size(), events.size());
+    size_t i = 0;
+    for (const ScriptEvent& e : list) {
+        EXPECT_TRUE(sameEvent(e, events[i])) << i;
+        EXPECT_EQ(list.tickAt(i), events[i].tick);
+        ++i;
+    }
+    EXPECT_EQ(i, events.size());
+    // Taking back the last events takes back their text; what comes after is whole.
+    while (list.size() > 8) list.pop_back();  // up to and including the first text
+    EXPECT_TRUE(sameEvent(list.back(), events[7]));
+    list.pop_back();
+    ScriptEvent other;
+    other.kind = ScriptEvent::Kind::Text;
+    other.tick = 9;
+    other.text = "xyz";
+    list.push_back(other);
+    EXPECT_TRUE(sameEvent(list.back(), other));
+    EXPECT_TRUE(sameEvent(list[6], events[6]));
+
+    // And through a script's text and back.
+    const std::string text = app::formatScript("", app::ScriptSettings{}, app::EventList(events));
+    EXPECT_EQ(text, app::formatScript("", app::ScriptSettings{}, events));
+    const ParsedScript s = parseScript(text);
+    ASSERT_EQ(s.error, "") << text;
+    ASSERT_EQ(s.events.size(), events.size());
+    for (size_t k = 0; k < events.size(); ++k) {
+        // The cancelled touch reads back with the id it was written with; the ids need no down here
+        // because the first event is its down.
+        EXPECT_TRUE(sameEvent(s.events[k], events[k])) << k;
+    }
+}
+
+// A file is read in blocks; a line may end in any of them. The result is the whole text's.
+TEST(InputScript, PiecesOfAnySizeReadAsTheWholeText) {
+    const std::string good =
+        "# recorded\r\nseed 00042\nstart challenge\nlevel 7\nframe 2436X1125\nlang zh\nmouse-steer on\n"
+        "ticks 600\n\n0 down 1 10.5 -3\r\n2 move 1 1e-39 0x1p-3  # a comment\n3 up 1 0 0\n4 tap 5 6\n"
+        "5 key space down\n5 axis leftx -0.5\n6 button start up\n7 pointer 3 4\n8 text \"a # "
+        "\\\"b\\\"\\x01\"\n"
+        "9 delete\n9 return\n10 resize 64 16384\n11 back";  // the last line has no newline
+    const std::string bad = "1 back\n2 back\n3 jump\n4 back\n";
+    const ParsedScript whole = parseScript(good);
+    ASSERT_EQ(whole.error, "");
+    ASSERT_EQ(whole.events.size(), 14u);
+    EXPECT_EQ(whole.settings.seed, 42u);
+    EXPECT_EQ(whole.events.back().kind, ScriptEvent::Kind::Back);
+    for (const size_t size : std::initializer_list<size_t>{1, 2, 3, 7, 64, 4096}) {
+        SCOPED_TRACE("pieces of " + std::to_string(size));
+        app::ScriptReader reader;
+        for (size_t at = 0; at < good.size(); at += size)
+            ASSERT_TRUE(reader.feed(std::string_view(good).substr(at, size)));
+        ASSERT_TRUE(reader.finish()) << reader.error();
+        EXPECT_EQ(reader.settings().seed, whole.settings.seed);
+        EXPECT_EQ(reader.settings().lineOf, whole.settings.lineOf);
+        EXPECT_EQ(reader.settings().frameWidthPx, 2436);
+        ASSERT_EQ(reader.events().size(), whole.events.size());
+        for (size_t i = 0; i < whole.events.size(); ++i)
+            EXPECT_TRUE(sameEvent(reader.events()[i], whole.events[i]));
+
+        app::ScriptReader broken;
+        bool fed = true;
+        for (size_t at = 0; at < bad.size(); at += size)
+            fed = broken.feed(std::string_view(bad).substr(at, size)) && fed;
+        EXPECT_FALSE(fed);
+        EXPECT_FALSE(broken.finish());
+        EXPECT_EQ(broken.errorLine(), 3);
+        EXPECT_EQ(broken.error(), "unknown event 'jump'");
+        EXPECT_TRUE(broken.events().empty());
+    }
+}
+
+// What is not a regular file is refused before a byte is read: nothing blocks, nothing runs on.
+TEST(InputScript, FilesThatAreNoScriptAreRefusedUnread) {
+    const std::string dir = e2e::freshFolder();
+    ASSERT_EQ(::mkdir((dir + "folder").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0644), 0);
+    const std::string fifty(49, '#');  // a comment line of 50 bytes with its newline
+    e2e::writeFile(dir + "fifty.txt", fifty + "\n");
+    e2e::writeFile(dir + "fiftyone.txt", fifty + "\n\n");
+    e2e::writeFile(dir + "bad.txt", "1 back\n2 hop\n");
+    e2e::writeFile(dir + "good.txt", "seed 5\n1 tap 2 3\n");
+    struct Case {
+        std::string path;
+        const char* says;  ///< nullptr: read
+        int line;
+    };
+    const Case cases[] = {
+        {dir + "folder", "is a folder, not a script file", 0},
+        {dir + "pipe", "is a pipe, not a script file", 0},
+        {"/dev/zero", "is a device, not a script file", 0},
+        {dir + "missing.txt", "cannot be read (No such file or directory)", 0},
+        {dir + "fiftyone.txt", "is larger than a script may be (50 bytes at most)", 0},
+        {dir + "bad.txt", "unknown event 'hop'", 2},
+        {dir + "fifty.txt", nullptr, 0},
+        {dir + "good.txt", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const app::LoadedScript s = app::loadScriptFile(c.path, 50);
+        if (c.says) {
+            EXPECT_EQ(s.error, c.says) << c.path;
+            EXPECT_EQ(s.errorLine, c.line) << c.path;
+            EXPECT_TRUE(s.events.empty()) << c.path;
+        } else {
+            EXPECT_EQ(s.error, "") << c.path;
+        }
+    }
+    const app::LoadedScript good = app::loadScriptFile(dir + "good.txt");
+    EXPECT_EQ(good.settings.seed, 5u);
+    ASSERT_EQ(good.events.size(), 2u);
+    EXPECT_EQ(good.events[1].phase, eng::TouchPhase::Ended);
+}
+
+// A recording never grows into a file the reader refuses: it ends before the tick that would take
+// it past its room, with every earlier tick whole, and reads back.
+TEST(InputScript, AFullRecordingEndsBeforeTheTickThatOverflows) {
+    eng::Director* d = eng::Director::getInstance();
+    d->setFrameSize(1136, 640);
+    constexpr uint64_t kRoom = 100;
+    app::RecordingEvents events(kRoom);
+    events.startRecording();
+    // "N key Space down\n" and "N key Space up\n": 17 + 15 bytes a tick up to tick 9, so ticks 1 to 3
+    // fit (96 bytes) and tick 4 does not.
+    for (int tick = 1; tick <= 6; ++tick) {
+        d->tick();
+        EXPECT_EQ(events.stoppedAtTick().has_value(), tick > 4) << tick;
+        events.key(eng::KeyCode::Space, true);
+        events.key(eng::KeyCode::Space, false);
+    }
+    EXPECT_EQ(events.stoppedAtTick(), 4u);
+    ASSERT_EQ(events.recorded().size(), 6u);
+    EXPECT_EQ(events.recorded().back().tick, 3u);
+
+    const std::string path = e2e::freshFolder() + "rec.txt";
+    app::ScriptSettings settings;
+    settings.ticks = 4;
+    ASSERT_TRUE(events.writeTo(path, "recorded", settings));
+    const app::LoadedScript back = app::loadScriptFile(path, kRoom + app::RecordingEvents::kHeaderBytes);
+    ASSERT_EQ(back.error, "");
+    ASSERT_EQ(back.events.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(sameEvent(back.events[i], events.recorded()[i]));
+    eng::Director::destroyInstance();
+}
+
+TEST(InputScript, MessagesShowOddBytesEscaped) {
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"plain words", "plain words"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {"tab\tand\x7f", "tab\\x09and\\x7f"},
+        {"小明 café", "小明 café"},
+        {"\xff\xfe", "\\xff\\xfe"},  // no UTF-8 at all
+        {"\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"},                          // a C1 control a terminal would obey
+        {"\xc0\xaf", "\\xc0\\xaf"},                // an overlong '/'
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},       // a lone surrogate
+        {"cut \xe5\xb0", "cut \\xe5\\xb0"},        // a character cut short
+        {"\xf0\x9f\x90\x8d", "\xf0\x9f\x90\x8d"},  // a snake, four bytes
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::printable(c.text), c.shown) << c.shown;
+    const ParsedScript s = parseScript("1 \x1b]0;owned\x07\n");
+    EXPECT_EQ(s.error, "unknown event '\\x1b]0;owned\\x07'");
 }

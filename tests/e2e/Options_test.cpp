@@ -3,6 +3,8 @@
 #include "app/Options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <limits>
@@ -141,6 +143,67 @@ TEST(Options, TheConsoleHoldsTheDebugLinesOnlyWhenAskedFor) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("is not a valid store"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("-----------------__>>test"), std::string::npos) << r.output;
+}
+
+// Outputs are compared with the script and with each other as files, however their names are spelt.
+TEST(Options, TheSameFileIsFoundHoweverItIsSpelt) {
+    const std::string dir = e2e::freshFolder();
+    e2e::writeFile(dir + "s.txt", "1 back\n");
+    e2e::writeFile(dir + "other.txt", "1 back\n");
+    ASSERT_EQ(::mkdir((dir + "sub").c_str(), 0755), 0);
+    ASSERT_EQ(::link((dir + "s.txt").c_str(), (dir + "hard.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((dir + "s.txt").c_str(), (dir + "soft.txt").c_str()), 0);
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {dir + "s.txt", dir + "s.txt", true},
+        {dir + "s.txt", dir + "./s.txt", true},
+        {dir + "s.txt", dir + "sub/../s.txt", true},
+        {dir + "s.txt", dir + "hard.txt", true},
+        {dir + "s.txt", dir + "soft.txt", true},
+        {dir + "new.txt", dir + "sub/../new.txt", true},  // not made yet: its folder and name
+        {dir + "new.txt", dir + "./new.txt", true},
+        {dir + "s.txt", dir + "other.txt", false},
+        {dir + "new.txt", dir + "sub/new.txt", false},
+        {dir + "new.txt", dir + "new2.txt", false},
+        {dir + "s.txt", dir + "no/such/folder/s.txt", false},
+        {"", "", false},
+        {dir + "s.txt", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::namesSameFile(c.a, c.b), c.same) << c.a << " | " << c.b;
+}
+
+// An empty text never quietly stands for "none": not for a file, a folder or a number.
+TEST(Options, EmptyOrFlagLikeValuesAreRefusedNotTakenForNames) {
+    int code = -1;
+    const char* flags[] = {"--data-dir", "--input",  "--record", "--screenshot", "--dump-tree",
+                           "--stats",    "--window", "--ticks",  "--seed"};
+    for (const char* flag : flags) {
+        const char* argv[] = {"quorla", flag, ""};
+        EXPECT_FALSE(app::parseOptions(3, argv, code)) << flag;
+        EXPECT_EQ(code, app::kUsageError) << flag;
+    }
+    // A flag where a name should be is no name: it was a file or folder left out.
+    for (const char* flag : {"--data-dir", "--input", "--record", "--screenshot", "--dump-tree", "--stats"}) {
+        for (const char* next : {"--ticks=600", "--ticks", "-h", "-"}) {
+            const char* argv[] = {"quorla", "--headless", flag, next};
+            EXPECT_FALSE(app::parseOptions(4, argv, code)) << flag << " " << next;
+            EXPECT_EQ(code, app::kUsageError) << flag << " " << next;
+        }
+        const char* dotted[] = {"quorla", flag, "./-odd-name"};
+        EXPECT_TRUE(app::parseOptions(3, dotted, code)) << flag << " ./-odd-name";
+    }
+    // What the command-line fuzzer found: --screenshot took "--ticks=shot.p..." as its file.
+    const std::string found = "--ticks=shot.p\316\316\316\316\316\316\316\377\377-data-di-";
+    const char* fuzzed[] = {"quorla", "--window", "1136x640", "--screenshot", found.c_str()};
+    EXPECT_FALSE(app::parseOptions(5, fuzzed, code = -1));
+    EXPECT_EQ(code, app::kUsageError);
+
+    const char* level[] = {"quorla", "--mode", "challenge", "--level", ""};
+    EXPECT_FALSE(app::parseOptions(5, level, code = -1));
+    EXPECT_EQ(code, app::kUsageError);
 }
 
 }  // namespace
