@@ -11,32 +11,21 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "PlistText.h"
 #include "engine/core/Log.h"
 #include "engine/render/Plist.h"
 
 namespace {
 
-int g_logLines = 0;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-void expectLines(int expected) {
-    check(g_logLines == expected);
-    g_logLines = 0;
-}
+using fuzz::check;
+using fuzz::expectLines;
+using fuzz::g_logLines;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        eng::setLogSink([](const std::string&) { ++g_logLines; });
-        return true;
-    }();
-    (void)quiet;
-    g_logLines = 0;
+    fuzz::countLogLines();
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
     std::optional<std::vector<std::string>> entries = eng::parseStringArray(text, "fuzz_array.plist");

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/render/BMFontConfiguration.h"
@@ -20,11 +21,8 @@
 
 namespace {
 
-int g_logLines = 0;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz::check;
+using fuzz::g_logLines;
 
 using Font = eng::BMFontConfiguration;
 
@@ -93,12 +91,7 @@ void checkLimits(const Font& font) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        eng::setLogSink([](const std::string&) { ++g_logLines; });
-        return true;
-    }();
-    (void)quiet;
-    g_logLines = 0;
+    fuzz::countLogLines();
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
     eng::RefPtr<Font> font = Font::parse(text, "fuzz.fnt");

@@ -15,22 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 
 namespace {
 
-int g_logLines = 0;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-void expectLines(int expected) {
-    check(g_logLines == expected);
-    g_logLines = 0;
-}
+using fuzz::check;
+using fuzz::expectLines;
 
 uint32_t bigEndian32(std::string_view b, size_t at) {
     return (static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24) |
@@ -62,12 +55,7 @@ std::string withEmptyIdatFirst(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        eng::setLogSink([](const std::string&) { ++g_logLines; });
-        return true;
-    }();
-    (void)quiet;
-    g_logLines = 0;
+    fuzz::countLogLines();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     int headerW = -1, headerH = -1;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "FuzzCheck.h"
 #include "PlistText.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
@@ -25,16 +26,8 @@
 
 namespace {
 
-int g_logLines = 0;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-void expectLines(int expected) {
-    check(g_logLines == expected);
-    g_logLines = 0;
-}
+using fuzz::check;
+using fuzz::expectLines;
 
 constexpr int kAtlasW = 64, kAtlasH = 32;
 
@@ -124,12 +117,7 @@ bool sameFrame(const eng::SpriteSheet::Frame& a, const eng::SpriteSheet::Frame& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        eng::setLogSink([](const std::string&) { ++g_logLines; });
-        return true;
-    }();
-    (void)quiet;
-    g_logLines = 0;
+    fuzz::countLogLines();
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
     std::optional<eng::PlistValue> root = eng::Plist::parseString(text, "fuzz.plist");

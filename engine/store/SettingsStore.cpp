@@ -931,4 +931,8 @@ void SettingsStore::destroyInstance() {
     }
 }
 
+std::string SettingsStore::traceText(std::string_view bytes) {
+    return eng::traceText(bytes);
+}
+
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -60,6 +61,9 @@ class SettingsStore {
     /// Called after every commit that wrote something (flush() and the commit on close), on the
     /// store's thread; empty: none. A browser copies the data folder to lasting storage from it.
     static void setCommitListener(std::function<void()> listener);
+    /// A key or text as the commit trace (the debug log) writes it: quoted, every byte outside
+    /// printable ASCII as \xNN (and \" \\), cut after 160 bytes with its length after it.
+    [[nodiscard]] static std::string traceText(std::string_view bytes);
     /// Full path of the store file; empty for an in-memory store.
     [[nodiscard]] const std::string& path() const;
 

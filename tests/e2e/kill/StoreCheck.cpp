@@ -23,32 +23,9 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+#include "engine/store/SettingsStore.h"
 
-// The same form as the store's commit trace: quoted, bytes outside printable ASCII as \xNN, cut
-// after 160 bytes with the length after it.
-std::string traceText(std::string_view bytes) {
-    constexpr size_t kTraceBytes = 160;
-    std::string out = "\"";
-    const size_t shown = bytes.size() < kTraceBytes ? bytes.size() : kTraceBytes;
-    for (size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            static const char digits[] = "0123456789abcdef";
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    out += '"';
-    if (shown < bytes.size()) out += "... (" + std::to_string(bytes.size()) + " bytes)";
-    return out;
-}
+namespace {
 
 std::string traceValue(sqlite3_stmt* st, int col) {
     switch (sqlite3_column_type(st, col)) {
@@ -61,8 +38,8 @@ std::string traceValue(sqlite3_stmt* st, int col) {
         }
         case SQLITE_TEXT: {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            return "text " + traceText(std::string_view(t ? t : "",
-                                                        static_cast<size_t>(sqlite3_column_bytes(st, col))));
+            return "text " + eng::SettingsStore::traceText(std::string_view(
+                                 t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, col))));
         }
         case SQLITE_NULL:
             return "null";
