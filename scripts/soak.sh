@@ -24,7 +24,8 @@
 #
 # Environment: SOAK_SEED (default: from the clock), SOAK_EVENTS (events in the script, default
 # 200000: the program holds its script in memory, so a longer run gets the same number, spread
-# thinner), SOAK_SAMPLE_SECONDS (10), SOAK_WARMUP_SECONDS (60), SOAK_MAX_GROWTH (5), SOAK_OUT (the
+# thinner), SOAK_FRAMES (the frame sizes the resizes pick from, "WxH WxH ..."; two shapes by
+# default), SOAK_SAMPLE_SECONDS (10), SOAK_WARMUP_SECONDS (60), SOAK_MAX_GROWTH (5), SOAK_OUT (the
 # output folder instead).
 set -euo pipefail
 
@@ -67,12 +68,19 @@ sample_s="${SOAK_SAMPLE_SECONDS:-10}"
 warmup_s="${SOAK_WARMUP_SECONDS:-60}"
 max_growth="${SOAK_MAX_GROWTH:-5}"
 seed="${SOAK_SEED:-$(date +%s)}"
+frames="${SOAK_FRAMES:-1136x640 2272x1280 852x480 2436x1125}"
+for f in $frames; do
+    if ! [[ "$f" =~ ^([0-9]+)x([0-9]+)$ ]] || ((BASH_REMATCH[1] < 64 || BASH_REMATCH[1] > 16384 || BASH_REMATCH[2] < 64 || BASH_REMATCH[2] > 16384)); then
+        echo "soak: SOAK_FRAMES holds frame sizes WxH, 64 to 16384 each, not \"$f\"" >&2
+        exit 2
+    fi
+done
 seconds=$(awk -v h="$hours" 'BEGIN { printf "%.0f", h * 3600 }')
 
 out="${SOAK_OUT:-$build/soak/$(date -u +%Y%m%dT%H%M%SZ)-$mode}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
-gen() { awk -v seed="$1" -v ticks="$2" -v start="$start" -v events="$3" -f "$here/lib/soak-script.awk"; }
+gen() { awk -v seed="$1" -v ticks="$2" -v start="$start" -v events="$3" -v frames="$frames" -f "$here/lib/soak-script.awk"; }
 say() { echo "soak: $*" | tee -a "$out/summary.txt" >&2; }
 : >"$out/summary.txt"
 
@@ -135,8 +143,8 @@ elapsed=$(($(date +%s) - begin))
 
 # shellcheck disable=SC1091
 source "$out/counts"
-frames=$(awk -F'[:,]' '/"frames"/ { gsub(/ /, "", $2); print $2 }' "$out/stats.json" 2>/dev/null || echo 0)
-say "played $elapsed s ($(awk -v s="$elapsed" 'BEGIN { printf "%.2f", s / 3600 }') h), ${frames:-0} of $ticks ticks, exit status $status"
+ticks_run=$(awk -F'[:,]' '/"frames"/ { gsub(/ /, "", $2); print $2 }' "$out/stats.json" 2>/dev/null || echo 0)
+say "played $elapsed s ($(awk -v s="$elapsed" 'BEGIN { printf "%.2f", s / 3600 }') h), ${ticks_run:-0} of $ticks ticks, exit status $status"
 say "matches $matches (time $matches_time, infinite $matches_infinite, challenge $matches_challenge);" \
     "deaths $deaths; revive offers $revive_offers, revives $revives; game overs $game_overs;" \
     "levels complete $levels_complete; videos $videos_watched; pauses $pauses, matches left $left_matches;" \
@@ -155,8 +163,8 @@ fi
 if ((status == 0 && quits > 0)); then
     say "FAIL: the input quit the game through its quit screen; the soak's input should never do that"
     fail=1
-elif ((status == 0 && ${frames:-0} < ticks)); then
-    say "FAIL: the program ended after ${frames:-0} of $ticks ticks"
+elif ((status == 0 && ${ticks_run:-0} < ticks)); then
+    say "FAIL: the program ended after ${ticks_run:-0} of $ticks ticks"
     fail=1
 fi
 

@@ -41,6 +41,9 @@ BEGIN { mode = -1; after = 0; kept = 0 }
     } else if (line ~ /^gamemode [0-9]/) {
         # The score board of a new match names its mode before the player's snake is made.
         split(substr(line, 10), parts, ","); mode = parts[1] + 0
+    } else if (line ~ /^lvel data ------ , levl is /) {
+        # A challenge level names its number as it starts; it has no score board.
+        mode = 2
     } else if (line ~ /^--------game_over---->>/) {
         ++n["death"]; ++n["death" (substr(line, 24) + 0)]
     } else if (line ~ /^revive dialog size /) ++n["offer"]

@@ -1,7 +1,7 @@
 # Writes a random input script for a soak run of quorla (the format of app/InputScript.h).
 #
 #     awk -v seed=S -v ticks=N -v start=time|infinite|challenge|menu -v events=E \
-#         -f scripts/lib/soak-script.awk
+#         [-v frames="WxH WxH ..."] -f scripts/lib/soak-script.awk
 #
 # The script plays N ticks in bursts of input (steering, boosting, taps on the dialogs and anywhere,
 # menu keys, the pad, typing, the back key, pauses, resizes) with quiet stretches between them, sized
@@ -13,6 +13,11 @@
 # between, by two taps on the quit screen's "no" (the second for a back that landed during a fade),
 # and no random tap lands on the "yes" button. Both follow the frame size, which this script itself
 # changes with its resizes.
+#
+# The resizes pick among `frames`: by default three sizes of the design shape and the phone's long
+# screen. Every new shape of frame gives the labels new font sizes, and the engine keeps a glyph
+# atlas (a 1 MiB page at least) for every font size it has drawn, so a resize to a new shape costs
+# memory once per screen drawn in it: few shapes keep that filling inside the warm-up.
 
 function rnd(n) { return int(rand() * n) }
 function pick(list,    parts, k) { k = split(list, parts, " "); return parts[1 + rnd(k)] }
@@ -155,7 +160,7 @@ function burst_pause() {
 }
 
 function burst_resize(    s, parts) {
-    s = pick("1136x640 1136x640 2436x1125 1024x768 800x600 1920x1080 640x1136 480x320 64x64 3000x200")
+    s = pick(frames)
     split(s, parts, "x"); fw = parts[1] + 0; fh = parts[2] + 0; view()
     emit("resize " fw " " fh)
 }
@@ -164,6 +169,7 @@ BEGIN {
     if (seed == "" || ticks == "") { print "soak-script.awk: seed and ticks are needed" > "/dev/stderr"; exit 2 }
     if (start == "") start = "time"
     if (events == "") events = 200000
+    if (frames == "") frames = "1136x640 2272x1280 852x480 2436x1125"
     srand(seed % 2147483647)
     fw = 1136; fh = 640; view()
     print "# soak input: random bursts of play, menus, typing and resizes"
