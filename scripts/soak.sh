@@ -10,8 +10,10 @@
 #            loading screen and the main menu, and the input picks the modes
 # BUILD_DIR  the build whose app/quorla plays (default: build)
 #
-# Headless quorla ticks as fast as the machine goes, so the soak first times a short run, then
-# plays one script of as many ticks as HOURS take at that rate. The input comes in random bursts
+# Headless quorla ticks as fast as the machine goes, so the soak first times the beginning of its
+# script (twice: the second time as densely as the long run plays it), then plays one script of as
+# many ticks as HOURS take at that rate; the run may end somewhat off HOURS when the game runs
+# slower or faster later on (the summary gives the real time). The input comes in random bursts
 # (steering by keys, touch, pad and mouse; boosts; taps on the dialogs and anywhere; menu keys;
 # typing; the back key; pauses; resizes) that reach deaths, revives, game overs and new matches.
 #
@@ -24,9 +26,10 @@
 #
 # Environment: SOAK_SEED (default: from the clock), SOAK_EVENTS (events in the script, default
 # 200000: the program holds its script in memory, so a longer run gets the same number, spread
-# thinner), SOAK_FRAMES (the frame sizes the resizes pick from, "WxH WxH ..."; two shapes by
-# default), SOAK_SAMPLE_SECONDS (10), SOAK_WARMUP_SECONDS (60), SOAK_MAX_GROWTH (5), SOAK_OUT (the
-# output folder instead).
+# thinner), SOAK_FRAMES (the frame sizes the resizes pick from, "WxH WxH ...": by default three of
+# the design shape, 1136 x 640's, and the phone's 2436x1125; other shapes only in the warm-up, since
+# each new shape fills the glyph caches once more), SOAK_SAMPLE_SECONDS (10), SOAK_WARMUP_SECONDS
+# (60), SOAK_MAX_GROWTH (5), SOAK_OUT (the output folder instead).
 set -euo pipefail
 
 usage() {
@@ -80,29 +83,40 @@ seconds=$(awk -v h="$hours" 'BEGIN { printf "%.0f", h * 3600 }')
 out="${SOAK_OUT:-$build/soak/$(date -u +%Y%m%dT%H%M%SZ)-$mode}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
-gen() { awk -v seed="$1" -v ticks="$2" -v start="$start" -v events="$3" -v frames="$frames" -f "$here/lib/soak-script.awk"; }
+# The script: seed, ticks, events; the frame shapes change only in the first tenth of the ticks (or
+# the first SOAK_WARMUP_SECONDS, if longer), the warm-up.
+gen() {
+    awk -v seed="$1" -v ticks="$2" -v start="$start" -v events="$3" -v frames="$frames" \
+        -v shapes_until="$(awk -v n="$2" -v w="$warmup_s" -v s="$seconds" 'BEGIN { f = w / s; if (f < 0.1) f = 0.1; printf "%.0f", 0.8 * f * n }')" \
+        -f "$here/lib/soak-script.awk"
+}
 say() { echo "soak: $*" | tee -a "$out/summary.txt" >&2; }
 : >"$out/summary.txt"
 
-# The rate: a run of 300000 ticks on input as dense as the long run's will be.
-calib_ticks=300000
-calib_events=$(awk -v e="$events" -v c="$calib_ticks" -v s="$seconds" 'BEGIN { n = e * c / (s * 30000); if (n < 200) n = 200; printf "%.0f", n }')
-gen "$((seed + 1))" "$calib_ticks" "$calib_events" >"$out/calibrate.txt"
-rm -rf "$out/calibrate-data"
-t0=$(date +%s.%N)
-calib_status=0
-"$bin" --headless --input "$out/calibrate.txt" --data-dir "$out/calibrate-data" --stats "$out/calibrate.json" \
-    2>"$out/calibrate.log" || calib_status=$?
-if ((calib_status != 0)); then
-    say "FAIL: the timing run failed (status $calib_status); its log: $out/calibrate.log"
-    tail -20 "$out/calibrate.log" >&2
-    exit 1
-fi
-t1=$(date +%s.%N)
-rate=$(awk -v a="$t0" -v b="$t1" -v n="$calib_ticks" 'BEGIN { printf "%.0f", n / (b - a) }')
+# The rate: the beginning of the script, played on a data folder of its own and timed. The first
+# script assumes 30000 ticks a second; the second is written for the rate its beginning showed,
+# which is as dense as the long run will be, and its beginning, played for up to a minute, gives
+# the rate the long run's script is written for.
+timed_rate() {
+    local script="$1" n="$2" t0 t1 st=0
+    rm -rf "$out/timing-data"
+    t0=$(date +%s.%N)
+    "$bin" --headless --input "$script" --ticks "$n" --data-dir "$out/timing-data" 2>"$out/timing.log" || st=$?
+    t1=$(date +%s.%N)
+    if ((st != 0)); then
+        say "FAIL: the timing run failed (status $st); its log: $out/timing.log"
+        tail -20 "$out/timing.log" >&2
+        exit 1
+    fi
+    awk -v a="$t0" -v b="$t1" -v n="$n" 'BEGIN { printf "%.0f", n / (b - a) }'
+}
+gen "$seed" "$(awk -v s="$seconds" 'BEGIN { printf "%.0f", s * 30000 }')" "$events" >"$out/script.txt"
+rate=$(timed_rate "$out/script.txt" 300000)
+gen "$seed" "$(awk -v r="$rate" -v s="$seconds" 'BEGIN { printf "%.0f", r * s }')" "$events" >"$out/script.txt"
+timing_ticks=$(awk -v r="$rate" -v s="$seconds" 'BEGIN { t = s / 50; if (t > 60) t = 60; n = r * t; if (n < 300000) n = 300000; printf "%.0f", n }')
+rate=$(timed_rate "$out/script.txt" "$timing_ticks")
 ticks=$(awk -v r="$rate" -v s="$seconds" 'BEGIN { printf "%.0f", r * s }')
 say "$bin, mode $mode, seed $seed: $rate ticks/s, so $ticks ticks for $hours h ($seconds s)"
-
 gen "$seed" "$ticks" "$events" >"$out/script.txt"
 say "script: $(($(wc -l <"$out/script.txt") - 6)) events, $out/script.txt"
 
@@ -141,20 +155,26 @@ wait "$reader" || true
 rm -f "$out/log.fifo"
 elapsed=$(($(date +%s) - begin))
 
-# shellcheck disable=SC1091
-source "$out/counts"
+# What the run reached, as the log reader counted it.
+count() { awk -F= -v k="$1" '$1 == k { v = $2 } END { print v + 0 }' "$out/counts" 2>/dev/null || echo 0; }
 ticks_run=$(awk -F'[:,]' '/"frames"/ { gsub(/ /, "", $2); print $2 }' "$out/stats.json" 2>/dev/null || echo 0)
-say "played $elapsed s ($(awk -v s="$elapsed" 'BEGIN { printf "%.2f", s / 3600 }') h), ${ticks_run:-0} of $ticks ticks, exit status $status"
-say "matches $matches (time $matches_time, infinite $matches_infinite, challenge $matches_challenge);" \
-    "deaths $deaths; revive offers $revive_offers, revives $revives; game overs $game_overs;" \
-    "levels complete $levels_complete; videos $videos_watched; pauses $pauses, matches left $left_matches;" \
-    "main menus $main_menus; quits $quits"
+say "played $elapsed s ($(awk -v s="$elapsed" 'BEGIN { printf "%.2f", s / 3600 }') h)," \
+    "${ticks_run:-0} of $ticks ticks, exit status $status"
+say "matches $(count matches) (time $(count matches_time), infinite $(count matches_infinite)," \
+    "challenge $(count matches_challenge)); deaths $(count deaths); revive offers $(count revive_offers)," \
+    "revives $(count revives); game overs $(count game_overs); levels complete $(count levels_complete);" \
+    "videos $(count videos_watched); pauses $(count pauses), matches left $(count left_matches);" \
+    "main menus $(count main_menus); quits $(count quits)"
 
 fail=0
 if ((status != 0)); then
-    say "FAIL: the program exited with status $status$( ((status > 128)) && echo " (signal $((status - 128)))")"
+    why=""
+    ((status > 128)) && why=" (signal $((status - 128)))"
+    say "FAIL: the program exited with status $status$why"
     fail=1
 fi
+faults=$(count faults)
+quits=$(count quits)
 if ((faults > 0)); then
     say "FAIL: $faults fault lines in the log; the first:"
     head -5 "$out/faults" | tee -a "$out/summary.txt" >&2

@@ -4,7 +4,7 @@
 #     awk -v counts=FILE -v faults=FILE -v lines=FILE -f scripts/lib/soak-log.awk < log
 #
 # counts  name=value lines: what the run reached (matches, deaths, revives, game overs, ...) and
-#         "faults"; rewritten every 2000 log lines and at the end, so it can be read while it runs
+#         "faults"; rewritten every 500 log lines and at the end, so it can be read while it runs
 # faults  every line that means a fault (a failed assertion, a sanitizer's report, an error), with
 #         the 40 lines that follow each one (a sanitizer's report runs over many lines), at most 2000
 # lines   every distinct shape of line (digits folded to N) with how often it came, most frequent
@@ -68,7 +68,7 @@ BEGIN { mode = -1; after = 0; kept = 0 }
     gsub(/-?[0-9]+(\.[0-9]+)?/, "N", shape)
     ++shape_count[shape]
 
-    if (NR % 2000 == 0) save()
+    if (NR % 500 == 0) save()
 }
 
 END {

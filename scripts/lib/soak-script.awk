@@ -1,7 +1,7 @@
 # Writes a random input script for a soak run of quorla (the format of app/InputScript.h).
 #
 #     awk -v seed=S -v ticks=N -v start=time|infinite|challenge|menu -v events=E \
-#         [-v frames="WxH WxH ..."] -f scripts/lib/soak-script.awk
+#         [-v frames="WxH WxH ..."] [-v shapes_until=T] -f scripts/lib/soak-script.awk
 #
 # The script plays N ticks in bursts of input (steering, boosting, taps on the dialogs and anywhere,
 # menu keys, the pad, typing, the back key, pauses, resizes) with quiet stretches between them, sized
@@ -14,10 +14,12 @@
 # and no random tap lands on the "yes" button. Both follow the frame size, which this script itself
 # changes with its resizes.
 #
-# The resizes pick among `frames`: by default three sizes of the design shape and the phone's long
-# screen. Every new shape of frame gives the labels new font sizes, and the engine keeps a glyph
-# atlas (a 1 MiB page at least) for every font size it has drawn, so a resize to a new shape costs
-# memory once per screen drawn in it: few shapes keep that filling inside the warm-up.
+# The resizes pick among `frames` (by default three sizes of the design shape and the phone's long
+# screen) up to tick `shapes_until`, and after it among those of the design shape (1136 x 640)
+# only. Every new shape of frame gives the labels new font sizes, and the engine keeps a glyph
+# atlas (a 1 MiB page at least) for every font size it has drawn, once per screen drawn in that
+# shape: the shapes are all met in the warm-up, so that its filling is over before memory is judged.
+# Later resizes still change the frame size, the view and what the renderer draws into.
 
 function rnd(n) { return int(rand() * n) }
 function pick(list,    parts, k) { k = split(list, parts, " "); return parts[1 + rnd(k)] }
@@ -160,7 +162,8 @@ function burst_pause() {
 }
 
 function burst_resize(    s, parts) {
-    s = pick(frames)
+    # In the warm-up half the resizes go to another shape, when there is one.
+    s = pick(t <= shapes_until && other_frames != "" && rnd(2) ? other_frames : design_frames)
     split(s, parts, "x"); fw = parts[1] + 0; fh = parts[2] + 0; view()
     emit("resize " fw " " fh)
 }
@@ -170,6 +173,15 @@ BEGIN {
     if (start == "") start = "time"
     if (events == "") events = 200000
     if (frames == "") frames = "1136x640 2272x1280 852x480 2436x1125"
+    if (shapes_until == "") shapes_until = ticks
+    design_frames = ""; other_frames = ""
+    k = split(frames, parts, " ")
+    for (i = 1; i <= k; ++i) {
+        split(parts[i], side, "x")
+        if (side[1] * 640 == side[2] * 1136) design_frames = design_frames " " parts[i]
+        else other_frames = other_frames " " parts[i]
+    }
+    if (design_frames == "") design_frames = "1136x640"
     srand(seed % 2147483647)
     fw = 1136; fh = 640; view()
     print "# soak input: random bursts of play, menus, typing and resizes"
@@ -185,6 +197,11 @@ BEGIN {
     t = 30 + rnd(30)
     written = 0
     while (t <= ticks) {
+        if (t > shapes_until && !settled) {
+            # The warm-up is over: back to the design shape, the one the rest of the run keeps.
+            settled = 1
+            if (fw * 640 != fh * 1136) { fw = 1136; fh = 640; view(); emit("resize 1136 640") }
+        }
         k = rnd(100)
         if (k < 22) burst_steer()
         else if (k < 32) burst_touch()
