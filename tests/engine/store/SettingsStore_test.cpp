@@ -908,10 +908,8 @@ void commitAndDie(const std::string& folder, int coins) {
 // A good store that cannot be written (the folder is read-only, or the file is) is read, not ignored
 // and not moved aside: its values show, its last commit in the log included; changes live in memory
 // for the run; and one line says so, not one per write. The file is left as it was.
-TEST(SettingsStoreCorrupt, StoreThatCannotBeWrittenIsReadAndKeptAsItIs) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "a user who cannot write the folder needs fork(), which WebAssembly has not";
-#endif
+#ifndef __EMSCRIPTEN__  // no users there, nor death tests
+static void storeThatCannotBeWrittenIsReadAndKeptAsItIs() {
     enum class Case { ReadOnlyFolder, ReadOnlyFolderWithLog, ReadOnlyFolderWithLogNoIndex, ReadOnlyFile };
     for (Case c : {Case::ReadOnlyFolder, Case::ReadOnlyFolderWithLog, Case::ReadOnlyFolderWithLogNoIndex,
                    Case::ReadOnlyFile}) {
@@ -980,6 +978,15 @@ TEST(SettingsStoreCorrupt, StoreThatCannotBeWrittenIsReadAndKeptAsItIs) {
         EXPECT_EQ(store->getInt("total_coin_num", 0), coins);
         EXPECT_EQ(store->getString("setted_name", ""), "Mia");
     }
+}
+#endif
+
+TEST(SettingsStoreCorrupt, StoreThatCannotBeWrittenIsReadAndKeptAsItIs) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a user who cannot write the folder needs fork(), which WebAssembly has not";
+#else
+    storeThatCannotBeWrittenIsReadAndKeptAsItIs();
+#endif
 }
 
 // A damaged store (found by fuzzing) that makes SQLite answer "out of memory" every time it is read:
