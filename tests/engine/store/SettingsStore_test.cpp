@@ -874,16 +874,15 @@ TEST(SettingsStoreCorrupt, UnusableFolderGivesNullAndOneLogLine) {
     }
 }
 
+#ifndef __EMSCRIPTEN__  // no users, fork() nor death tests there: the tests below are skipped
 // Ends the process: 0 if check() found nothing wrong, else 1 with what it found on stderr. Run in a
 // child that cannot write what the test made: as the user nobody when the tests run as root (who may
 // write anywhere), else as ourselves.
 [[noreturn]] void exitWithoutWriteAccess(const std::function<std::string()>& check) {
-#ifndef __EMSCRIPTEN__  // no users there, and the test that calls this is skipped
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
         std::fprintf(stderr, "cannot become the user nobody\n");
         std::_Exit(3);
     }
-#endif
     const std::string complaint = check();
     if (!complaint.empty()) std::fprintf(stderr, "%s\n", complaint.c_str());
     std::_Exit(complaint.empty() ? 0 : 1);
@@ -908,7 +907,6 @@ void commitAndDie(const std::string& folder, int coins) {
 // A good store that cannot be written (the folder is read-only, or the file is) is read, not ignored
 // and not moved aside: its values show, its last commit in the log included; changes live in memory
 // for the run; and one line says so, not one per write. The file is left as it was.
-#ifndef __EMSCRIPTEN__  // no users there, nor death tests
 static void storeThatCannotBeWrittenIsReadAndKeptAsItIs() {
     enum class Case { ReadOnlyFolder, ReadOnlyFolderWithLog, ReadOnlyFolderWithLogNoIndex, ReadOnlyFile };
     for (Case c : {Case::ReadOnlyFolder, Case::ReadOnlyFolderWithLog, Case::ReadOnlyFolderWithLogNoIndex,
