@@ -1028,6 +1028,8 @@ TEST(SettingsStoreCorrupt, RealShortageOfMemoryLeavesTheStoreAlone) {
         store->setInt("total_coin_num", 350);
     }
     const std::string before = readFile(dir.store());
+    if (sqlite3_memory_used() == 0)  // the browser build's SQLite keeps no count, so it has no limit
+        GTEST_SKIP() << "this SQLite keeps no count of its memory, so a heap limit cannot be set";
     {
         LogCapture capture;
         const sqlite3_int64 previous = sqlite3_hard_heap_limit64(sqlite3_memory_used() + 4096);
