@@ -1028,7 +1028,7 @@ TEST(SettingsStoreCorrupt, RealShortageOfMemoryLeavesTheStoreAlone) {
         store->setInt("total_coin_num", 350);
     }
     const std::string before = readFile(dir.store());
-    if (sqlite3_memory_used() == 0)  // the browser build's SQLite keeps no count, so it has no limit
+    if (sqlite3_compileoption_used("DEFAULT_MEMSTATUS=0"))  // the browser build's SQLite
         GTEST_SKIP() << "this SQLite keeps no count of its memory, so a heap limit cannot be set";
     {
         LogCapture capture;
