@@ -209,8 +209,15 @@ if ! awk -F, -v warm="$warmup_s" -v max="$max_growth" -v summary="$out/summary.t
         mid = median(int(n / 2 - w / 2) + 1, int(n / 2 + w / 2))
         end = median(n - w + 1, n)
         growth = 100 * (end - base) / base
-        say(sprintf("RSS (median KiB of %d samples): after warm-up %d (from %d s), middle %d, end %d; peak %d; growth %.2f%% (at most %s%%)",
-                    w, base, s[first], mid, end, peak, growth, max))
+        # The trend after the warm-up, a least-squares line through every sample: a slow, steady
+        # growth shows here before it passes the limit.
+        sx = sy = sxx = sxy = 0; m = 0
+        for (i = first; i <= n; ++i) { ++m; sx += s[i]; sy += r[i]; sxx += s[i] * s[i]; sxy += s[i] * r[i] }
+        slope = m > 1 && m * sxx - sx * sx > 0 ? (m * sxy - sx * sy) / (m * sxx - sx * sx) : 0
+        say(sprintf("RSS (median KiB of %d samples): after warm-up %d (from %d s), middle %d, end %d; peak %d",
+                    w, base, s[first], mid, end, peak))
+        say(sprintf("RSS growth %.2f%% (at most %s%%); trend after the warm-up %+.0f KiB an hour", growth, max,
+                    slope * 3600))
         if (growth > max) { say("FAIL: RSS grew by more than " max "% after the warm-up"); exit 1 }
     }' "$out/rss.csv"; then
     fail=1
