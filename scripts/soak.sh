@@ -73,7 +73,8 @@ max_growth="${SOAK_MAX_GROWTH:-5}"
 seed="${SOAK_SEED:-$(date +%s)}"
 frames="${SOAK_FRAMES:-1136x640 2272x1280 852x480 2436x1125}"
 for f in $frames; do
-    if ! [[ "$f" =~ ^([0-9]+)x([0-9]+)$ ]] || ((BASH_REMATCH[1] < 64 || BASH_REMATCH[1] > 16384 || BASH_REMATCH[2] < 64 || BASH_REMATCH[2] > 16384)); then
+    if ! [[ "$f" =~ ^([0-9]+)x([0-9]+)$ ]] ||
+        ((BASH_REMATCH[1] < 64 || BASH_REMATCH[1] > 16384 || BASH_REMATCH[2] < 64 || BASH_REMATCH[2] > 16384)); then
         echo "soak: SOAK_FRAMES holds frame sizes WxH, 64 to 16384 each, not \"$f\"" >&2
         exit 2
     fi
@@ -87,7 +88,8 @@ out="$(cd "$out" && pwd)"
 # the first SOAK_WARMUP_SECONDS, if longer), the warm-up.
 gen() {
     awk -v seed="$1" -v ticks="$2" -v start="$start" -v events="$3" -v frames="$frames" \
-        -v shapes_until="$(awk -v n="$2" -v w="$warmup_s" -v s="$seconds" 'BEGIN { f = w / s; if (f < 0.1) f = 0.1; printf "%.0f", 0.8 * f * n }')" \
+        -v shapes_until="$(awk -v n="$2" -v w="$warmup_s" -v s="$seconds" \
+            'BEGIN { f = w / s; if (f < 0.1) f = 0.1; printf "%.0f", 0.8 * f * n }')" \
         -f "$here/lib/soak-script.awk"
 }
 say() { echo "soak: $*" | tee -a "$out/summary.txt" >&2; }
@@ -113,7 +115,8 @@ timed_rate() {
 gen "$seed" "$(awk -v s="$seconds" 'BEGIN { printf "%.0f", s * 30000 }')" "$events" >"$out/script.txt"
 rate=$(timed_rate "$out/script.txt" 300000)
 gen "$seed" "$(awk -v r="$rate" -v s="$seconds" 'BEGIN { printf "%.0f", r * s }')" "$events" >"$out/script.txt"
-timing_ticks=$(awk -v r="$rate" -v s="$seconds" 'BEGIN { t = s / 50; if (t > 60) t = 60; n = r * t; if (n < 300000) n = 300000; printf "%.0f", n }')
+timing_ticks=$(awk -v r="$rate" -v s="$seconds" \
+    'BEGIN { t = s / 50; if (t > 60) t = 60; n = r * t; if (n < 300000) n = 300000; printf "%.0f", n }')
 rate=$(timed_rate "$out/script.txt" "$timing_ticks")
 ticks=$(awk -v r="$rate" -v s="$seconds" 'BEGIN { printf "%.0f", r * s }')
 say "$bin, mode $mode, seed $seed: $rate ticks/s, so $ticks ticks for $hours h ($seconds s)"
@@ -193,7 +196,11 @@ if ! awk -F, -v warm="$warmup_s" -v max="$max_growth" -v summary="$out/summary.t
     function median(from, to,    k, i, j, tmp, m) {
         m = 0
         for (i = from; i <= to; ++i) a[++m] = r[i]
-        for (i = 2; i <= m; ++i) { tmp = a[i]; for (j = i - 1; j >= 1 && a[j] > tmp; --j) a[j + 1] = a[j]; a[j + 1] = tmp }
+        for (i = 2; i <= m; ++i) {
+            tmp = a[i]
+            for (j = i - 1; j >= 1 && a[j] > tmp; --j) a[j + 1] = a[j]
+            a[j + 1] = tmp
+        }
         return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
     }
     function say(text) { print "soak: " text > "/dev/stderr"; print "soak: " text >> summary }
@@ -209,8 +216,15 @@ if ! awk -F, -v warm="$warmup_s" -v max="$max_growth" -v summary="$out/summary.t
         mid = median(int(n / 2 - w / 2) + 1, int(n / 2 + w / 2))
         end = median(n - w + 1, n)
         growth = 100 * (end - base) / base
-        say(sprintf("RSS (median KiB of %d samples): after warm-up %d (from %d s), middle %d, end %d; peak %d; growth %.2f%% (at most %s%%)",
-                    w, base, s[first], mid, end, peak, growth, max))
+        # The trend after the warm-up, a least-squares line through every sample: a slow, steady
+        # growth shows here before it passes the limit.
+        sx = sy = sxx = sxy = 0; m = 0
+        for (i = first; i <= n; ++i) { ++m; sx += s[i]; sy += r[i]; sxx += s[i] * s[i]; sxy += s[i] * r[i] }
+        slope = m > 1 && m * sxx - sx * sx > 0 ? (m * sxy - sx * sy) / (m * sxx - sx * sx) : 0
+        say(sprintf("RSS (median KiB of %d samples): after warm-up %d (from %d s), middle %d, end %d; peak %d",
+                    w, base, s[first], mid, end, peak))
+        say(sprintf("RSS growth %.2f%% (at most %s%%); trend after the warm-up %+.0f KiB an hour", growth, max,
+                    slope * 3600))
         if (growth > max) { say("FAIL: RSS grew by more than " max "% after the warm-up"); exit 1 }
     }' "$out/rss.csv"; then
     fail=1

@@ -13,7 +13,8 @@
 function save(    f) {
     printf "" > counts
     printf "matches=%d\n", n["match"] >> counts
-    printf "matches_time=%d\nmatches_infinite=%d\nmatches_challenge=%d\n", n["match0"], n["match1"], n["match2"] >> counts
+    printf "matches_time=%d\nmatches_infinite=%d\n", n["match0"], n["match1"] >> counts
+    printf "matches_challenge=%d\n", n["match2"] >> counts
     printf "deaths=%d\n", n["death"] >> counts
     printf "deaths_time=%d\ndeaths_infinite=%d\ndeaths_challenge=%d\n", n["death0"], n["death1"], n["death2"] >> counts
     printf "revive_offers=%d\n", n["offer"] >> counts
@@ -57,7 +58,9 @@ BEGIN { mode = -1; after = 0; kept = 0 }
     else if (line ~ /^game  snake  exit/) ++n["quit"]
 
     # A fault: the program's own assertions and errors, the sanitizers, the C++ runtime.
-    if (line ~ /assertion failed|AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:|terminate called|Segmentation fault|Aborted|ERROR:|cannot be made|could not be made|could not be written|is missing|: no .* image|corrupt/) {
+    if (line ~ /assertion failed|AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:/ ||
+        line ~ /terminate called|Segmentation fault|Aborted|ERROR:/ ||
+        line ~ /cannot be made|could not be made|could not be written|is missing|: no .* image|corrupt/) {
         ++n["fault"]
         after = 40
     }

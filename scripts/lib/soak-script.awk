@@ -74,13 +74,16 @@ function burst_steer(    n, i, k) {
     }
 }
 
-function burst_pad(    n, i) {
+function burst_pad(    n, i, b) {
     n = 3 + rnd(8)
     for (i = 0; i < n; ++i) {
         emit("axis LeftX " num(rand() * 2 - 1))
         emit("axis LeftY " num(rand() * 2 - 1))
         if (rnd(3) == 0) emit("axis TriggerRight " num(rand()))
-        if (rnd(4) == 0) { emit("button " pick("A RightShoulder DpadLeft DpadRight DpadUp DpadDown") " down"); t += 5 + rnd(30); emit("button " pick("A RightShoulder DpadLeft DpadRight DpadUp DpadDown") " up") }
+        if (rnd(4) == 0) {
+            b = pick("A RightShoulder DpadLeft DpadRight DpadUp DpadDown")
+            emit("button " b " down"); t += 5 + rnd(30); emit("button " b " up")
+        }
         t += 10 + rnd(40)
     }
     emit("axis LeftX 0"); emit("axis LeftY 0"); emit("axis TriggerRight 0")
@@ -138,8 +141,10 @@ function burst_text(    n, i) {
     for (i = 0; i < n; ++i) {
         k = rnd(10)
         if (k < 5) emit("text \"" pick("a Bo snake Coil_7 xyz12345678901234567 \\t \\n \\\" \\\\") "\"")
-        else if (k < 7) emit("text \"" pick("\\xe8\\x9b\\x87 \\xe5\\x98\\x89\\xe5\\xb9\\xb4 \\xf0\\x9f\\x98\\x80 \\xd8\\xa7 \\xe0\\xa4\\x95") "\"")
-        else if (k < 8) emit("text \"" pick("\\xff \\xc3 \\xe8\\x9b \\xed\\xa0\\x80 \\xc0\\xaf") "\"")
+        # Chinese, an emoji, Arabic and Devanagari letters (the name font lacks the last three), then
+        # bytes that are not UTF-8 (cut short, a lone surrogate, an overlong slash)
+        else if (k < 7) emit("text \"" pick(wide_texts) "\"")
+        else if (k < 8) emit("text \"" pick(bad_texts) "\"")
         else if (k < 9) emit("delete")
         else emit("return")
         t += 2 + rnd(30)
@@ -172,6 +177,8 @@ BEGIN {
     if (seed == "" || ticks == "") { print "soak-script.awk: seed and ticks are needed" > "/dev/stderr"; exit 2 }
     if (start == "") start = "time"
     if (events == "") events = 200000
+    wide_texts = "\\xe8\\x9b\\x87 \\xe5\\x98\\x89\\xe5\\xb9\\xb4 \\xf0\\x9f\\x98\\x80 \\xd8\\xa7 \\xe0\\xa4\\x95"
+    bad_texts = "\\xff \\xc3 \\xe8\\x9b \\xed\\xa0\\x80 \\xc0\\xaf"
     if (frames == "") frames = "1136x640 2272x1280 852x480 2436x1125"
     if (shapes_until == "") shapes_until = ticks
     design_frames = ""; other_frames = ""
