@@ -230,6 +230,9 @@ class Run {
     }
 
     int headless() {
+        // No sound, and nobody reads the calls: only the music's state is kept, so a long run holds
+        // no growing list of every sound played.
+        eng::Audio::install(std::make_unique<eng::RecordingAudio>(false));
         eng::Director* d = eng::Director::getInstance();
         seed_ =
             eng::beginRun(static_cast<float>(o_.windowWidth), static_cast<float>(o_.windowHeight), o_.seed);

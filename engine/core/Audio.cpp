@@ -5,31 +5,31 @@
 namespace eng {
 
 void RecordingAudio::playMusic(const std::string& file, bool loop) {
-    events_.push_back({"playMusic", file, loop});
+    note({"playMusic", file, loop});
     music_ = file;
     playing_ = true;
     paused_ = false;
 }
 
 void RecordingAudio::pauseMusic() {
-    events_.push_back({"pauseMusic", music_});
+    note({"pauseMusic", music_});
     if (playing_) paused_ = true;
     playing_ = false;
 }
 
 void RecordingAudio::resumeMusic() {
-    events_.push_back({"resumeMusic", music_});
+    note({"resumeMusic", music_});
     if (paused_) playing_ = true;
     paused_ = false;
 }
 
 void RecordingAudio::stopMusic() {
-    events_.push_back({"stopMusic", music_});
+    note({"stopMusic", music_});
     playing_ = paused_ = false;
 }
 
 unsigned RecordingAudio::playEffect(const std::string& file) {
-    events_.push_back({"playEffect", file});
+    note({"playEffect", file});
     return nextId_++;
 }
 

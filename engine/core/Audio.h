@@ -3,6 +3,7 @@
 // The desktop backend plays through SDL2_mixer; headless runs use the recording null backend.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -23,23 +24,25 @@ class AudioBackend {
     virtual void stopAllEffects() = 0;
 };
 
-/// Plays nothing and records every call (headless runs and tests).
+/// Plays nothing and records every call (tests), or with keepCalls false only what the music is doing
+/// (headless runs, where nobody reads the calls and a long run would pile them up).
 class RecordingAudio : public AudioBackend {
   public:
+    explicit RecordingAudio(bool keepCalls = true) : keepCalls_(keepCalls) {}
     struct Event {
         std::string call;  ///< "preloadMusic", "playMusic", "pauseMusic", ...
         std::string file;
         bool loop = false;
     };
-    void preloadMusic(const std::string& file) override { events_.push_back({"preloadMusic", file}); }
+    void preloadMusic(const std::string& file) override { note({"preloadMusic", file}); }
     void playMusic(const std::string& file, bool loop) override;
     void pauseMusic() override;
     void resumeMusic() override;
     void stopMusic() override;
     [[nodiscard]] bool isMusicPlaying() const override { return playing_; }
-    void preloadEffect(const std::string& file) override { events_.push_back({"preloadEffect", file}); }
+    void preloadEffect(const std::string& file) override { note({"preloadEffect", file}); }
     unsigned playEffect(const std::string& file) override;
-    void stopAllEffects() override { events_.push_back({"stopAllEffects", {}}); }
+    void stopAllEffects() override { note({"stopAllEffects", {}}); }
 
     [[nodiscard]] const std::vector<Event>& events() const { return events_; }
     /// How many times an effect file was played.
@@ -47,6 +50,10 @@ class RecordingAudio : public AudioBackend {
     void clear() { events_.clear(); }
 
   private:
+    void note(Event e) {
+        if (keepCalls_) events_.push_back(std::move(e));
+    }
+    bool keepCalls_ = true;
     std::vector<Event> events_;
     std::string music_;
     bool playing_ = false;
