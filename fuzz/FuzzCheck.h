@@ -1,8 +1,14 @@
 #pragma once
-// What the fuzz targets share: a property that fails stops the run (libFuzzer keeps the input), and
-// the engine's log lines are counted, so that a target can say how many lines an input must give.
+// What the fuzz targets share: a property that fails stops the run (libFuzzer keeps the input), the
+// engine's log lines are counted, so that a target can say how many lines an input must give, and a
+// scratch folder for the targets that work on files.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -29,6 +35,37 @@ inline void countLogLines() {
     }();
     (void)sinkSet;
     g_logLines = 0;
+}
+
+/// A folder of this process's own, made on first use (named after `name`, in memory-backed /dev/shm
+/// where it can be, as every run may sync its files) and removed at exit. Its path ends without "/".
+inline const std::string& scratchFolder(const char* name) {
+    namespace fs = std::filesystem;
+    // Never destroyed, so that the exit handler can still use it.
+    static const std::string* const folder = [name] {
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        std::string tmpl = (base / (std::string(name) + "-XXXXXX")).string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (!::mkdtemp(buf.data())) std::abort();
+        return new std::string(buf.data());
+    }();
+    static const bool cleanup = std::atexit([] {
+                                    std::error_code e;
+                                    fs::remove_all(*folder, e);
+                                }) == 0;
+    (void)cleanup;
+    return *folder;
+}
+
+/// Empties a folder, keeping the folder.
+inline void clearFolder(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 }  // namespace fuzz

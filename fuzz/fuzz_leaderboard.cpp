@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "app/DesktopHost.h"
 #include "app/LeaderboardPanel.h"
 #include "data/GameDataManager.h"
@@ -39,31 +40,7 @@ int64_t g_now = 0;
 
 constexpr int64_t kLatestTime = 253402300799;  // 9999-12-31T23:59:59Z, the board's last second
 
-const std::string& scratchFolder() {
-    // Never destroyed, so that the exit handler below can still use it.
-    static const std::string* const folder = [] {
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                                  ? fs::path("/dev/shm")
-                                  : fs::temp_directory_path();
-        std::string tmpl = (base / "fuzz_leaderboard-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (!::mkdtemp(buf.data())) abort();
-        return new std::string(std::string(buf.data()) + "/");
-    }();
-    static const bool cleanup = std::atexit([] {
-                                    std::error_code e;
-                                    fs::remove_all(*folder, e);
-                                }) == 0;
-    (void)cleanup;
-    return *folder;
-}
-
-void clearFolder(const std::string& folder) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) fs::remove_all(entry.path(), ec);
-}
+using fuzz::clearFolder;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -176,7 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& folder = scratchFolder();
+    const std::string folder = fuzz::scratchFolder("fuzz_leaderboard") + "/";
     clearFolder(folder);
     const std::string board = folder + DesktopHost::kBoardFile;
     const std::string input(reinterpret_cast<const char*>(data), size);

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 
@@ -27,32 +28,7 @@ namespace {
 int g_logLines = 0;
 bool g_movedAside = false;
 
-const std::string& scratchFolder() {
-    // Never destroyed, so that the exit handler below can still use it.
-    static const std::string* const folder = [] {
-        // Prefer memory-backed /dev/shm: every run syncs its commits.
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                                  ? fs::path("/dev/shm")
-                                  : fs::temp_directory_path();
-        std::string tmpl = (base / "fuzz_store-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (!::mkdtemp(buf.data())) abort();
-        return new std::string(buf.data());
-    }();
-    static const bool cleanup = std::atexit([] {
-                                    std::error_code e;
-                                    fs::remove_all(*folder, e);
-                                }) == 0;
-    (void)cleanup;
-    return *folder;
-}
-
-void clearFolder(const std::string& folder) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) fs::remove_all(entry.path(), ec);
-}
+using fuzz::clearFolder;
 
 // Keys the game uses plus the seeds' own; the mutated files hold them with any type and value.
 const char* const kKeys[] = {"music_state",
@@ -96,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& folder = scratchFolder();
+    const std::string& folder = fuzz::scratchFolder("fuzz_store");
     clearFolder(folder);
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t walAt = std::string::npos;
