@@ -671,6 +671,17 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dataFolder
     const std::string path = (std::filesystem::path(dataFolder) / kFileName).string();
     auto impl = std::make_unique<Impl>();
     impl->path = path;
+    // The store on an open connection, read-only when its changes cannot be saved; null, logged, when
+    // the connection cannot serve as one.
+    auto start = [&impl, &path](sqlite3* db, bool readOnly) -> std::unique_ptr<SettingsStore> {
+        impl->db = db;
+        impl->readOnly = readOnly;
+        if (Check c = impl->prepare(); !c.ok) {
+            eng::log("settings store: cannot use %s: %s", path.c_str(), c.reason.c_str());
+            return nullptr;
+        }
+        return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+    };
     // A folder that cannot be written (read-only media, another user's folder) with a store in it that
     // can be read: its settings are used, and changes live in memory for the run.
     struct stat fileSt;
@@ -684,16 +695,14 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dataFolder
                 path.c_str(), dataFolder.c_str(), outcome.reason.c_str());
             return nullptr;
         }
-        impl->db = db.release();
-        impl->readOnly = true;
-        if (Check c = impl->prepare(); !c.ok) {
-            eng::log("settings store: cannot use %s: %s", path.c_str(), c.reason.c_str());
-            return nullptr;
+        auto store = start(db.release(), true);
+        if (store) {
+            eng::log(
+                "settings store: the data folder %s cannot be written (%s); %s is read, changes are not "
+                "saved",
+                dataFolder.c_str(), problem.c_str(), path.c_str());
         }
-        eng::log(
-            "settings store: the data folder %s cannot be written (%s); %s is read, changes are not saved",
-            dataFolder.c_str(), problem.c_str(), path.c_str());
-        return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+        return store;
     }
     if (!problem.empty()) {
         eng::log("settings store: data folder %s is unusable: %s", dataFolder.c_str(), problem.c_str());
@@ -719,15 +728,10 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dataFolder
                     return nullptr;
                 }
             }
-            impl->db = db.release();
-            impl->readOnly = readOnly;
-            if (Check c = impl->prepare(); !c.ok) {
-                eng::log("settings store: cannot use %s: %s", path.c_str(), c.reason.c_str());
-                return nullptr;
-            }
-            if (readOnly)
+            auto store = start(db.release(), readOnly);
+            if (store && readOnly)
                 eng::log("settings store: %s is read-only; it is read, changes are not saved", path.c_str());
-            return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+            return store;
         }
         if (outcome.transient) {
             eng::log("settings store: cannot open %s (%s); the file is left as it is", path.c_str(),
@@ -747,12 +751,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dataFolder
         eng::log("settings store: cannot open the new %s: %s", path.c_str(), outcome.reason.c_str());
         return nullptr;
     }
-    impl->db = db.release();
-    if (Check c = impl->prepare(); !c.ok) {
-        eng::log("settings store: cannot use %s: %s", path.c_str(), c.reason.c_str());
-        return nullptr;
-    }
-    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+    return start(db.release(), false);
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::openInMemory() {
