@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -164,6 +165,23 @@ void useTickClock(int64_t began) {
 
 namespace {
 
+// Ctrl-C or SIGTERM ends a headless run the way its last tick would: the stats, the recording and
+// the tree dump are still written. A second signal while it finishes kills it as usual.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void noteStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+void catchStopSignals() {
+    struct sigaction action = {};
+    action.sa_handler = noteStopSignal;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 class Run {
   public:
     explicit Run(const Options& o) : o_(o) {}
@@ -242,14 +260,19 @@ class Run {
         overlay_.setShown(o_.statsOverlay);  // seen only in the screenshot
         eng::FrameLoop loop([] { return 0.0; }, [this] { tick(); });
         if (o_.ticks) loop.setTickLimit(*o_.ticks);
-        if (!o_.ticks) eng::log("quorla: headless with no --ticks: running until the game ends");
+        catchStopSignals();
+        if (!o_.ticks) eng::log("quorla: headless with no --ticks: running until the game ends (or Ctrl-C)");
         // Headless, each tick is a frame: its time runs from the end of the one before.
         auto frameBegan = std::chrono::steady_clock::now();
-        while (!loop.reachedTickLimit() && !d->isEnded()) {
+        while (!loop.reachedTickLimit() && !d->isEnded() && stopSignal == 0) {
             loop.runTicks(1);
             if (stats_.frames() == 0) stats_.setStartupMs(secondsSince(began_) * 1e3);
             stats_.addFrame(secondsSince(frameBegan) * 1e3, 0, 0);
             frameBegan = std::chrono::steady_clock::now();
+        }
+        if (stopSignal != 0) {
+            eng::log("quorla: stopped by signal %d after %llu ticks", static_cast<int>(stopSignal),
+                     static_cast<unsigned long long>(d->getTickCount()));
         }
         eng::Services::setClock(nullptr);
         return 0;

@@ -10,12 +10,13 @@
 #            loading screen and the main menu, and the input picks the modes
 # BUILD_DIR  the build whose app/quorla plays (default: build)
 #
-# Headless quorla ticks as fast as the machine goes, so the soak first times the beginning of its
-# script (twice: the second time as densely as the long run plays it), then plays one script of as
-# many ticks as HOURS take at that rate; the run may end somewhat off HOURS when the game runs
-# slower or faster later on (the summary gives the real time). The input comes in random bursts
-# (steering by keys, touch, pad and mouse; boosts; taps on the dialogs and anywhere; menu keys;
-# typing; the back key; pauses; resizes) that reach deaths, revives, game overs and new matches.
+# The run is stopped with SIGTERM when HOURS have passed (the program then ends as at its last
+# tick: it writes its stats and exits 0). Headless quorla ticks as fast as the machine goes, so the
+# soak first times the beginning of its script (twice: the second time as densely as the long run
+# plays it) and writes a script of twice as many ticks as HOURS take at that rate; a run that plays
+# it all before HOURS have passed fails as too short. The input comes in random bursts (steering by
+# keys, touch, pad and mouse; boosts; taps on the dialogs and anywhere; menu keys; typing; the back
+# key; pauses; resizes) that reach deaths, revives, game overs and new matches.
 #
 # Everything goes into BUILD_DIR/soak/<time>-<mode>/: the script, rss.csv (elapsed seconds, VmRSS
 # in KiB, every SOAK_SAMPLE_SECONDS), counts (what the run reached), faults, log-lines (the log in
@@ -118,8 +119,8 @@ gen "$seed" "$(awk -v r="$rate" -v s="$seconds" 'BEGIN { printf "%.0f", r * s }'
 timing_ticks=$(awk -v r="$rate" -v s="$seconds" \
     'BEGIN { t = s / 50; if (t > 60) t = 60; n = r * t; if (n < 300000) n = 300000; printf "%.0f", n }')
 rate=$(timed_rate "$out/script.txt" "$timing_ticks")
-ticks=$(awk -v r="$rate" -v s="$seconds" 'BEGIN { printf "%.0f", r * s }')
-say "$bin, mode $mode, seed $seed: $rate ticks/s, so $ticks ticks for $hours h ($seconds s)"
+ticks=$(awk -v r="$rate" -v s="$seconds" 'BEGIN { printf "%.0f", 2 * r * s }')
+say "$bin, mode $mode, seed $seed: $rate ticks/s, so a script of $ticks ticks, stopped after $hours h ($seconds s)"
 gen "$seed" "$ticks" "$events" >"$out/script.txt"
 say "script: $(($(wc -l <"$out/script.txt") - 6)) events, $out/script.txt"
 
@@ -142,7 +143,13 @@ stop() {
 trap 'say "interrupted"; stop; exit 130' INT TERM
 echo "elapsed_s,rss_kib" >"$out/rss.csv"
 next_report=$((begin + 600))
+stopped=0
 while kill -0 "$pid" 2>/dev/null; do
+    if (($(date +%s) - begin >= seconds)); then
+        kill -TERM "$pid" 2>/dev/null || true
+        stopped=1
+        break
+    fi
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
     now=$(date +%s)
     [[ -n "$rss" ]] && echo "$((now - begin)),$rss" >>"$out/rss.csv"
@@ -150,7 +157,13 @@ while kill -0 "$pid" 2>/dev/null; do
         say "$(((now - begin) / 60)) min: RSS $rss KiB; $(tr '\n' ' ' <"$out/counts" 2>/dev/null || true)"
         next_report=$((now + 600))
     fi
-    sleep "$sample_s"
+    # Short sleeps near the end, so that the stop comes on time.
+    left=$((begin + seconds - $(date +%s)))
+    if ((left < ${sample_s%.*})); then
+        sleep "$((left > 0 ? left : 0)).2"
+    else
+        sleep "$sample_s"
+    fi
 done
 status=0
 wait "$pid" || status=$?
@@ -162,7 +175,7 @@ elapsed=$(($(date +%s) - begin))
 count() { awk -F= -v k="$1" '$1 == k { v = $2 } END { print v + 0 }' "$out/counts" 2>/dev/null || echo 0; }
 ticks_run=$(awk -F'[:,]' '/"frames"/ { gsub(/ /, "", $2); print $2 }' "$out/stats.json" 2>/dev/null || echo 0)
 say "played $elapsed s ($(awk -v s="$elapsed" 'BEGIN { printf "%.2f", s / 3600 }') h)," \
-    "${ticks_run:-0} of $ticks ticks, exit status $status"
+    "${ticks_run:-0} ticks (the script had $ticks), exit status $status"
 say "matches $(count matches) (time $(count matches_time), infinite $(count matches_infinite)," \
     "challenge $(count matches_challenge)); deaths $(count deaths); revive offers $(count revive_offers)," \
     "revives $(count revives); game overs $(count game_overs); levels complete $(count levels_complete);" \
@@ -186,8 +199,8 @@ fi
 if ((status == 0 && quits > 0)); then
     say "FAIL: the input quit the game through its quit screen; the soak's input should never do that"
     fail=1
-elif ((status == 0 && ${ticks_run:-0} < ticks)); then
-    say "FAIL: the program ended after ${ticks_run:-0} of $ticks ticks"
+elif ((status == 0 && stopped == 0)); then
+    say "FAIL: the program ended by itself after ${ticks_run:-0} of $ticks ticks, before $hours h had passed"
     fail=1
 fi
 

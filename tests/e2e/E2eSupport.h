@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -51,8 +52,12 @@ struct Env {
     std::vector<std::string> unset;
 };
 
+/// Called once the program has started, with its process and the file its output goes to.
+using WhileRunning = std::function<void(pid_t pid, const std::string& outputPath)>;
+
 /// Runs `program` with args (argv[0] added) and the environment changed as asked.
-inline Run runProgram(const std::string& program, const std::vector<std::string>& args, const Env& env = {}) {
+inline Run runProgram(const std::string& program, const std::vector<std::string>& args, const Env& env = {},
+                      const WhileRunning& whileRunning = {}) {
     std::string outPath = freshFolder() + "output.txt";
     pid_t pid = fork();
     if (pid == 0) {
@@ -72,6 +77,7 @@ inline Run runProgram(const std::string& program, const std::vector<std::string>
     }
     Run r;
     int st = 0;
+    if (pid > 0 && whileRunning) whileRunning(pid, outPath);
     if (pid > 0 && waitpid(pid, &st, 0) == pid) {
         r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     }
@@ -80,10 +86,10 @@ inline Run runProgram(const std::string& program, const std::vector<std::string>
 }
 
 /// Runs the quorla binary with a private data folder.
-inline Run quorla(std::vector<std::string> args, const Env& env = {}) {
+inline Run quorla(std::vector<std::string> args, const Env& env = {}, const WhileRunning& whileRunning = {}) {
     std::string data = freshFolder();
     args.insert(args.begin(), {"--data-dir", data});
-    return runProgram(QUORLA_BIN, args, env);
+    return runProgram(QUORLA_BIN, args, env, whileRunning);
 }
 
 }  // namespace e2e

@@ -1,7 +1,10 @@
 // --stats: the figures of a run, written as one JSON object when it ends.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "E2eSupport.h"
 
@@ -60,6 +63,37 @@ TEST(Stats, ARunThatEndsBeforeTheLoadingScreenLoadsSaysItLoadedNothing) {
     const json s = json::parse(e2e::readFile(dir + "out.json"));
     EXPECT_EQ(s["asset_load_ms"].get<double>(), 0.0) << s.dump(1);
     EXPECT_GT(s["startup_ms"].get<double>(), 0.0) << s.dump(1);
+}
+
+TEST(Stats, AHeadlessRunStoppedByASignalEndsAsItsLastTickWould) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const std::string dir = e2e::freshFolder();
+        bool sent = false;
+        // With no --ticks a run at the menu never ends by itself; the signal goes once the run
+        // says it is ticking.
+        e2e::Run r = e2e::quorla(
+            {"--headless", "--stats", dir + "out.json", "--dump-tree", dir + "t.json"}, {},
+            [&](pid_t pid, const std::string& output) {
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (std::chrono::steady_clock::now() < giveUp) {
+                    if (e2e::readFile(output).find("running until the game ends") != std::string::npos) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                        sent = kill(pid, signal) == 0;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                kill(pid, SIGKILL);
+            });
+        ASSERT_TRUE(sent) << r.output;
+        EXPECT_EQ(r.status, 0) << "signal " << signal << "\n" << r.output;
+        EXPECT_NE(r.output.find("quorla: stopped by signal " + std::to_string(signal) + " after "),
+                  std::string::npos)
+            << r.output;
+        const json s = json::parse(e2e::readFile(dir + "out.json"));
+        EXPECT_GT(s["frames"].get<int>(), 0) << s.dump(1);
+        EXPECT_TRUE(e2e::exists(dir + "t.json"));
+    }
 }
 
 TEST(Stats, BadPathIsRefusedBeforeTheRun) {
