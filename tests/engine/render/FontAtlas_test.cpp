@@ -1,0 +1,108 @@
+// The glyph atlas cache across shapes of the screen: screens size their text by the visible size,
+// so each shape brings new font sizes; the atlases nobody holds any more go when the shape changes,
+// all but the few most recently asked for, and an atlas a label holds is never dropped.
+#include "engine/render/FontAtlas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RenderTestSupport.h"
+#include "engine/core/Director.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+#include "engine/render/Label.h"
+
+using namespace eng;
+
+namespace {
+
+class FontAtlasTest : public render_test::RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        std::filesystem::path font(QUORLA_TEST_FONT);
+        if (font.empty() || !std::filesystem::exists(font)) {
+            GTEST_SKIP() << "no CJK test font (install fonts-wqy-microhei and re-run cmake)";
+        }
+        FileUtils::setSearchPaths({render_test::dataDir(), font.parent_path().string()});
+        font_ = font.filename().string();
+        Director::destroyInstance();
+        director_ = Director::getInstance();
+    }
+    void TearDown() override {
+        Director::destroyInstance();
+        RenderTest::TearDown();
+    }
+
+    // The labels of a screen built in the current shape: a title by the visible height, a line by
+    // the visible width, and a fixed-size caption, as the game's screens size theirs.
+    std::vector<RefPtr<Label>> buildScreen() {
+        const Size v = director_->getVisibleSize();
+        std::vector<RefPtr<Label>> screen;
+        for (float size : {std::trunc(v.height / 12.f), std::trunc(v.width / 40.f), 20.f}) {
+            RefPtr<Label> l = Label::create("Ready \xE4\xB8\xAD", font_, size);
+            EXPECT_TRUE(l) << size;
+            screen.push_back(l);
+        }
+        return screen;
+    }
+
+    // Ink under a label's first quad, read from the page it samples.
+    static unsigned inkUnderFirstQuad(Label* label) {
+        DrawList list;
+        buildDrawList(label, list);
+        if (list.quads().empty() || list.runCount() == 0) return 0;
+        const Texture& page = *list.runs()[0].texture;
+        const Quad& q = list.quads()[0];
+        const auto wide = static_cast<float>(page.getPixelsWide()),
+                   high = static_cast<float>(page.getPixelsHigh());
+        unsigned ink = 0;
+        for (int y = static_cast<int>(q.tl.v * high); y < static_cast<int>(q.bl.v * high); ++y) {
+            for (int x = static_cast<int>(q.tl.u * wide); x < static_cast<int>(q.tr.u * wide); ++x)
+                ink += page.getPixels()[rgbaOffset(x, y, page.getPixelsWide()) + 3];
+        }
+        return ink;
+    }
+
+    std::string font_;
+    Director* director_ = nullptr;
+};
+
+// dropUnused by itself: of the atlases nobody holds it keeps the most recently asked for, and it
+// never drops one that is held, however old.
+TEST_F(FontAtlasTest, DropUnusedKeepsTheHeldAndTheMostRecentlyAsked) {
+    RefPtr<FontAtlas> held = FontAtlas::get(font_, 10.f);  // the oldest of all, but held
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(held->glyph(U'h').present);
+    for (float size : {11.f, 12.f, 13.f, 14.f, 15.f}) {
+        RefPtr<FontAtlas> a = FontAtlas::get(font_, size);
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(a->glyph(U'a').present);  // one page: tells the atlas from a new one
+    }
+    for (float size : {14.f, 11.f}) (void)FontAtlas::get(font_, size);  // asked again: now the newest
+    struct Case {
+        size_t keep;
+        std::vector<float> left;  // unused sizes still cached after the call, least recently asked first
+    };
+    const Case cases[] = {
+        {5, {12.f, 13.f, 15.f, 14.f, 11.f}}, {2, {14.f, 11.f}}, {2, {14.f, 11.f}}, {0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("keep " + std::to_string(c.keep));
+        const size_t had = FontAtlas::cachedAtlasCount();
+        EXPECT_EQ(FontAtlas::dropUnused(c.keep), had - 1 - c.left.size());
+        EXPECT_EQ(FontAtlas::cachedAtlasCount(), 1 + c.left.size());
+        // Each one left is the atlas made before, its glyph on its page (asked in the order they
+        // were, so the order of recency stays).
+        for (float size : c.left) EXPECT_EQ(FontAtlas::get(font_, size)->getPageCount(), 1u) << size;
+    }
+    EXPECT_EQ(FontAtlas::cachedAtlasCount(), 1u);
+    EXPECT_EQ(FontAtlas::get(font_, 10.f).get(), held.get());
+    EXPECT_TRUE(held->hasGlyph(U'h'));
+    EXPECT_EQ(FontAtlas::get(font_, 11.f)->getPageCount(), 0u) << "dropped: made afresh";
+}
+
+}  // namespace
