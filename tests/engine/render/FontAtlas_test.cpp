@@ -72,6 +72,68 @@ class FontAtlasTest : public render_test::RenderTest {
     Director* director_ = nullptr;
 };
 
+// Thirty shapes, each building a screen that replaces the last: the cache holds what the screens on
+// hand hold and a few more, not one set of atlases per shape met.
+TEST_F(FontAtlasTest, ManyShapesOfTheScreenKeepTheCacheBounded) {
+    RefPtr<Label> kept = Label::create("Kept", font_, 31.f);  // a label that lives through them all
+    ASSERT_TRUE(kept);
+    const size_t keptGlyphs = kept->getGlyphCount();
+    const unsigned keptInk = inkUnderFirstQuad(kept);
+    ASSERT_GT(keptInk, 0u);
+
+    std::vector<RefPtr<Label>> screen = buildScreen();
+    size_t most = 0, mostPages = 0;
+    for (int i = 0; i < 30; ++i) {
+        const float w = 700.f + 53.f * static_cast<float>(i), h = 1100.f - 17.f * static_cast<float>(i);
+        director_->setFrameSize(w, h);
+        screen = buildScreen();  // the old screen goes, as a replaced scene does
+        most = std::max(most, FontAtlas::cachedAtlasCount());
+        mostPages = std::max(mostPages, FontAtlas::cachedPageCount());
+    }
+    // Held: the kept label's atlas and the screen's three; at a change of shape the screen before
+    // is still up (three more), and the few unused ones kept for a shape the screen turns back to.
+    const size_t bound = 1 + 3 + 3 + FontAtlas::kKeptUnused;
+    EXPECT_LE(most, bound);
+    EXPECT_LE(mostPages, bound) << "small sizes fit one page each";
+
+    // The label that was held all along still draws the same glyphs from a page that holds them.
+    EXPECT_EQ(kept->getGlyphCount(), keptGlyphs);
+    EXPECT_EQ(inkUnderFirstQuad(kept), keptInk);
+    // The screen on hand draws too.
+    for (const RefPtr<Label>& l : screen) EXPECT_GT(inkUnderFirstQuad(l), 0u);
+}
+
+// An atlas asked for and let go (a warm-up rasterising ahead of its screen) survives until the shape
+// changes, and then too while it is among the most recently asked for; a resize that keeps the
+// visible size (the same shape, more pixels) drops nothing.
+TEST_F(FontAtlasTest, AWarmedAtlasLastsUntilItsScreenIsBuilt) {
+    {
+        RefPtr<FontAtlas> warm = FontAtlas::get(font_, 27.f);
+        ASSERT_TRUE(warm);
+        ASSERT_TRUE(warm->glyph(U'W').present);
+        ASSERT_EQ(warm->getPageCount(), 1u);
+    }
+    // Older atlases nobody holds, more than the cache keeps.
+    for (size_t i = 0; i < FontAtlas::kKeptUnused + 4; ++i) {
+        ASSERT_TRUE(FontAtlas::get(font_, 40.f + static_cast<float>(i)));
+    }
+    {
+        RefPtr<FontAtlas> again = FontAtlas::get(font_, 27.f);  // the warm-up touches it last
+        ASSERT_TRUE(again);
+    }
+    const size_t before = FontAtlas::cachedAtlasCount();
+    director_->setFrameSize(2272.f, 1280.f);  // twice the design size: the same visible size
+    EXPECT_EQ(FontAtlas::cachedAtlasCount(), before);
+
+    director_->setFrameSize(2436.f, 1125.f);  // the phone's long screen
+    EXPECT_EQ(FontAtlas::cachedAtlasCount(), FontAtlas::kKeptUnused);
+    RefPtr<FontAtlas> used = FontAtlas::get(font_, 27.f);
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->getPageCount(), 1u) << "the warmed atlas, its glyph still on its page";
+    EXPECT_TRUE(used->hasGlyph(U'W'));
+    EXPECT_EQ(FontAtlas::cachedAtlasCount(), FontAtlas::kKeptUnused) << "found, not made again";
+}
+
 // dropUnused by itself: of the atlases nobody holds it keeps the most recently asked for, and it
 // never drops one that is held, however old.
 TEST_F(FontAtlasTest, DropUnusedKeepsTheHeldAndTheMostRecentlyAsked) {
