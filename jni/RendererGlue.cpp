@@ -1,7 +1,9 @@
 #include "RendererGlue.h"
 
+#include <memory>
 #include <utility>
 
+#include "engine/core/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Touch.h"
@@ -202,6 +204,9 @@ void RendererGlue::configure(const std::string& assetsDir, const std::string& da
 }
 
 void RendererGlue::launch(int widthPx, int heightPx) {
+    // No sound device of ours on the phone yet, and nobody reads the calls: the null backend keeps
+    // only the music's state, as headless runs do, so a long session holds no list of every sound.
+    eng::Audio::install(std::make_unique<eng::RecordingAudio>(false));
     eng::beginRun(static_cast<float>(widthPx), static_cast<float>(heightPx), std::nullopt);
     app_ = makeApp_ ? makeApp_() : nullptr;
     if (!app_) {

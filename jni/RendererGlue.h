@@ -19,7 +19,8 @@
 // and resumes fold into the first and the last of them.
 //
 // Start-up. configure() and the first surface start the run the way every program does
-// (eng::setRunFiles, then eng::beginRun with the surface's size), then the app launches.
+// (eng::setRunFiles, then eng::beginRun with the surface's size), then the app launches. The audio
+// is the null backend keeping only the music's state (eng::RecordingAudio(false)), as headless.
 //
 // Time. Each frame brings a monotonic time in nanoseconds; the frame loop turns it into whole ticks
 // of 1/60 s (eng::FrameLoop: a fast display does not speed the game up, a slow frame catches up, at

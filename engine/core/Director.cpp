@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/FontAtlas.h"
 
 namespace eng {
 
@@ -59,10 +60,14 @@ void Director::setDesignResolutionSize(float w, float h) {
 
 void Director::updateVisibleArea() {
     // Fill the frame keeping the aspect ratio; crop what does not fit.
+    const Size before = visibleSize_;
     scale_ = std::max(frame_.width / design_.width, frame_.height / design_.height);
     visibleSize_ = Size(frame_.width / scale_, frame_.height / scale_);
     visibleOrigin_ =
         Vec2((design_.width - visibleSize_.width) * 0.5f, (design_.height - visibleSize_.height) * 0.5f);
+    // Screens size their text by the visible size: a new shape brings new font sizes, and the glyph
+    // atlases of the old ones that nobody holds any more go (all but the few most recently used).
+    if (visibleSize_ != before) FontAtlas::dropUnused();
 }
 
 Vec2 Director::convertFrameToDesign(Vec2 pixel) const {

@@ -40,10 +40,18 @@ std::unordered_map<std::string, RefPtr<FontFile>>& fileCache() {
     return cache;
 }
 
-std::unordered_map<std::string, RefPtr<FontAtlas>>& atlasCache() {
-    static std::unordered_map<std::string, RefPtr<FontAtlas>> cache;
+// A cached atlas and when it was last asked for (a count of get calls, so newer is larger).
+struct CachedAtlas {
+    RefPtr<FontAtlas> atlas;
+    uint64_t lastAsked = 0;
+};
+
+std::unordered_map<std::string, CachedAtlas>& atlasCache() {
+    static std::unordered_map<std::string, CachedAtlas> cache;
     return cache;
 }
+
+uint64_t g_asks = 0;
 
 RefPtr<FontFile> openFont(const std::string& fontFile, const std::string& path) {
     if (auto it = fileCache().find(path); it != fileCache().end()) return it->second;
@@ -96,7 +104,10 @@ RefPtr<FontAtlas> FontAtlas::get(const std::string& fontFile, float fontSize) {
     }
     const long size64 = std::lround(fontSize * 64.f);
     std::string key = path + "#" + std::to_string(size64);
-    if (auto it = atlasCache().find(key); it != atlasCache().end()) return it->second;
+    if (auto it = atlasCache().find(key); it != atlasCache().end()) {
+        it->second.lastAsked = ++g_asks;
+        return it->second.atlas;
+    }
 
     RefPtr<FontFile> file = openFont(fontFile, path);
     if (!file) return nullptr;
@@ -119,13 +130,39 @@ RefPtr<FontAtlas> FontAtlas::get(const std::string& fontFile, float fontSize) {
     atlas->lineHeight_ = static_cast<float>(m.height) / 64.f;
     if (atlas->lineHeight_ <= 0.f) atlas->lineHeight_ = static_cast<float>(m.ascender - m.descender) / 64.f;
     if (atlas->lineHeight_ <= 0.f) atlas->lineHeight_ = fontSize;
-    atlasCache().emplace(std::move(key), atlas);
+    atlasCache().emplace(std::move(key), CachedAtlas{atlas, ++g_asks});
     return atlas;
 }
 
 void FontAtlas::purgeCache() {
     atlasCache().clear();
     fileCache().clear();
+}
+
+size_t FontAtlas::dropUnused(size_t keepRecent) {
+    // Only the cache's own reference left: no label (nor anyone else) draws from it.
+    std::vector<std::unordered_map<std::string, CachedAtlas>::iterator> unused;
+    for (auto it = atlasCache().begin(); it != atlasCache().end(); ++it) {
+        if (it->second.atlas->getReferenceCount() == 1) unused.push_back(it);
+    }
+    if (unused.size() <= keepRecent) return 0;
+    std::sort(unused.begin(), unused.end(),
+              [](const auto& a, const auto& b) { return a->second.lastAsked > b->second.lastAsked; });
+    const size_t dropped = unused.size() - keepRecent;
+    for (size_t i = keepRecent; i < unused.size(); ++i) atlasCache().erase(unused[i]);
+    logDebug("font atlases: %zu unused dropped, %zu left (%zu pages)", dropped, atlasCache().size(),
+             cachedPageCount());
+    return dropped;
+}
+
+size_t FontAtlas::cachedAtlasCount() {
+    return atlasCache().size();
+}
+
+size_t FontAtlas::cachedPageCount() {
+    size_t pages = 0;
+    for (const auto& entry : atlasCache()) pages += entry.second.atlas->getPageCount();
+    return pages;
 }
 
 Texture* FontAtlas::getPage(int page) const {

@@ -1,6 +1,13 @@
 #pragma once
 // Glyphs of one TrueType font at one size, rasterised with FreeType on first use into shared atlas
 // textures (white, coverage in alpha). Labels of the same font file and size share one atlas.
+//
+// The cache keeps each atlas while someone holds it (a label holds its own). Screens choose their
+// font sizes from the visible size when they are built, so each new shape of the screen brings new
+// sizes: when the visible size changes (the director calls dropUnused), the atlases nobody holds any
+// more are let go, all but the kKeptUnused most recently asked for. So the cache holds the atlases of
+// the screens that exist, those made since the last change of shape (a warm-up's, rasterised ahead
+// of the screen that will use them), and a few more for a shape the screen turns back to.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,6 +43,15 @@ class FontAtlas : public Ref {
     static RefPtr<FontAtlas> get(const std::string& fontFile, float fontSize);
     /// Forgets every cached font and atlas (labels keep theirs alive).
     static void purgeCache();
+    /// How many atlases nobody holds dropUnused keeps by default: the most recently asked for.
+    static constexpr size_t kKeptUnused = 8;
+    /// Drops the cached atlases that nobody but the cache holds, except the `keepRecent` of them most
+    /// recently asked for (get). An atlas still held stays, whatever its age. Returns how many went.
+    static size_t dropUnused(size_t keepRecent = kKeptUnused);
+    /// Atlases in the cache (held or not).
+    [[nodiscard]] static size_t cachedAtlasCount();
+    /// Atlas pages of the cached atlases.
+    [[nodiscard]] static size_t cachedPageCount();
 
     /// The glyph of a character, rasterised on first use. A character the font lacks is logged once
     /// per atlas (naming the font and the character) and comes back with present = false.

@@ -42,6 +42,15 @@ bool isExtender(char32_t cp) {
 
 constexpr char32_t kJoiner = 0x200D;
 
+/// Where the cluster that starts at `start` ends (one past its last character): a character joins the
+/// cluster of the one before it when it is a mark (or the like), or follows a joiner. The one rule
+/// for clusters: the cut of a text and the backspace both go by it.
+size_t clusterEnd(const std::u32string& cps, size_t start) {
+    size_t end = start + 1;
+    while (end < cps.size() && (isExtender(cps[end]) || cps[end - 1] == kJoiner)) ++end;
+    return end;
+}
+
 /// The last code point of valid UTF-8, 0 for an empty text.
 char32_t lastChar(const std::string& utf8) {
     if (utf8.empty()) return 0;
@@ -112,17 +121,10 @@ bool EditBox::cleanText(const std::string& in, size_t roomChars, std::string& ou
     size_t start = 0;
     if (after == 0)
         while (start < cps.size() && isExtender(cps[start])) ++start;
-    // A character attaches to the one before it when it is a mark (or the like), or follows a joiner;
-    // at the start, the one before is `after`, whose cluster the text's first marks then continue.
-    auto attaches = [&cps, after](size_t k) {
-        const char32_t before = k > 0 ? cps[k - 1] : after;
-        return isExtender(cps[k]) || before == kJoiner;
-    };
     out.clear();
     size_t taken = 0;
     while (start < cps.size()) {
-        size_t end = start + 1;
-        while (end < cps.size() && attaches(end)) ++end;
+        const size_t end = clusterEnd(cps, start);
         const size_t size = end - start;
         if (size > roomChars - taken) break;  // a cluster is kept whole or not at all
         for (size_t k = start; k < end; ++k) out += text::encodeUtf8(cps[k]);
@@ -182,11 +184,16 @@ void EditBox::insertText(const std::string& utf8) {
 
 void EditBox::deleteBackward() {
     if (!editing_ || text_.empty()) return;
-    size_t end = text_.size();
-    do {
-        --end;
-    } while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80);
-    text_.erase(end);
+    // The whole last cluster goes: a letter with its marks, or characters joined by U+200D, in one
+    // press, so that no mark is left over without its letter. Clusters are found from the start, as
+    // the cut finds them (the text holds only what cleanText kept).
+    std::u32string cps;
+    (void)text::decodeUtf8(text_, cps);
+    size_t last = 0;
+    for (size_t start = 0; start < cps.size(); start = clusterEnd(cps, start)) last = start;
+    std::string kept;
+    for (size_t k = 0; k < last; ++k) kept += text::encodeUtf8(cps[k]);
+    text_ = std::move(kept);
     refreshLabels();
     RefPtr<EditBox> keep(this);
     if (delegate_) delegate_->editBoxTextChanged(this, text_);

@@ -6,7 +6,8 @@
 // The text is UTF-8. Typed text that is not valid UTF-8 is refused whole with one log line; control
 // characters (and the bidirectional formatting ones) are dropped; the maximum length counts
 // characters (code points), and the text is cut only between a letter's cluster and the next, so
-// neither a character nor a letter with its combining marks is ever cut. The delegate hears, in order:
+// neither a character nor a letter with its combining marks is ever cut; backspace takes off the
+// last such cluster whole. The delegate hears, in order:
 // editing began, text changed (after each change typed or deleted, not after setText), editing ended, and
 // then, when the return key ended it, returned.
 //
@@ -131,7 +132,8 @@ class EditBox : public Node, public TouchDelegate, public TextInputTarget, publi
     // ---- input from the keyboard (TextInput passes it on while the box is editing) ----
     /// Appends typed text, as much as the maximum length lets in. Ignored while not editing.
     void insertText(const std::string& utf8) override;
-    /// Removes the last character. Ignored while not editing.
+    /// Removes the last cluster (a letter with its combining marks, or characters joined by U+200D,
+    /// as cleanText cuts them). Ignored while not editing.
     void deleteBackward() override;
     /// Ends editing and tells the delegate it returned.
     void returnKey() override;

@@ -16,11 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
+#include "engine/core/Tick.h"
 #include "engine/core/Touch.h"
 #include "shell/NativeBridge.h"
 
@@ -95,6 +97,7 @@ class RendererGlueTest : public ::testing::Test {
         glue_.reset();
         eng::Director::destroyInstance();
         eng::Services::forceLanguage(nullptr);
+        eng::Audio::install(nullptr);
     }
     // n frames `step` apart; returns the ticks they ran.
     int frames(int n, int64_t step = kFrame60) {
@@ -345,6 +348,44 @@ TEST_F(RendererGlueTest, AfterTheGameEndsFramesSayItAndANewSurfaceStartsAfresh) 
     EXPECT_FALSE(eng::Director::getInstance()->isEnded());
     frames(1);
     EXPECT_EQ(frames(3), 3);
+}
+
+// Starts the music at launch and plays an effect every tick, as a match does with its sounds.
+class NoisyApp : public GlueApp {
+  public:
+    explicit NoisyApp(int& played) : played_(played) {}
+    void launch() override {
+        eng::Director* d = eng::Director::getInstance();
+        d->runWithScene(eng::Scene::create());
+        eng::Audio::get().playMusic("background.mp3", true);
+        d->getScheduler()->schedule(
+            [this](float) {
+                if (eng::Audio::get().playEffect("eat.mp3") != 0) ++played_;
+            },
+            this, "noise", static_cast<float>(eng::kTickSeconds));
+    }
+    void background() override {}
+    void foreground() override {}
+
+  private:
+    int& played_;
+};
+
+// The glue installs its own audio, which keeps only the music's state: ten minutes of a sound a tick
+// leave no list behind (the default backend, which tests read, keeps every call).
+TEST_F(RendererGlueTest, ALongRunOfSoundsKeepsNoListOfThem) {
+    eng::Audio::install(std::make_unique<eng::RecordingAudio>(true));
+    int played = 0;
+    glue_ = std::make_unique<RendererGlue>([&played] { return std::make_unique<NoisyApp>(played); });
+    glue_->surfaceCreated(1136, 640);
+    frames(1);
+    constexpr int kTicks = 10 * 60 * 60;
+    EXPECT_EQ(frames(kTicks), kTicks);
+    EXPECT_GE(played, kTicks) << "the sounds were played";
+    eng::RecordingAudio* audio = eng::Audio::recording();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_TRUE(audio->events().empty()) << audio->events().size() << " calls kept";
+    EXPECT_TRUE(audio->isMusicPlaying()) << "the music's state is kept";
 }
 
 // Counts launches from any thread; starts the director as the game does.

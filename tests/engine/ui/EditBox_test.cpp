@@ -219,6 +219,65 @@ TEST_F(EditBoxTest, TheCutNeverPartsALetterFromItsMarks) {
     }
 }
 
+// Backspace takes off what the cut would keep or leave whole: a letter with all its marks, characters
+// joined by U+200D, in one press; a plain character, however many bytes it has, alone. Each press is
+// a change the delegate hears; a press on an empty box is none.
+TEST_F(EditBoxTest, BackspaceRemovesTheWholeLastCluster) {
+    const std::string acute = "\xCC\x81";        // U+0301, combining acute accent
+    const std::string ring = "\xCC\x8A";         // U+030A, combining ring above
+    const std::string joiner = "\xE2\x80\x8D";   // U+200D
+    const std::string ka = "\xE3\x81\x8B";       // U+304B
+    const std::string dakuten = "\xE3\x82\x99";  // U+3099, combining kana voiced mark
+    const std::string man = "\xF0\x9F\x91\xA8", woman = "\xF0\x9F\x91\xA9", girl = "\xF0\x9F\x91\xA7";
+    const std::string family = man + joiner + woman + joiner + girl;
+    const std::string mediumSkin = "\xF0\x9F\x8F\xBD";                           // U+1F3FD
+    const std::string coder = woman + mediumSkin + joiner + "\xF0\x9F\x92\xBB";  // + U+1F4BB
+    const std::string heart = "\xE2\x9D\xA4\xEF\xB8\x8F";                        // U+2764 U+FE0F
+    // U+1F3F4 and the tag characters g b e n g, then the cancel tag.
+    const std::string flag =
+        "\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xA5"
+        "\xF3\xA0\x81\xAE\xF3\xA0\x81\xA7\xF3\xA0\x81\xBF";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> after;  // the text after each press, down to empty
+    };
+    const Case cases[] = {
+        {"a letter and its mark go in one press", "cafe" + acute, {"caf", "ca", "c", ""}},
+        {"a letter with two marks", "xe" + acute + ring, {"x", ""}},
+        {"kana with its voiced mark", ka + dakuten + ka + dakuten, {ka + dakuten, ""}},
+        {"an emoji family joined by U+200D", "a" + family, {"a", ""}},
+        {"a skin tone and a joiner inside one emoji", coder + "b", {coder, ""}},
+        {"a variation selector stays with its character", heart + heart, {heart, ""}},
+        {"a flag of tag characters", "z" + flag, {"z", ""}},
+        {"plain characters one at a time, whatever their bytes",
+         "\xE7\x8E\xA9\xF0\x9F\x98\x80"
+         "ab",
+         {"\xE7\x8E\xA9\xF0\x9F\x98\x80"
+          "a",
+          "\xE7\x8E\xA9\xF0\x9F\x98\x80", "\xE7\x8E\xA9", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        r.log.clear();
+        RefPtr<EditBox> box = addBox(&r);
+        box->setText(c.text);
+        ASSERT_EQ(box->getText(), c.text) << "the fixture is kept as it is";
+        ASSERT_TRUE(box->attachWithIME());
+        Lines heard{"begin"};
+        for (const std::string& text : c.after) {
+            TextInput::deleteBackward();
+            EXPECT_EQ(box->getText(), text);
+            heard.push_back("changed:" + text);
+        }
+        TextInput::deleteBackward();  // empty: nothing to take, nobody told
+        EXPECT_EQ(box->getText(), "");
+        EXPECT_EQ(r.log, heard);
+        box->detachWithIME();
+        box->removeFromParent();
+    }
+}
+
 // The bidirectional marks, embeddings, overrides and isolates turn the text around them: they are
 // dropped like the other control characters, typed or set.
 TEST_F(EditBoxTest, BidirectionalFormattingCharactersAreDropped) {
