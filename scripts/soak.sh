@@ -29,7 +29,7 @@
 # 200000: the program holds its script in memory, so a longer run gets the same number, spread
 # thinner), SOAK_FRAMES (the frame sizes the resizes pick from, "WxH WxH ...": by default three of
 # the design shape, 1136 x 640's, and the phone's 2436x1125; other shapes only in the warm-up, since
-# each new shape fills the glyph caches once more), SOAK_SAMPLE_SECONDS (10), SOAK_WARMUP_SECONDS
+# each new shape makes new glyph atlases), SOAK_SAMPLE_SECONDS (10), SOAK_WARMUP_SECONDS
 # (60), SOAK_MAX_GROWTH (5), SOAK_OUT (the output folder instead).
 set -euo pipefail
 

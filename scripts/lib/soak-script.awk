@@ -16,10 +16,10 @@
 #
 # The resizes pick among `frames` (by default three sizes of the design shape and the phone's long
 # screen) up to tick `shapes_until`, and after it among those of the design shape (1136 x 640)
-# only. Every new shape of frame gives the labels new font sizes, and the engine keeps a glyph
-# atlas (a 1 MiB page at least) for every font size it has drawn, once per screen drawn in that
-# shape: the shapes are all met in the warm-up, so that its filling is over before memory is judged.
-# Later resizes still change the frame size, the view and what the renderer draws into.
+# only. Every new shape of frame gives the labels new font sizes and so new glyph atlases (a 1 MiB
+# page at least); the engine drops those no label holds when the shape changes again, all but the
+# few most recently used. Meeting every shape in the warm-up keeps even that filling out of the
+# memory judged. Later resizes still change the frame size, the view and what the renderer draws into.
 
 function rnd(n) { return int(rand() * n) }
 function pick(list,    parts, k) { k = split(list, parts, " "); return parts[1 + rnd(k)] }
