@@ -1353,3 +1353,80 @@ TEST_F(Offscreen, AnOverlayLooksAsItsImageBlendedOverTheQuadsWould) {
             expectNear(pixel(got, x, y), pixel(plain, x, y), 0, "outside the overlay");
     }
 }
+
+// A translucent black layer over the whole frame (a dialog's dim) is not blended over every pixel:
+// the colours of everything drawn before it are darkened instead, which must look the same as the
+// blend. Only such a layer: anything else is blended as it comes.
+TEST_F(Offscreen, AVeilOverTheWholeFrameIsFoldedIntoWhatItCoversAndLooksTheSame) {
+    RefPtr<Texture> floor = quadrants();
+    RefPtr<Texture> glow = Texture::createWithPixels(1, 1, {255, 255, 255, 160}, "glow");
+    RefPtr<Texture> tint = Texture::createWithPixels(1, 1, {200, 40, 40, 128}, "tint");
+    eng::Overlay overlay;  // a flat tint over the floor's left tile, as the vignette lies over it
+    overlay.texture = tint.get();
+    overlay.worldToImage.a = 1.f / 80.f;
+    overlay.worldToImage.d = -1.f / kH;
+    overlay.worldToImage.ty = 1.f;
+    struct Veil {
+        Color4B color;
+        Rect where;
+    };
+    const Rect frame(0, 0, kW, kH);
+    struct Case {
+        const char* what;
+        std::vector<Veil> veils;
+        BlendMode spriteBlend;
+        uint32_t folded;
+    };
+    const Case cases[] = {
+        {"one dim", {{{0, 0, 0, 180}, frame}}, BlendMode::Alpha, 1},
+        {"two dims, one over the other",
+         {{{0, 0, 0, 100}, frame}, {{0, 0, 0, 180}, frame}},
+         BlendMode::Alpha,
+         2},
+        {"larger than the frame", {{{0, 0, 0, 180}, Rect(-10, -10, kW + 20, kH + 20)}}, BlendMode::Alpha, 1},
+        {"not black", {{{30, 0, 0, 180}, frame}}, BlendMode::Alpha, 0},
+        {"short of the frame's edge", {{{0, 0, 0, 180}, Rect(0, 0, kW - 1, kH)}}, BlendMode::Alpha, 0},
+        {"over additive light", {{{0, 0, 0, 180}, frame}}, BlendMode::Additive, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The scene, then the veils, then a panel over them that no veil may darken. The reference
+        // draws each veil as two halves, which no renderer takes for a veil, so it blends them.
+        auto scene = [&](bool halves) {
+            DrawList list;
+            list.setOverlay(&overlay);
+            fill(list, floor.get(), BlendMode::Opaque, Rect(0, 0, 80, kH), {255, 255, 255, 255});
+            list.setOverlay(nullptr);
+            fill(list, floor.get(), BlendMode::Opaque, Rect(80, 0, 80, kH), {255, 255, 255, 255});
+            fill(list, glow.get(), c.spriteBlend, Rect(30, 20, 100, 60), {120, 200, 255, 255});
+            for (const Veil& v : c.veils) {
+                if (halves) {
+                    Rect left = v.where, right = v.where;
+                    left.size.width /= 2;
+                    right.origin.x += left.size.width;
+                    right.size.width -= left.size.width;
+                    fill(list, nullptr, BlendMode::Alpha, left, v.color);
+                    fill(list, nullptr, BlendMode::Alpha, right, v.color);
+                } else {
+                    fill(list, nullptr, BlendMode::Alpha, v.where, v.color);
+                }
+            }
+            fill(list, glow.get(), BlendMode::Alpha, Rect(60, 40, 40, 20), {255, 255, 255, 255});
+            return list;
+        };
+        const DrawList veiled = scene(false), reference = scene(true);
+        draw(veiled);  // the first frame places the textures
+        const FramePixels got = draw(veiled);
+        EXPECT_EQ(backend.renderer().lastFrameStats().foldedVeils, c.folded);
+        const FramePixels want = draw(reference);
+        EXPECT_EQ(backend.renderer().lastFrameStats().foldedVeils, 0u);
+        int worst = 0;
+        for (size_t i = 0; i < got.rgba.size(); ++i) {
+            if (i % 4 != 3) worst = std::max(worst, std::abs(got.rgba[i] - want.rgba[i]));
+        }
+        EXPECT_LE(worst, 2) << "the folded veil looks different from the blended one";
+        // The picture is darkened at all, and the panel after the veils is not.
+        EXPECT_LT(pixel(got, 150, 95).r, 200);
+        expectNear(pixel(got, 80, 50), pixel(want, 80, 50), 2, "the panel over the veils");
+    }
+}

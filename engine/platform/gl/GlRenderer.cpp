@@ -676,11 +676,17 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     if (!ready_) return;
     collectGarbage();
     bound_ = 0;  // whatever else ran in this context, the first bind of the frame is made
+    const bool viewed = viewSize.width > 0.f && viewSize.height > 0.f;
+    const float unitsToPxX = viewed ? static_cast<float>(viewportW_) / viewSize.width : 0.f;
+    const float unitsToPxY = viewed ? static_cast<float>(viewportH_) / viewSize.height : 0.f;
+    // Veils darken the clear too.
+    const float clearShade = viewed ? findVeils(list, viewOrigin, unitsToPxX, unitsToPxY) : 1.f;
     f_->glViewport(0, 0, viewportW_, viewportH_);
     f_->glDisable(GL_SCISSOR_TEST);  // the clear covers the whole frame
-    f_->glClearColor(clear_.r / 255.f, clear_.g / 255.f, clear_.b / 255.f, clear_.a / 255.f);
+    f_->glClearColor(clearShade * clear_.r / 255.f, clearShade * clear_.g / 255.f,
+                     clearShade * clear_.b / 255.f, clear_.a / 255.f);
     f_->glClear(GL_COLOR_BUFFER_BIT);
-    if (viewSize.width <= 0.f || viewSize.height <= 0.f) return;
+    if (!viewed) return;
 
     const Program& program = flat_.id && !list.hasColourGradients() ? flat_ : smooth_;
     f_->glUseProgram(program.id);
@@ -699,17 +705,17 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     moves_.clear();
     const Texture* lastTexture = nullptr;
     uint32_t entry = 0;
-    const float unitsToPxX = static_cast<float>(viewportW_) / viewSize.width;
-    const float unitsToPxY = static_cast<float>(viewportH_) / viewSize.height;
     const std::optional<Rect>* lastClip = nullptr;
     Scissor scissor;
     // The list's overlays become this frame's binds as runs first name them.
     constexpr int32_t kUnseen = -2;
     overlayBinds_.clear();
     overlayIndex_.assign(list.overlays().size(), kUnseen);
-    auto overlayOf = [&](int32_t index) -> int32_t {
+    // Under a veil (shade below 1) an overlay's colour is darkened with the quads', in a bind of its own.
+    auto overlayOf = [&](int32_t index, float shade) -> int32_t {
         if (index < 0 || static_cast<size_t>(index) >= overlayIndex_.size()) return -1;
-        int32_t& known = overlayIndex_[static_cast<size_t>(index)];
+        int32_t unshared = kUnseen;
+        int32_t& known = shade < 1.f ? unshared : overlayIndex_[static_cast<size_t>(index)];
         if (known != kUnseen) return known;
         const Overlay& o = list.overlays()[static_cast<size_t>(index)];
         if (!o.texture) return known = -1;
@@ -726,8 +732,8 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
             b.place[2] = e.place.vScale, b.place[3] = e.place.vOffset;
             b.clampTo[0] = std::max(e.place.lo, 0.f), b.clampTo[1] = std::min(e.place.hi, 1.f);
         }
-        b.color[0] = o.color.r / 255.f, b.color[1] = o.color.g / 255.f;
-        b.color[2] = o.color.b / 255.f, b.color[3] = o.color.a / 255.f;
+        b.color[0] = shade * o.color.r / 255.f, b.color[1] = shade * o.color.g / 255.f;
+        b.color[2] = shade * o.color.b / 255.f, b.color[3] = o.color.a / 255.f;
         overlayBinds_.push_back(b);
         return known = static_cast<int32_t>(overlayBinds_.size()) - 1;
     };
@@ -738,6 +744,11 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         const DrawRun& run = runs[r];
         if (run.quadCount == 0 || run.firstQuad > quads.size() ||
             run.quadCount > quads.size() - run.firstQuad) {
+            continue;
+        }
+        const float shade = runShades_.empty() ? 1.f : runShades_[r];
+        if (shade == kVeil) {
+            stats_.foldedVeils += run.quadCount;
             continue;
         }
         while (nextCover < covers_.size() && coverRuns_[nextCover] <= r) ++nextCover;
@@ -780,7 +791,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
             name = e.name;
             if (e.page >= 0) moves_.push_back({run.firstQuad, run.quadCount, entry});
         }
-        const int32_t overlay = overlayOf(run.overlay);
+        const int32_t overlay = overlayOf(run.overlay, shade);
         if (!batches_.empty()) {
             Batch& last = batches_.back();
             if (last.name == name && last.blend == run.blend && last.scissor == scissor &&
@@ -793,13 +804,14 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
     }
     // Quads whose coordinates are already where they are drawn from go up as the list holds them.
     const Quad* vertices = quads.data();
-    if (!moves_.empty()) {
+    if (!moves_.empty() || !runShades_.empty()) {
         staged_.assign(quads.begin(), quads.end());
         for (const Move& m : moves_) {
             const TexturePlacement& place = entries_[m.entry].place;
             Quad* q = staged_.data() + m.firstQuad;
             for (uint32_t i = 0; i < m.quadCount; ++i) DrawList::placeQuad(q[i], place);
         }
+        if (!runShades_.empty()) shadeStaged(list.runs());
         vertices = staged_.data();
     }
 
@@ -967,6 +979,90 @@ bool Renderer::hiddenUnderCovers(const std::vector<Quad>& quads, const DrawRun& 
         }
     }
     return true;
+}
+
+float Renderer::findVeils(const DrawList& list, Vec2 viewOrigin, float unitsToPxX, float unitsToPxY) {
+    // A veil: a quad of plain translucent black (the white texture tinted black), unclipped,
+    // upright, over every pixel of the frame. Blended, it multiplies each pixel below it by 1 - alpha, and so
+    // does multiplying the colours of everything drawn before it: straight-alpha, additive and opaque drawing
+    // and the overlays are all linear in those colours. Only on an opaque frame, whose alpha a veil would
+    // leave at 1 anyway.
+    runShades_.clear();
+    if (clear_.a != 255) return 1.f;
+    const std::vector<Quad>& quads = list.quads();
+    const std::vector<DrawRun>& runs = list.runs();
+    const Texture* white = Texture::white();
+    auto isVeil = [&](const Quad& q) {
+        for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+            if (v->r != 0 || v->g != 0 || v->b != 0 || v->a != q.bl.a) return false;
+        }
+        if (q.bl.a == 0 || q.bl.a == 255) return false;
+        if (q.bl.x != q.tl.x || q.br.x != q.tr.x || q.bl.y != q.br.y || q.tl.y != q.tr.y) return false;
+        const float x0 = (std::min(q.bl.x, q.br.x) - viewOrigin.x) * unitsToPxX;
+        const float x1 = (std::max(q.bl.x, q.br.x) - viewOrigin.x) * unitsToPxX;
+        const float y0 = (std::min(q.bl.y, q.tl.y) - viewOrigin.y) * unitsToPxY;
+        const float y1 = (std::max(q.bl.y, q.tl.y) - viewOrigin.y) * unitsToPxY;
+        return x0 <= 0.f && y0 <= 0.f && x1 >= static_cast<float>(viewportW_) &&
+               y1 >= static_cast<float>(viewportH_);
+    };
+    // A run of veils (one after another, they share a run) darkens by each of them; 1 when it is none.
+    auto veilShade = [&](const DrawRun& run) {
+        if (run.quadCount == 0 || run.blend != BlendMode::Alpha || run.clip || run.overlay >= 0 ||
+            (run.texture && run.texture != white) || run.firstQuad > quads.size() ||
+            run.quadCount > quads.size() - run.firstQuad) {
+            return 1.f;
+        }
+        // On a page the run's other quads may come from other textures: each must take the white
+        // texel's place as the first one does.
+        const Quad& first = quads[run.firstQuad];
+        auto sameTexels = [&first](const Quad& q) {
+            return q.bl.u == first.bl.u && q.bl.v == first.bl.v && q.br.u == first.br.u &&
+                   q.br.v == first.br.v && q.tl.u == first.tl.u && q.tl.v == first.tl.v &&
+                   q.tr.u == first.tr.u && q.tr.v == first.tr.v;
+        };
+        float shade = 1.f;
+        for (uint32_t i = run.firstQuad; i < run.firstQuad + run.quadCount; ++i) {
+            if (!isVeil(quads[i]) || !sameTexels(quads[i])) return 1.f;
+            shade *= 1.f - quads[i].bl.a / 255.f;
+        }
+        return shade;
+    };
+    float shade = 1.f;
+    for (size_t r = runs.size(); r-- > 0;) {
+        if (const float veil = veilShade(runs[r]); veil < 1.f) {
+            if (runShades_.empty()) runShades_.assign(runs.size(), 1.f);
+            runShades_[r] = kVeil;
+            shade *= veil;
+        } else if (!runShades_.empty()) {
+            // Additive light saturates before the veil darkens it: no longer linear, so blended.
+            if (runs[r].blend == BlendMode::Additive) {
+                runShades_.clear();
+                return 1.f;
+            }
+            runShades_[r] = shade;
+        }
+    }
+    return shade;
+}
+
+void Renderer::shadeStaged(const std::vector<DrawRun>& runs) {
+    auto darken = [](uint8_t c, float shade) { return static_cast<uint8_t>(std::lround(c * shade)); };
+    for (size_t r = 0; r < runs.size() && r < runShades_.size(); ++r) {
+        const float shade = runShades_[r];
+        const DrawRun& run = runs[r];
+        if (!(shade >= 0.f && shade < 1.f) || run.firstQuad > staged_.size() ||
+            run.quadCount > staged_.size() - run.firstQuad) {
+            continue;
+        }
+        for (uint32_t i = run.firstQuad; i < run.firstQuad + run.quadCount; ++i) {
+            Quad& q = staged_[i];
+            for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+                v->r = darken(v->r, shade);
+                v->g = darken(v->g, shade);
+                v->b = darken(v->b, shade);
+            }
+        }
+    }
 }
 
 void Renderer::finish() {

@@ -65,6 +65,9 @@ struct FrameStats {
     uint32_t textureBinds = 0;
     /// Runs left out because opaque quads drawn after them overwrite every pixel they would touch.
     uint32_t hiddenRuns = 0;
+    /// Translucent black layers over the whole frame folded into the colours of what they cover
+    /// instead of being blended over every pixel.
+    uint32_t foldedVeils = 0;
     /// Batches drawn with blending off (BlendMode::Opaque); each may take several draw calls.
     uint32_t opaqueBatches = 0;
     /// Batches drawn with an image laid over them in the same pass (DrawList overlays).
@@ -205,6 +208,11 @@ class Renderer {
     void findOpaqueCovers(const DrawList& list, Vec2 viewOrigin, float unitsToPxX, float unitsToPxY);
     bool hiddenUnderCovers(const std::vector<Quad>& quads, const DrawRun& run, size_t firstCover,
                            Vec2 viewOrigin, float unitsToPxX, float unitsToPxY);
+    // Fills runShades_ for this frame's veils (left empty when it has none).
+    // Returns what the clear's colour is multiplied by (1: no veil).
+    float findVeils(const DrawList& list, Vec2 viewOrigin, float unitsToPxX, float unitsToPxY);
+    // Darkens the staged quads of each run by its shade.
+    void shadeStaged(const std::vector<DrawRun>& runs);
     static void onTextureDestroyed(const Texture& t);
 
     Functions* f_ = nullptr;
@@ -257,6 +265,10 @@ class Renderer {
     std::vector<PixelRect> covers_;
     std::vector<size_t> coverRuns_;
     std::vector<PixelRect> coverWork_, coverNext_;
+    // This frame's veils folded into the colours below them: per run, what its colours are
+    // multiplied by (1: no veil above it), or kVeil for a veil itself, which is not drawn.
+    static constexpr float kVeil = -1.f;
+    std::vector<float> runShades_;
 };
 
 }  // namespace gl
