@@ -65,7 +65,10 @@ namespace eng {
 void LayerColor::appendQuads(DrawList& out, const Affine& world, uint8_t displayedOpacity) const {
     if (displayedOpacity == 0) return;
     const Color3B& c = getColor();
-    appendRectQuad(out, Texture::white(), BlendMode::Alpha, world,
+    // At full opacity the colour hides what is below it: no blending, which a software rasteriser
+    // pays for on every pixel of a full-screen layer.
+    const BlendMode blend = displayedOpacity == 255 ? BlendMode::Opaque : BlendMode::Alpha;
+    appendRectQuad(out, Texture::white(), blend, world,
                    Rect(0, 0, getContentSize().width, getContentSize().height), 0.f, 0.f, 1.f, 1.f, false,
                    Color4B{c.r, c.g, c.b, displayedOpacity});
 }

@@ -172,5 +172,9 @@ TEST(DrawList, RunsFollowTheDrawOrderAndSkipHiddenSubtrees) {
     EXPECT_EQ(list.quads()[0].bl.r, 0) << "the z -1 layer is drawn first";
     EXPECT_EQ(list.quads()[1].tr.r, 255);
     EXPECT_EQ(list.quads()[1].tr.a, 128);
-    EXPECT_EQ(list.runCount(), 1u) << "same texture and blend: one run";
+    // A colour at full opacity hides what is below it and draws with blending off; a see-through
+    // one blends, so they are two runs.
+    ASSERT_EQ(list.runCount(), 2u);
+    EXPECT_EQ(list.runs()[0].blend, BlendMode::Opaque);
+    EXPECT_EQ(list.runs()[1].blend, BlendMode::Alpha);
 }

@@ -150,8 +150,7 @@ TEST_F(FontAtlasTest, DropUnusedKeepsTheHeldAndTheMostRecentlyAsked) {
         size_t keep;
         std::vector<float> left;  // unused sizes still cached after the call, least recently asked first
     };
-    const Case cases[] = {
-        {5, {12.f, 13.f, 15.f, 14.f, 11.f}}, {2, {14.f, 11.f}}, {2, {14.f, 11.f}}, {0, {}}};
+    const Case cases[] = {{5, {12.f, 13.f, 15.f, 14.f, 11.f}}, {2, {14.f, 11.f}}, {2, {14.f, 11.f}}, {0, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE("keep " + std::to_string(c.keep));
         const size_t had = FontAtlas::cachedAtlasCount();
