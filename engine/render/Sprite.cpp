@@ -262,8 +262,73 @@ void Sprite::appendOwnQuad(DrawList& out, const Affine& world, uint8_t displayed
         placedV0_ = p.v(v0_);
         placedV1_ = p.v(v1_);
     }
+    if (blend == BlendMode::Alpha && displayedOpacity == 255 &&
+        appendAroundOpaqueMiddle(out, world, local, color))
+        return;
     appendPlacedRectQuad(out, texture_.get(), blend, world, local, placedU0_, placedV0_, placedU1_, placedV1_,
                          rectRotated_, color);
+}
+
+bool Sprite::appendAroundOpaqueMiddle(DrawList& out, const Affine& world, const Rect& local,
+                                      Color4B color) const {
+    // A large image with an opaque middle (a dialog's panel) draws that middle with blending off,
+    // and its border in four strips around it: the same pixels, without blending most of them, and
+    // what lies wholly under the middle need not be drawn at all. Only for the whole image, upright
+    // on the screen (scaled or not): the strips then meet along straight rows and columns of the
+    // very same corner positions, so no pixel falls between two of them or under both.
+    const int texW = texture_->getPixelsWide(), texH = texture_->getPixelsHigh();
+    if (rectRotated_ || world.b != 0.f || world.c != 0.f || rect_.origin.x != 0.f || rect_.origin.y != 0.f ||
+        rect_.size.width != static_cast<float>(texW) || rect_.size.height != static_cast<float>(texH)) {
+        return false;
+    }
+    const Texture::TexelRect& o = texture_->opaqueInterior();
+    // The middle a texel inside the opaque texels, so that filtering at its edge reads only opaque
+    // ones; the strips reach a texel further in, over the middle's edge, so that no pixel falls
+    // between the middle and them (where they overlap both draw the same opaque texels).
+    const int mx0 = o.x + 1, mx1 = o.x + o.w - 1, my0 = o.y + 1, my1 = o.y + o.h - 1;
+    const int sx0 = mx0 + 1, sx1 = mx1 - 1, sy0 = my0 + 1, sy1 = my1 - 1;
+    if (sx1 - sx0 < kOpaqueMiddleMinSide || sy1 - sy0 < kOpaqueMiddleMinSide ||
+        3LL * (sx1 - sx0) * (sy1 - sy0) < static_cast<long long>(texW) * texH) {
+        return false;
+    }
+    // Texel columns and rows as fractions of the quad across (from its left) and up (from its
+    // bottom), through the image's coordinates, which mirroring swaps.
+    auto across = [&](int x) {
+        return (static_cast<float>(x) / static_cast<float>(texW) - u0_) / (u1_ - u0_);
+    };
+    auto up = [&](int y) { return (static_cast<float>(y) / static_cast<float>(texH) - v1_) / (v0_ - v1_); };
+    auto span = [](float a, float b) { return a < b ? std::pair{a, b} : std::pair{b, a}; };
+    const auto [mxa, mxb] = span(across(mx0), across(mx1));
+    const auto [mya, myb] = span(up(my0), up(my1));
+    const auto [sxa, sxb] = span(across(sx0), across(sx1));
+    const auto [sya, syb] = span(up(sy0), up(sy1));
+    // Each corner where the pieces meet is worked out once, so that pieces sharing it share it exactly.
+    auto corner = [&](float fx, float fy) {
+        const Vec2 at =
+            world.apply({local.origin.x + fx * local.size.width, local.origin.y + fy * local.size.height});
+        Vertex v;
+        v.x = at.x;
+        v.y = at.y;
+        v.u = u0_ + fx * (u1_ - u0_);
+        v.v = v1_ + fy * (v0_ - v1_);
+        v.r = color.r, v.g = color.g, v.b = color.b, v.a = color.a;
+        return v;
+    };
+    const float xs[4] = {0.f, sxa, sxb, 1.f}, ys[4] = {0.f, sya, syb, 1.f};
+    Vertex grid[4][4];  // [row up][column across]
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) grid[j][i] = corner(xs[i], ys[j]);
+    }
+    auto piece = [&](BlendMode blend, const Vertex& bl, const Vertex& br, const Vertex& tl,
+                     const Vertex& tr) {
+        out.addQuad(texture_.get(), blend, Quad{bl, br, tl, tr});
+    };
+    piece(BlendMode::Opaque, corner(mxa, mya), corner(mxb, mya), corner(mxa, myb), corner(mxb, myb));
+    piece(BlendMode::Alpha, grid[0][0], grid[0][3], grid[1][0], grid[1][3]);  // bottom
+    piece(BlendMode::Alpha, grid[2][0], grid[2][3], grid[3][0], grid[3][3]);  // top
+    piece(BlendMode::Alpha, grid[1][0], grid[1][1], grid[2][0], grid[2][1]);  // left
+    piece(BlendMode::Alpha, grid[1][2], grid[1][3], grid[2][2], grid[2][3]);  // right
+    return true;
 }
 
 }  // namespace eng

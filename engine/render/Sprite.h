@@ -115,6 +115,10 @@ class Sprite : public Node {
     void rememberFrame();
     /// The sprite's quad as appendQuads draws it, under whatever overlay the list has.
     void appendOwnQuad(DrawList& out, const Affine& world, uint8_t displayedOpacity) const;
+    // The image in five quads, its opaque middle unblended; false (nothing added) when it has none
+    // large enough: at least kOpaqueMiddleMinSide texels each way and a third of the image.
+    bool appendAroundOpaqueMiddle(DrawList& out, const Affine& world, const Rect& local, Color4B color) const;
+    static constexpr int kOpaqueMiddleMinSide = 32;
     [[nodiscard]] bool acceptsTexture(const Texture* texture, const char* what) const;
 
     RefPtr<Texture> texture_;

@@ -69,6 +69,21 @@ class Texture : public Ref {
     [[nodiscard]] const std::string& getName() const { return name_; }
     /// Unique id, stable for the texture's life.
     [[nodiscard]] uint64_t getId() const { return id_; }
+    /// A rectangle of texels, origin top-left; empty when w or h is 0.
+    struct TexelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const TexelRect&) const = default;
+    };
+    /// The largest rectangle of fully opaque texels around the texture's middle (by area, among
+    /// those that hold the middle texel); empty when the middle is not opaque or the texture is
+    /// larger than kOpaqueInteriorMaxTexels. Found the first time
+    /// it is asked for while the pixels are in memory, or as they are released, and kept until the
+    /// pixels change; empty while it is not known (it never brings released pixels back for this).
+    [[nodiscard]] const TexelRect& opaqueInterior() const;
+    /// Textures larger than this (in texels) are not searched (see opaqueInterior).
+    static constexpr long long kOpaqueInteriorMaxTexels = 1024 * 1024;
+    /// The same search over any RGBA8 pixels (exposed for tests).
+    static TexelRect findOpaqueInterior(int width, int height, const std::vector<uint8_t>& rgba);
     /// Renderer-owned handle (0 = not uploaded yet).
     mutable uint32_t backendHandle = 0;
     /// Renderer-owned: the page this texture was put on, if any (draw lists read it).
@@ -93,6 +108,8 @@ class Texture : public Ref {
     mutable std::vector<uint8_t> pixels_;
     mutable bool released_ = false;
     std::function<std::vector<uint8_t>()> source_;
+    mutable TexelRect opaqueInterior_;
+    mutable bool opaqueInteriorKnown_ = false;
     std::string name_;
     uint64_t id_ = 0;
     uint32_t generation_ = 0;

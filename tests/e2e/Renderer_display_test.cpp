@@ -22,6 +22,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 #include "engine/render/MeshNode.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/TextInput.h"
 
@@ -1428,5 +1429,54 @@ TEST_F(Offscreen, AVeilOverTheWholeFrameIsFoldedIntoWhatItCoversAndLooksTheSame)
         // The picture is darkened at all, and the panel after the veils is not.
         EXPECT_LT(pixel(got, 150, 95).r, 200);
         expectNear(pixel(got, 80, 50), pixel(want, 80, 50), 2, "the panel over the veils");
+    }
+}
+
+// A panel whose opaque middle is drawn with blending off and its border in strips looks exactly
+// as the one blended quad it was, upright at any scale and mirrored.
+TEST_F(Offscreen, APanelDrawnAroundItsOpaqueMiddleLooksAsOneQuad) {
+    constexpr int w = 120, h = 80, border = 6;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* q = &px[eng::rgbaOffset(x, y, w)];
+            q[0] = static_cast<uint8_t>(2 * x);
+            q[1] = static_cast<uint8_t>(3 * y);
+            q[2] = static_cast<uint8_t>((x * y) % 256);
+            const bool edge = x < border || y < border || x >= w - border || y >= h - border;
+            q[3] = edge ? static_cast<uint8_t>(40 + 30 * std::min({x, y, w - 1 - x, h - 1 - y})) : 255;
+        }
+    }
+    RefPtr<Texture> panel = Texture::createWithPixels(w, h, std::move(px), "panel");
+    RefPtr<Texture> back = quadrants();
+    for (const float scale : {1.f, 1.2f, 0.77f}) {
+        for (const bool flip : {false, true}) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + (flip ? ", mirrored" : ""));
+            RefPtr<eng::Sprite> s = eng::Sprite::createWithTexture(panel.get());
+            s->setPosition(eng::Vec2(80.3f, 50.f));
+            s->setScale(scale);
+            s->setFlippedX(flip);
+            DrawList split;
+            fill(split, back.get(), BlendMode::Opaque, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+            eng::buildDrawList(s.get(), split);
+            ASSERT_EQ(split.quads().size(), 6u) << "the backdrop, the middle and four strips";
+            draw(split);  // the first frame places the textures
+            const FramePixels got = draw(split);
+            // The reference: the same image as one blended quad where the sprite puts it.
+            DrawList whole;
+            fill(whole, back.get(), BlendMode::Opaque, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+            const float sw = w * scale, sh = h * scale;
+            eng::appendRectQuad(whole, panel.get(), BlendMode::Alpha, eng::Affine{},
+                                Rect(80.3f - sw / 2, 50.f - sh / 2, sw, sh), flip ? 1.f : 0.f, 0.f,
+                                flip ? 0.f : 1.f, 1.f, false, {255, 255, 255, 255});
+            const FramePixels want = draw(whole);
+            int worst = 0, differing = 0;
+            for (size_t i = 0; i < got.rgba.size(); ++i) {
+                const int d = std::abs(got.rgba[i] - want.rgba[i]);
+                worst = std::max(worst, d);
+                differing += d > 0;
+            }
+            EXPECT_LE(worst, 1) << differing << " values differ";
+        }
     }
 }

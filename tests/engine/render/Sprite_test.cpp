@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -265,4 +267,150 @@ TEST_F(SpriteTest, ColourOpacityAndBlend) {
     DrawList fillList = draw(fill);
     ASSERT_EQ(fillList.runs().size(), 1u);
     EXPECT_EQ(fillList.runs()[0].texture, Texture::white());
+}
+
+namespace {
+
+// A w x h image: opaque except where `clear` says so (alpha 0 there).
+RefPtr<Texture> imageWith(int w, int h, const std::function<bool(int, int)>& clear) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 200);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) px[rgbaOffset(x, y, w) + 3] = clear(x, y) ? 0 : 255;
+    }
+    return Texture::createWithPixels(w, h, std::move(px), "panel");
+}
+
+}  // namespace
+
+TEST(OpaqueInterior, TheLargestOpaqueRectangleAroundTheMiddle) {
+    using R = Texture::TexelRect;
+    struct Case {
+        const char* what;
+        int w, h;
+        std::function<bool(int, int)> clear;
+        R want;
+    };
+    const Case cases[] = {
+        {"all opaque", 40, 30, [](int, int) { return false; }, {0, 0, 40, 30}},
+        {"a clear border of 3",
+         40,
+         30,
+         [](int x, int y) { return x < 3 || y < 3 || x >= 37 || y >= 27; },
+         {3, 3, 34, 24}},
+        {"a clear middle", 40, 30, [](int x, int y) { return x == 20 && y == 15; }, {}},
+        // A plus sign: the wide bar beats the tall one.
+        {"a plus",
+         60,
+         40,
+         [](int x, int y) { return !(y >= 15 && y < 25) && !(x >= 25 && x < 35); },
+         {0, 15, 60, 10}},
+        // A hole off the middle: the rectangle stops short of it, on the side that leaves more.
+        {"a hole to the right", 40, 30, [](int x, int y) { return x == 30 && y == 10; }, {0, 0, 30, 30}},
+        {"a hole above", 40, 30, [](int x, int y) { return x == 21 && y == 3; }, {0, 4, 40, 26}},
+        {"too large to look at", 1025, 1024, [](int, int) { return false; }, {}},
+    };
+    for (const Case& c : cases) {
+        RefPtr<Texture> t = imageWith(c.w, c.h, c.clear);
+        EXPECT_EQ(t->opaqueInterior(), c.want) << c.what;
+        // Whatever it found holds only opaque texels.
+        const R& r = t->opaqueInterior();
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            for (int x = r.x; x < r.x + r.w; ++x)
+                ASSERT_FALSE(c.clear(x, y)) << c.what << " at " << x << "," << y;
+        }
+    }
+}
+
+// A large image with an opaque middle goes out as that middle, drawn with blending off, and four
+// strips around it that cover the rest of the image, every pixel of it by one quad only outside
+// where they overlap the middle's edge; small, faded, turned or partly shown images stay one quad.
+TEST_F(SpriteTest, APanelWithAnOpaqueMiddleDrawsItWithBlendingOff) {
+    RefPtr<Texture> panel = imageWith(200, 120, [](int x, int y) {
+        const int dx = std::max({8 - x, x - 191, 0}), dy = std::max({8 - y, y - 111, 0});
+        return dx * dx + dy * dy > 0 || x < 2 || y < 2;  // a border of 8 texels, with corners
+    });
+    ASSERT_EQ(panel->opaqueInterior(), (Texture::TexelRect{8, 8, 184, 104}));
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "mirrored" : "as it is");
+        RefPtr<Sprite> s = Sprite::createWithTexture(panel.get());
+        s->setPosition(Vec2(300, 200));
+        s->setScale(1.5f);
+        s->setFlippedX(flip);
+        const DrawList list = draw(s);
+        ASSERT_EQ(list.quads().size(), 5u);
+        EXPECT_EQ(list.runs()[0].blend, BlendMode::Opaque);
+        EXPECT_EQ(list.runs()[0].quadCount, 1u);
+        ASSERT_EQ(list.runs().size(), 2u);
+        EXPECT_EQ(list.runs()[1].blend, BlendMode::Alpha);
+        // The middle's corners show texels 9..190 across and 9..110 down (mirrored: across turned).
+        const Quad& m = list.quads()[0];
+        const float u9 = 9.f / 200.f, u191 = 191.f / 200.f;
+        EXPECT_FLOAT_EQ(m.bl.u, flip ? u191 : u9);
+        EXPECT_FLOAT_EQ(m.br.u, flip ? u9 : u191);
+        EXPECT_FLOAT_EQ(m.tl.v, 9.f / 120.f);
+        EXPECT_FLOAT_EQ(m.bl.v, 111.f / 120.f);
+        // Each point of the image is in one strip, or in the middle (and at most one strip there),
+        // and a point shows the texel it showed as one quad.
+        const Quad whole = [&] {
+            RefPtr<Sprite> one = Sprite::createWithTexture(panel.get());
+            one->setPosition(Vec2(300, 200));
+            one->setScale(1.5f);
+            one->setFlippedX(flip);
+            one->setOpacity(254);  // faded: one quad
+            const DrawList l = draw(one);
+            EXPECT_EQ(l.quads().size(), 1u);
+            return l.quads()[0];
+        }();
+        auto inside = [](const Quad& q, float x, float y, float& u, float& v) {
+            const float x0 = std::min(q.bl.x, q.tr.x), x1 = std::max(q.bl.x, q.tr.x);
+            const float y0 = std::min(q.bl.y, q.tr.y), y1 = std::max(q.bl.y, q.tr.y);
+            if (x < x0 || x >= x1 || y < y0 || y >= y1) return false;
+            const float fx = (x - q.bl.x) / (q.br.x - q.bl.x), fy = (y - q.bl.y) / (q.tl.y - q.bl.y);
+            u = q.bl.u + fx * (q.br.u - q.bl.u);
+            v = q.bl.v + fy * (q.tl.v - q.bl.v);
+            return true;
+        };
+        for (float y = whole.bl.y + 0.25f; y < whole.tl.y; y += 1.5f) {
+            for (float x = whole.bl.x + 0.25f; x < whole.br.x; x += 1.5f) {
+                float wu = 0, wv = 0, u = 0, v = 0;
+                ASSERT_TRUE(inside(whole, x, y, wu, wv));
+                int strips = 0;
+                for (size_t i = 1; i < 5; ++i) {
+                    if (inside(list.quads()[i], x, y, u, v)) {
+                        ++strips;
+                        EXPECT_NEAR(u, wu, 1e-4f);
+                        EXPECT_NEAR(v, wv, 1e-4f);
+                    }
+                }
+                const bool middle = inside(list.quads()[0], x, y, u, v);
+                if (middle) {
+                    EXPECT_NEAR(u, wu, 1e-4f);
+                    EXPECT_NEAR(v, wv, 1e-4f);
+                }
+                ASSERT_TRUE(middle ? strips <= 1 : strips == 1)
+                    << x << "," << y << ": " << strips << " strips";
+            }
+        }
+    }
+    // What stays one quad.
+    struct Case {
+        const char* what;
+        std::function<void(Sprite&)> set;
+    };
+    const Case cases[] = {
+        {"faded", [](Sprite& s) { s.setOpacity(200); }},
+        {"turned", [](Sprite& s) { s.setRotation(10.f); }},
+        {"added light", [](Sprite& s) { s.setBlendMode(BlendMode::Additive); }},
+        {"partly shown", [](Sprite& s) { s.setTextureRect(Rect(0, 0, 100, 120)); }},
+    };
+    for (const Case& c : cases) {
+        RefPtr<Sprite> s = Sprite::createWithTexture(panel.get());
+        c.set(*s);
+        EXPECT_EQ(draw(s).quads().size(), 1u) << c.what;
+    }
+    // Too small a middle: a 40 x 40 image with a border of 8.
+    RefPtr<Texture> small =
+        imageWith(40, 40, [](int x, int y) { return x < 8 || y < 8 || x >= 32 || y >= 32; });
+    RefPtr<Sprite> s = Sprite::createWithTexture(small.get());
+    EXPECT_EQ(draw(s).quads().size(), 1u) << "small";
 }
