@@ -1271,6 +1271,87 @@ TEST_F(Offscreen, ARunHiddenUnderLaterOpaqueQuadsIsLeftOut) {
     }
 }
 
+// The filter GL holds for the texture bound on the active unit (the last batch's), or -1.
+int boundTextureFilter() {
+    using GetTexParameteriv = void (*)(unsigned target, unsigned name, int* out);
+    auto get = reinterpret_cast<GetTexParameteriv>(SDL_GL_GetProcAddress("glGetTexParameteriv"));
+    if (!get) return -1;
+    int filter = -1;
+    get(0x0DE1 /* GL_TEXTURE_2D */, 0x2800 /* GL_TEXTURE_MAG_FILTER */, &filter);
+    return filter;
+}
+constexpr int kGlNearest = 0x2600, kGlLinear = 0x2601;
+
+// An image whose texels fall one to one on pixel centres is sampled nearest and shows exactly the
+// pixels linear sampling gave it, its own texels. A texture's filter changes only when a batch wants
+// the other one, and goes back to linear for a batch that is not aligned, on a page or standing alone.
+TEST_F(Offscreen, AnAlignedImageSampledNearestShowsThePixelsLinearSamplingGave) {
+    const int side = backend.renderer().pageSidePx();
+    ASSERT_GT(side, 0) << "this context does not page textures";
+    // Noise: nearly every texel differs from its neighbours, so that a blend with one shows.
+    auto noise = [](int w, int h, const char* name) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        uint32_t r = 12345;
+        for (size_t i = 0; i < px.size(); ++i) {
+            r = r * 1103515245u + 12345u;
+            px[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(r >> 24);
+        }
+        return Texture::createWithPixels(w, h, std::move(px), name);
+    };
+    struct Case {
+        const char* what;
+        int w, h;
+        float x;  // of the image's left edge; a wide one reaches past the frame's left edge
+    };
+    for (const Case& c : {Case{"on a page", 24, 16, 7.f}, Case{"standing alone", side / 4 + 8, 20, -60.f}}) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Texture> t = noise(c.w, c.h, c.what);
+        const auto w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+        const Rect at(c.x, 20, w, h);
+        DrawList aligned;
+        fill(aligned, t.get(), BlendMode::Alpha, at, {255, 255, 255, 255});
+        // The same, and the image stretched below it in the same batch: sampled linearly.
+        DrawList withStretched;
+        fill(withStretched, t.get(), BlendMode::Alpha, at, {255, 255, 255, 255});
+        fill(withStretched, t.get(), BlendMode::Alpha, Rect(0, 60, 150, 30), {255, 255, 255, 255});
+        ASSERT_EQ(withStretched.runCount(), 1u);
+
+        draw(withStretched);  // places the texture
+        const FramePixels linear = draw(withStretched);
+        EXPECT_EQ(backend.renderer().lastFrameStats().nearestBatches, 0u);
+        EXPECT_EQ(backend.renderer().lastFrameStats().filterSwitches, 0u);
+        EXPECT_EQ(boundTextureFilter(), kGlLinear);
+        const FramePixels nearest = draw(aligned);
+        EXPECT_EQ(backend.renderer().lastFrameStats().nearestBatches, 1u);
+        EXPECT_EQ(backend.renderer().lastFrameStats().filterSwitches, 1u);
+        EXPECT_EQ(boundTextureFilter(), kGlNearest);
+        int differ = 0, notTexel = 0;
+        const std::vector<uint8_t>& texels = t->getPixels();
+        for (int y = 0; y < c.h; ++y) {
+            const int row = kH - 20 - c.h + y;  // the image's top row is design y 20 + h
+            for (int i = 0; i < c.w; ++i) {
+                const int col = static_cast<int>(c.x) + i;
+                if (col < 0 || col >= kW) continue;
+                const Color4B n = pixel(nearest, col, row), l = pixel(linear, col, row);
+                differ += n.r != l.r || n.g != l.g || n.b != l.b;
+                const uint8_t* q = &texels[eng::rgbaOffset(i, y, c.w)];
+                notTexel += n.r != q[0] || n.g != q[1] || n.b != q[2];
+            }
+        }
+        EXPECT_EQ(differ, 0) << "pixels that nearest sampling changed";
+        EXPECT_EQ(notTexel, 0) << "pixels that are not their texel";
+
+        // Drawn again: nothing to change. Then the stretched image wants linear back, and gets it.
+        draw(aligned);
+        EXPECT_EQ(backend.renderer().lastFrameStats().filterSwitches, 0u);
+        const FramePixels again = draw(withStretched);
+        EXPECT_EQ(backend.renderer().lastFrameStats().filterSwitches, 1u);
+        EXPECT_EQ(backend.renderer().lastFrameStats().nearestBatches, 0u);
+        EXPECT_EQ(boundTextureFilter(), kGlLinear);
+        EXPECT_EQ(again.rgba, linear.rgba) << "the stretched image is sampled linearly again";
+    }
+}
+
 // An overlay laid over opaque quads looks as its image drawn over them with straight alpha would,
 // in the same draw call, on a page or standing alone, tinted by its colour; beyond the rectangle it
 // is stretched over, its clear edge leaves the quads as they are.
