@@ -27,7 +27,8 @@ bool quadTexelAligned(const Quad& q, Size texturePx, const PixelMapping& view) {
     // Upright on the screen and on the texture: the left and right edges run straight up, the
     // bottom and top straight across, and along each the texture coordinate across stays the same.
     if (!near(bl.x, tl.x) || !near(br.x, tr.x) || !near(bl.y, br.y) || !near(tl.y, tr.y)) return false;
-    if (!near(sbl.x, stl.x) || !near(sbr.x, str.x) || !near(sbl.y, sbr.y) || !near(stl.y, str.y)) return false;
+    if (!near(sbl.x, stl.x) || !near(sbr.x, str.x) || !near(sbl.y, sbr.y) || !near(stl.y, str.y))
+        return false;
     // Edges on pixel edges, texture coordinates on texel edges.
     if (!onGrid(bl.x) || !onGrid(br.x) || !onGrid(bl.y) || !onGrid(tl.y)) return false;
     if (!onGrid(sbl.x) || !onGrid(sbr.x) || !onGrid(sbl.y) || !onGrid(stl.y)) return false;
@@ -45,8 +46,10 @@ bool overlayTexelAligned(const Affine& worldToImage, const TexturePlacement& pla
     const float toS = texturePx.width * place.uScale, toT = texturePx.height * place.vScale;
     const float sx = toS * m.a / view.pixelsPerUnitX, sy = toS * m.c / view.pixelsPerUnitY;
     const float tx = toT * m.b / view.pixelsPerUnitX, ty = toT * m.d / view.pixelsPerUnitY;
-    const float s0 = toS * (m.a * view.origin.x + m.c * view.origin.y + m.tx) + texturePx.width * place.uOffset;
-    const float t0 = toT * (m.b * view.origin.x + m.d * view.origin.y + m.ty) + texturePx.height * place.vOffset;
+    const float s0 =
+        toS * (m.a * view.origin.x + m.c * view.origin.y + m.tx) + texturePx.width * place.uOffset;
+    const float t0 =
+        toT * (m.b * view.origin.x + m.d * view.origin.y + m.ty) + texturePx.height * place.vOffset;
     // One texel per pixel along each axis and none across it, to within the tolerance over the frame.
     const float driftS = std::fabs(std::fabs(sx) - 1.f) * framePx.width + std::fabs(sy) * framePx.height;
     const float driftT = std::fabs(tx) * framePx.width + std::fabs(std::fabs(ty) - 1.f) * framePx.height;
