@@ -54,7 +54,7 @@ Affine scaled(float s, Vec2 at) {
 }  // namespace
 
 TEST(TexelAlignment, OnlyUprightQuadsWithTexelsOnPixelCentresCount) {
-    const PixelMapping one{};                    // design units are pixels
+    const PixelMapping one{};                        // design units are pixels
     const PixelMapping two{{10.f, 20.f}, 2.f, 2.f};  // two pixels a unit, the view starting at (10, 20)
     const PixelMapping wide{{0.f, 0.f}, 1.758f, 1.758f};
     const Size image{64.f, 32.f}, page{1024.f, 1024.f};
@@ -70,8 +70,8 @@ TEST(TexelAlignment, OnlyUprightQuadsWithTexelsOnPixelCentresCount) {
         bool aligned;
     };
     const Case cases[] = {
-        {"upright, one texel a pixel", quadOf(translated(100, 50), Rect(0, 0, 64, 32), 0, 0, 1, 1), image, one,
-         true},
+        {"upright, one texel a pixel", quadOf(translated(100, 50), Rect(0, 0, 64, 32), 0, 0, 1, 1), image,
+         one, true},
         {"at its place on a page", quadOf(translated(100, 50), Rect(0, 0, 64, 32), pu0, pv0, pu1, pv1), page,
          one, true},
         {"mirrored", quadOf(translated(100, 50), Rect(0, 0, 64, 32), 1, 0, 0, 1), image, one, true},
@@ -91,11 +91,11 @@ TEST(TexelAlignment, OnlyUprightQuadsWithTexelsOnPixelCentresCount) {
          false},
         {"turned a quarter", quadOf(rotated(90.f, {100, 50}), Rect(0, 0, 32, 32), 0, 0, 0.5f, 1), image, one,
          false},
-        {"texture half a texel off", quadOf(translated(100, 50), Rect(0, 0, 64, 32), 0.5f / 64, 0, 1 + 0.5f / 64, 1),
-         image, one, false},
+        {"texture half a texel off",
+         quadOf(translated(100, 50), Rect(0, 0, 64, 32), 0.5f / 64, 0, 1 + 0.5f / 64, 1), image, one, false},
         {"texture half a texel off on a page",
-         quadOf(translated(100, 50), Rect(0, 0, 64, 32), pu0, pv0 + 0.5f / 1024, pu1, pv1 + 0.5f / 1024), page,
-         one, false},
+         quadOf(translated(100, 50), Rect(0, 0, 64, 32), pu0, pv0 + 0.5f / 1024, pu1, pv1 + 0.5f / 1024),
+         page, one, false},
         {"a whole image at 1.758 pixels a unit", quadOf(translated(100, 50), Rect(0, 0, 64, 32), 0, 0, 1, 1),
          image, wide, false},
         {"no area", quadOf(translated(100, 50), Rect(0, 0, 0, 32), 0, 0, 0, 1), image, one, false},
@@ -121,7 +121,7 @@ TEST(TexelAlignment, AnOverlayCountsWhenItsTexelsFallOnPixelCentresAcrossTheFram
     };
     const Size frame{1136.f, 640.f}, image{1136.f, 640.f};
     const PixelMapping one{};
-    eng::TexturePlacement own;  // a texture of its own
+    eng::TexturePlacement own;     // a texture of its own
     eng::TexturePlacement placed;  // 64 x 32 at (300, 132) of a 1024 page
     placed.uScale = 64.f / 1024, placed.uOffset = 300.f / 1024, placed.vScale = 32.f / 1024,
     placed.vOffset = 132.f / 1024;
@@ -137,8 +137,12 @@ TEST(TexelAlignment, AnOverlayCountsWhenItsTexelsFallOnPixelCentresAcrossTheFram
         {"over the frame, one texel a pixel", over(0, 0, 1136, 640, 1), own, image, one, true},
         {"moved by whole pixels", over(-3, 7, 1136, 640, 1), own, image, one, true},
         {"on a page", over(20, 10, 64, 32, 1), placed, {1024, 1024}, one, true},
-        {"at two pixels a unit over half the frame", over(10, 20, 1136, 640, 0.5f), own, image,
-         {{10.f, 20.f}, 2.f, 2.f}, true},
+        {"at two pixels a unit over half the frame",
+         over(10, 20, 1136, 640, 0.5f),
+         own,
+         image,
+         {{10.f, 20.f}, 2.f, 2.f},
+         true},
         {"shifted by 0.3 px", over(0.3f, 0, 1136, 640, 1), own, image, one, false},
         {"shifted by 0.3 px upwards", over(0, 0.3f, 1136, 640, 1), own, image, one, false},
         {"stretched by 1.01", over(0, 0, 1136, 640, 1.01f), own, image, one, false},
