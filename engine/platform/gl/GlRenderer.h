@@ -28,13 +28,6 @@
 // run whose every pixel is overwritten by upright, unclipped opaque quads drawn after it (a backdrop
 // under a full-screen floor) is left out: the rasteriser would shade it for nothing.
 //
-// Sampling: a batch whose quads all put their texels one to one onto pixel centres (see
-// TexelAlignment.h) is sampled nearest, which looks the same and costs a software rasteriser far
-// less; everything else linearly, and an overlay is judged the same way on its own. The filter is
-// the GL texture's own state (ES 2 and WebGL 1 have no sampler objects), so the renderer keeps what
-// each texture and page is set to and changes it only when a batch wants the other; a page drawn
-// from by aligned and unaligned batches in turn changes with them (counted in FrameStats).
-//
 // Clips: a run's clip rectangle (design units) becomes a scissor box in framebuffer pixels through
 // the view rectangle given to draw() and the viewport; runs join only when their boxes are the same,
 // and a run whose box holds no pixel is not drawn. The clear ignores clips, and the scissor test is
@@ -43,6 +36,13 @@
 // A texture whose pixels change is uploaded again into its place; a destroyed texture gives its
 // place back at the next frame (the destroy hook may run with no context current), and the place
 // goes to the next texture it fits best. A page with nothing left on it starts over empty.
+//
+// Sampling: a batch whose quads all put their texels one to one onto pixel centres (see
+// TexelAlignment.h) is sampled nearest, which looks the same and costs a software rasteriser far
+// less; everything else linearly, and an overlay is judged the same way on its own. The filter is
+// the GL texture's own state (ES 2 and WebGL 1 have no sampler objects), so the renderer keeps what
+// each texture and page is set to and changes it only when a batch wants the other; a page drawn
+// from by aligned and unaligned batches in turn changes with them (counted in FrameStats).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -157,13 +157,14 @@ class Renderer {
     struct TextureEntry {
         uint64_t textureId = 0;  // 0: a free entry
         uint32_t generation = 0;
-        unsigned name = 0;              // the GL texture it is drawn from: its page's or its own
-        int page = -1;                  // -1: a GL texture of its own
-        ShelfPacker::Slot slot;         // its place on the page, border included
-        TexturePlacement place;         // 0..1 of the texture into the page (what it writes to the texture)
+        unsigned name = 0;       // the GL texture it is drawn from: its page's or its own
+        int page = -1;           // -1: a GL texture of its own
+        ShelfPacker::Slot slot;  // its place on the page, border included
+        TexturePlacement place;  // 0..1 of the texture into the page (what it writes to the texture)
+        const Texture* texture = nullptr;  // set while its placement is ours to keep (paged, owner)
+
         int widthPx = 0, heightPx = 0;  // of the texture
         bool nearest = false;           // its own GL texture samples nearest (else linearly)
-        const Texture* texture = nullptr;  // set while its placement is ours to keep (paged, owner)
     };
     struct Page {
         unsigned name = 0;
