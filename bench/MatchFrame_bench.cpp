@@ -5,9 +5,10 @@
 //
 // Counters per frame: frame_ms_p50 / p99 / max (wall time of building, drawing and waiting for the
 // finished frame; the tick is not in it), build_ms and draw_ms (their medians), draw_calls, quads,
-// overlay_batches, and alive (share of frames with the player's snake on the field: one that died
-// shows the game-over dialog instead, which is not the frame this measures).
-// Arguments: the frame's width and height in pixels. Pin it with `taskset -c 0,1` and set
+// overlay_batches, nearest_batches and filter_switches (batches sampled nearest, and textures
+// switched between linear and nearest sampling, per frame), and alive (share of frames with the player's
+// snake on the field: one that died shows the game-over dialog instead, which is not the frame this
+// measures). Arguments: the frame's width and height in pixels. Pin it with `taskset -c 0,1` and set
 // LP_NUM_THREADS=2 to measure on two cores.
 #include <benchmark/benchmark.h>
 
@@ -117,7 +118,7 @@ void BM_MatchFrame(benchmark::State& state) {
                 frame(nullptr, nullptr);
             }
             std::vector<double> frames, builds, draws;
-            double calls = 0, quads = 0, overlays = 0, alive = 0;
+            double calls = 0, quads = 0, overlays = 0, nearest = 0, switches = 0, alive = 0;
             for (auto _ : state) {
                 alive += circle_player(running_arena()) ? 1 : 0;
                 AppShell::tick();
@@ -129,6 +130,8 @@ void BM_MatchFrame(benchmark::State& state) {
                 calls += s.drawCalls;
                 quads += s.quads;
                 overlays += s.overlayBatches;
+                nearest += s.nearestBatches;
+                switches += s.filterSwitches;
             }
             const auto n = static_cast<double>(frames.size());
             state.counters["frame_ms_p50"] = percentile(frames, 0.5);
@@ -139,6 +142,8 @@ void BM_MatchFrame(benchmark::State& state) {
             state.counters["draw_calls"] = calls / n;
             state.counters["quads"] = quads / n;
             state.counters["overlay_batches"] = overlays / n;
+            state.counters["nearest_batches"] = nearest / n;
+            state.counters["filter_switches"] = switches / n;
             state.counters["alive"] = alive / n;
         }
         backend.close();

@@ -41,6 +41,13 @@ void copy_counters(const From& from, To& to) {
     to.player_skin = from.player_skin;
 }
 
+/// A distance in design units moved to the nearest whole number of pixels at `pixelsPerUnit`.
+eng::Vec2 to_whole_pixels(eng::Vec2 units, float pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0.f)) return units;
+    return {std::round(units.x * pixelsPerUnit) / pixelsPerUnit,
+            std::round(units.y * pixelsPerUnit) / pixelsPerUnit};
+}
+
 }  // namespace
 
 WorldLayer::WorldLayer() {
@@ -417,10 +424,17 @@ void WorldLayer::sync_snake(const arena::SnakeState& state, Snake& view) {
                         : state.segments.empty() ? eng::Vec2()
                                                  : state.segments[0].p;
     if (state.tag == Snake::kPlayerTag && !state.segments.empty()) {
+        // The head in the middle of the screen, to the nearest whole pixel: then the floor's texels
+        // fall on pixel centres where the screen shows them as drawn (at the design size), and are
+        // drawn sharp and cheap. The view is at most half a pixel off the head, and it never moves
+        // by more than the head does plus that. The vignette stays on the middle.
         eng::Director* director = eng::Director::getInstance();
         const eng::Size vs = director->getVisibleSize();
-        setPosition(director->getVisibleOrigin() + eng::Vec2(vs.width / 2.f, vs.height / 2.f) - p);
-        if (mask) mask->setPosition(p);
+        const eng::Vec2 origin = director->getVisibleOrigin();
+        const eng::Vec2 middle = origin + eng::Vec2(vs.width / 2.f, vs.height / 2.f);
+        const eng::Vec2 at = origin + to_whole_pixels(middle - p - origin, director->getContentScale());
+        setPosition(at);
+        if (mask) mask->setPosition(middle - at);
     }
     if (auto* label = getChildByTag<eng::Label>(state.tag + kNameLabelOffset))
         label->setPosition(p.x, p.y + h);

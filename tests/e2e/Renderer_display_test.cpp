@@ -1272,6 +1272,144 @@ TEST_F(Offscreen, ARunHiddenUnderLaterOpaqueQuadsIsLeftOut) {
     }
 }
 
+// The filter GL holds for the texture bound on a unit (0: the last batch's, 1: its overlay's), or -1.
+int boundTextureFilter(unsigned unit = 0) {
+    using GetTexParameteriv = void (*)(unsigned target, unsigned name, int* out);
+    using ActiveTexture = void (*)(unsigned unit);
+    auto get = reinterpret_cast<GetTexParameteriv>(SDL_GL_GetProcAddress("glGetTexParameteriv"));
+    auto active = reinterpret_cast<ActiveTexture>(SDL_GL_GetProcAddress("glActiveTexture"));
+    if (!get || !active) return -1;
+    constexpr unsigned kTexture0 = 0x84C0;
+    active(kTexture0 + unit);
+    int filter = -1;
+    get(0x0DE1 /* GL_TEXTURE_2D */, 0x2800 /* GL_TEXTURE_MAG_FILTER */, &filter);
+    active(kTexture0);
+    return filter;
+}
+constexpr int kGlNearest = 0x2600, kGlLinear = 0x2601;
+
+// An image whose texels fall one to one on pixel centres is sampled nearest and shows exactly the
+// pixels linear sampling gave it, its own texels. A texture's filter changes only when a batch wants
+// the other one, and goes back to linear for a batch that is not aligned, on a page or standing alone.
+TEST_F(Offscreen, AnAlignedImageSampledNearestShowsThePixelsLinearSamplingGave) {
+    const int side = backend.renderer().pageSidePx();
+    ASSERT_GT(side, 0) << "this context does not page textures";
+    // Noise: nearly every texel differs from its neighbours, so that a blend with one shows.
+    auto noise = [](int w, int h, const char* name) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        uint32_t r = 12345;
+        for (size_t i = 0; i < px.size(); ++i) {
+            r = r * 1103515245u + 12345u;
+            px[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(r >> 24);
+        }
+        return Texture::createWithPixels(w, h, std::move(px), name);
+    };
+    struct Case {
+        const char* what;
+        int w, h;
+        float x;  // of the image's left edge; a wide one reaches past the frame's left edge
+    };
+    for (const Case& c : {Case{"on a page", 24, 16, 7.f}, Case{"standing alone", side / 4 + 8, 20, -60.f}}) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Texture> t = noise(c.w, c.h, c.what);
+        const auto w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+        const Rect at(c.x, 20, w, h);
+        DrawList aligned;
+        fill(aligned, t.get(), BlendMode::Alpha, at, {255, 255, 255, 255});
+        // The same, and the image stretched below it in the same batch: sampled linearly.
+        DrawList withStretched;
+        fill(withStretched, t.get(), BlendMode::Alpha, at, {255, 255, 255, 255});
+        fill(withStretched, t.get(), BlendMode::Alpha, Rect(0, 60, 150, 30), {255, 255, 255, 255});
+        ASSERT_EQ(withStretched.runCount(), 1u);
+
+        draw(withStretched);  // places the texture
+        const FramePixels linear = draw(withStretched);
+        EXPECT_EQ(backend.renderer().lastFrameStats().nearestBatches, 0u);
+        EXPECT_EQ(backend.renderer().lastFrameStats().filterSwitches, 0u);
+        EXPECT_EQ(boundTextureFilter(), kGlLinear);
+        const FramePixels nearest = draw(aligned);
+        EXPECT_EQ(backend.renderer().lastFrameStats().nearestBatches, 1u);
+        EXPECT_EQ(backend.renderer().lastFrameStats().filterSwitches, 1u);
+        EXPECT_EQ(boundTextureFilter(), kGlNearest);
+        int differ = 0, notTexel = 0;
+        const std::vector<uint8_t>& texels = t->getPixels();
+        for (int y = 0; y < c.h; ++y) {
+            const int row = kH - 20 - c.h + y;  // the image's top row is design y 20 + h
+            for (int i = 0; i < c.w; ++i) {
+                const int col = static_cast<int>(c.x) + i;
+                if (col < 0 || col >= kW) continue;
+                const Color4B n = pixel(nearest, col, row), l = pixel(linear, col, row);
+                differ += n.r != l.r || n.g != l.g || n.b != l.b;
+                const uint8_t* q = &texels[eng::rgbaOffset(i, y, c.w)];
+                notTexel += n.r != q[0] || n.g != q[1] || n.b != q[2];
+            }
+        }
+        EXPECT_EQ(differ, 0) << "pixels that nearest sampling changed";
+        EXPECT_EQ(notTexel, 0) << "pixels that are not their texel";
+
+        // Drawn again: nothing to change. Then the stretched image wants linear back, and gets it.
+        draw(aligned);
+        EXPECT_EQ(backend.renderer().lastFrameStats().filterSwitches, 0u);
+        const FramePixels again = draw(withStretched);
+        EXPECT_EQ(backend.renderer().lastFrameStats().filterSwitches, 1u);
+        EXPECT_EQ(backend.renderer().lastFrameStats().nearestBatches, 0u);
+        EXPECT_EQ(boundTextureFilter(), kGlLinear);
+        EXPECT_EQ(again.rgba, linear.rgba) << "the stretched image is sampled linearly again";
+    }
+}
+
+// An overlay whose texels fall one to one on pixel centres is sampled nearest on its own unit,
+// whatever the floor under it wants, and looks as its image drawn over the floor would.
+TEST_F(Offscreen, AnAlignedOverlayIsSampledNearestOnItsOwn) {
+    // A shade with sharp steps of colour and alpha from texel to texel, too wide for a page (one on
+    // a page with the floor would have to take the floor's filter): the frame shows its left part.
+    const int side = backend.renderer().pageSidePx();
+    ASSERT_GT(side, 0) << "this context does not page textures";
+    const int wide = side / 4 + 8;
+    std::vector<uint8_t> px(static_cast<size_t>(wide) * kH * 4);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < wide; ++x) {
+            uint8_t* q = &px[eng::rgbaOffset(x, y, wide)];
+            q[0] = static_cast<uint8_t>((x * 37 + y * 11) & 255);
+            q[1] = static_cast<uint8_t>((x * 5 + y * 73) & 255);
+            q[2] = static_cast<uint8_t>((x ^ y) * 3 & 255);
+            q[3] = static_cast<uint8_t>((x + y) % 2 ? 200 : 60);
+        }
+    }
+    RefPtr<Texture> image = Texture::createWithPixels(wide, kH, std::move(px), "shade");
+    RefPtr<Texture> floor = quadrants();
+    eng::Overlay overlay;  // one texel a pixel from the frame's left edge, v down
+    overlay.texture = image.get();
+    overlay.worldToImage.a = 1.f / static_cast<float>(wide);
+    overlay.worldToImage.d = -1.f / kH;
+    overlay.worldToImage.ty = 1.f;
+    // The 2 x 2 floor stretched over the frame: linear, under a nearest overlay.
+    DrawList one;
+    one.setOverlay(&overlay);
+    fill(one, floor.get(), BlendMode::Opaque, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+    one.setOverlay(nullptr);
+    draw(one);
+    const FramePixels got = draw(one);
+    EXPECT_EQ(backend.renderer().lastFrameStats().overlayBatches, 1u);
+    EXPECT_EQ(backend.renderer().lastFrameStats().nearestBatches, 0u) << "the stretched floor";
+    EXPECT_EQ(boundTextureFilter(0), kGlLinear) << "the floor";
+    EXPECT_EQ(boundTextureFilter(1), kGlNearest) << "the overlay";
+
+    // The floor, then the image over it in a pass of its own (aligned too, so nearest as well).
+    DrawList two;
+    fill(two, floor.get(), BlendMode::Opaque, Rect(0, 0, kW, kH), {255, 255, 255, 255});
+    fill(two, image.get(), BlendMode::Alpha, Rect(0, 0, static_cast<float>(wide), kH), {255, 255, 255, 255});
+    const FramePixels want = draw(two);
+    int worst = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const Color4B g = pixel(got, x, y), w = pixel(want, x, y);
+            worst = std::max({worst, std::abs(g.r - w.r), std::abs(g.g - w.g), std::abs(g.b - w.b)});
+        }
+    }
+    EXPECT_LE(worst, 2) << "the largest difference of a channel (the blend stage rounds more often)";
+}
+
 // An overlay laid over opaque quads looks as its image drawn over them with straight alpha would,
 // in the same draw call, on a page or standing alone, tinted by its colour; beyond the rectangle it
 // is stretched over, its clear edge leaves the quads as they are.

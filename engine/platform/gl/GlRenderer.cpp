@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/gl/TexelAlignment.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 
@@ -642,6 +643,8 @@ uint32_t Renderer::resolve(const Texture& t) {
     e = TextureEntry{};
     e.textureId = t.getId();
     e.generation = t.getGeneration();
+    e.widthPx = t.getPixelsWide();
+    e.heightPx = t.getPixelsHigh();
     if (!placeOnPage(e, t.getPixelsWide(), t.getPixelsHigh())) {
         GLuint name = 0;
         f_->glGenTextures(1, &name);
@@ -719,11 +722,13 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         if (known != kUnseen) return known;
         const Overlay& o = list.overlays()[static_cast<size_t>(index)];
         if (!o.texture) return known = -1;
-        const TextureEntry& e = entries_[resolve(*o.texture)];
+        const uint32_t overlayEntry = resolve(*o.texture);
+        const TextureEntry& e = entries_[overlayEntry];
         OverlayBind b;
         b.program = overlayProgramFor(program, e.page >= 0);
         if (!b.program) return known = -1;
         b.name = e.name;
+        b.entry = overlayEntry;
         const Affine& m = o.worldToImage;
         b.u[0] = m.a, b.u[1] = m.c, b.u[2] = m.tx;
         b.v[0] = m.b, b.v[1] = m.d, b.v[2] = m.ty;
@@ -772,6 +777,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         }
         if (scissor.on && (scissor.w <= 0 || scissor.h <= 0)) continue;
         unsigned name = 0;
+        FilterTarget filter;
         if (run.page != 0) {
             const int page = pageOfKey(run.page);
             if (page < 0) {
@@ -781,6 +787,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
                 continue;
             }
             name = pages_[static_cast<size_t>(page)].name;
+            filter.page = page;
         } else {
             const Texture* tex = run.texture ? run.texture : Texture::white();
             if (tex != lastTexture) {
@@ -789,6 +796,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
             }
             const TextureEntry& e = entries_[entry];
             name = e.name;
+            filter = filterTargetOf(entry);
             if (e.page >= 0) moves_.push_back({run.firstQuad, run.quadCount, entry});
         }
         const int32_t overlay = overlayOf(run.overlay, shade);
@@ -800,7 +808,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
                 continue;
             }
         }
-        batches_.push_back({name, run.blend, scissor, overlay, run.firstQuad, run.quadCount});
+        batches_.push_back({name, run.blend, scissor, overlay, run.firstQuad, run.quadCount, filter});
     }
     // Quads whose coordinates are already where they are drawn from go up as the list holds them.
     const Quad* vertices = quads.data();
@@ -814,6 +822,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
         if (!runShades_.empty()) shadeStaged(list.runs());
         vertices = staged_.data();
     }
+    chooseFilters(vertices, viewOrigin, unitsToPxX, unitsToPxY);
 
     stats_.prepareMs = static_cast<float>(threadMillis() - prepareStart);
 
@@ -862,6 +871,7 @@ void Renderer::draw(const DrawList& list, Vec2 viewOrigin, Size viewSize) {
             }
         }
         bind(batch.name);
+        applyFilters(batch);
         if (batch.scissor != applied) {
             if (!batch.scissor.on) {
                 f_->glDisable(GL_SCISSOR_TEST);
@@ -1063,6 +1073,66 @@ void Renderer::shadeStaged(const std::vector<DrawRun>& runs) {
             }
         }
     }
+}
+
+Renderer::FilterTarget Renderer::filterTargetOf(uint32_t entry) const {
+    return {entries_[entry].page, entry};
+}
+
+Size Renderer::texelsOf(const FilterTarget& target) const {
+    if (target.page >= 0) return {static_cast<float>(pageSide_), static_cast<float>(pageSide_)};
+    const TextureEntry& e = entries_[target.entry];
+    return {static_cast<float>(e.widthPx), static_cast<float>(e.heightPx)};
+}
+
+void Renderer::chooseFilters(const Quad* vertices, Vec2 viewOrigin, float unitsToPxX, float unitsToPxY) {
+    const PixelMapping view{viewOrigin, unitsToPxX, unitsToPxY};
+    const Size frame(static_cast<float>(viewportW_), static_cast<float>(viewportH_));
+    for (OverlayBind& o : overlayBinds_) {
+        const Affine toImage{o.u[0], o.v[0], o.u[1], o.v[1], o.u[2], o.v[2]};
+        TexturePlacement place;
+        place.uScale = o.place[0], place.uOffset = o.place[1];
+        place.vScale = o.place[2], place.vOffset = o.place[3];
+        o.nearest = overlayTexelAligned(toImage, place, texelsOf(filterTargetOf(o.entry)), view, frame);
+    }
+    for (Batch& b : batches_) {
+        // Most batches that are not aligned (snakes turned every way, scaled art) tell at their first quad.
+        const Size texels = texelsOf(b.filter);
+        b.nearest = true;
+        for (uint32_t i = b.firstQuad; i < b.firstQuad + b.quadCount && b.nearest; ++i)
+            b.nearest = quadTexelAligned(vertices[i], texels, view);
+        if (b.overlay < 0) continue;
+        b.overlayNearest = overlayBinds_[static_cast<size_t>(b.overlay)].nearest;
+        // One GL texture as both can take only one filter: the one that is right for both.
+        const FilterTarget over = filterTargetOf(overlayBinds_[static_cast<size_t>(b.overlay)].entry);
+        if (over.page == b.filter.page && (over.page >= 0 || over.entry == b.filter.entry) &&
+            b.nearest != b.overlayNearest) {
+            b.nearest = b.overlayNearest = false;
+        }
+    }
+}
+
+void Renderer::applyFilters(const Batch& batch) {
+    setFilter(batch.filter, batch.nearest, false);
+    if (batch.nearest) ++stats_.nearestBatches;
+    if (batch.overlay >= 0) {
+        const OverlayBind& o = overlayBinds_[static_cast<size_t>(batch.overlay)];
+        setFilter(filterTargetOf(o.entry), batch.overlayNearest, true);
+    }
+}
+
+void Renderer::setFilter(const FilterTarget& target, bool nearest, bool overlayUnit) {
+    bool& now =
+        target.page >= 0 ? pages_[static_cast<size_t>(target.page)].nearest : entries_[target.entry].nearest;
+    if (now == nearest) return;
+    // The texture is bound on its unit already: the overlay's on unit 1, the batch's on unit 0.
+    if (overlayUnit) f_->glActiveTexture(GL_TEXTURE1);
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    f_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    f_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    if (overlayUnit) f_->glActiveTexture(GL_TEXTURE0);
+    now = nearest;
+    ++stats_.filterSwitches;
 }
 
 void Renderer::finish() {

@@ -36,6 +36,13 @@
 // A texture whose pixels change is uploaded again into its place; a destroyed texture gives its
 // place back at the next frame (the destroy hook may run with no context current), and the place
 // goes to the next texture it fits best. A page with nothing left on it starts over empty.
+//
+// Sampling: a batch whose quads all put their texels one to one onto pixel centres (see
+// TexelAlignment.h) is sampled nearest, which looks the same and costs a software rasteriser far
+// less; everything else linearly, and an overlay is judged the same way on its own. The filter is
+// the GL texture's own state (ES 2 and WebGL 1 have no sampler objects), so the renderer keeps what
+// each texture and page is set to and changes it only when a batch wants the other; a page drawn
+// from by aligned and unaligned batches in turn changes with them (counted in FrameStats).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,6 +81,10 @@ struct FrameStats {
     uint32_t overlayBatches = 0;
     /// Times the scissor box was set or the scissor test turned off between draw calls.
     uint32_t scissorChanges = 0;
+    /// Batches whose texture was sampled nearest (their texels fall one to one on pixel centres).
+    uint32_t nearestBatches = 0;
+    /// Times a texture (or a page) was switched between linear and nearest sampling.
+    uint32_t filterSwitches = 0;
     /// Textures (or their places on a page) uploaded, new or with changed pixels.
     uint32_t textureUploads = 0;
     /// Bytes of pixels that textures freed in this frame once uploaded (they can load them again).
@@ -154,10 +165,19 @@ class Renderer {
         ShelfPacker::Slot slot;  // its place on the page, border included
         TexturePlacement place;  // 0..1 of the texture into the page (what it writes to the texture)
         const Texture* texture = nullptr;  // set while its placement is ours to keep (paged, owner)
+
+        int widthPx = 0, heightPx = 0;  // of the texture
+        bool nearest = false;           // its own GL texture samples nearest (else linearly)
     };
     struct Page {
         unsigned name = 0;
         ShelfPacker packer;
+        bool nearest = false;  // samples nearest (else linearly)
+    };
+    // Whose sampling state a GL texture is: a page's (page >= 0) or that of the entry's own texture.
+    struct FilterTarget {
+        int32_t page = -1;
+        uint32_t entry = 0;
     };
     // A clip in framebuffer pixels (origin bottom-left), as glScissor takes it; off: not clipped.
     struct Scissor {
@@ -173,6 +193,9 @@ class Renderer {
         int32_t overlay = -1;  // index into overlayBinds_; -1: none
         uint32_t firstQuad = 0;
         uint32_t quadCount = 0;
+        FilterTarget filter;
+        bool nearest = false;         // sample the texture nearest
+        bool overlayNearest = false;  // and the overlay's
     };
     // An overlay of this frame as the shaders take it: its GL texture and its uniforms.
     struct Program;
@@ -183,6 +206,8 @@ class Renderer {
         float place[4] = {1.f, 0.f, 1.f, 0.f};    // u scale, u offset, v scale, v offset on its texture
         float clampTo[4] = {0.f, 1.f, 0.f, 0.f};  // lo, hi of the coordinates before the place
         float color[4] = {1.f, 1.f, 1.f, 1.f};
+        uint32_t entry = 0;    // of its texture
+        bool nearest = false;  // its texels fall one to one on pixel centres
     };
     struct Doomed {
         uint32_t entry = 0;
@@ -214,6 +239,14 @@ class Renderer {
     // Darkens the staged quads of each run by its shade.
     void shadeStaged(const std::vector<DrawRun>& runs);
     static void onTextureDestroyed(const Texture& t);
+    // Decides for this frame's batches and overlays whether they sample nearest, from the vertices
+    // as they go up.
+    void chooseFilters(const Quad* vertices, Vec2 viewOrigin, float unitsToPxX, float unitsToPxY);
+    // Sets the filters the batch wants on its textures (bound by now), where they differ.
+    void applyFilters(const Batch& batch);
+    void setFilter(const FilterTarget& target, bool nearest, bool overlayUnit);
+    [[nodiscard]] FilterTarget filterTargetOf(uint32_t entry) const;
+    [[nodiscard]] Size texelsOf(const FilterTarget& target) const;
 
     Functions* f_ = nullptr;
     bool ready_ = false;

@@ -14,6 +14,7 @@
 #include "arena/MyContactListener.h"
 #include "arena/Snake.h"
 #include "arena/SnakeNode.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
@@ -141,6 +142,25 @@ class ArenaTest : public GameFixture {
 void expect_near(eng::Vec2 got, eng::Vec2 want, float tol, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, tol) << what;
     EXPECT_NEAR(got.y, want.y, tol) << what;
+}
+
+/// The view on a head at p: the arena stands where it puts p in the middle of the screen, moved to
+/// the nearest whole pixel (its offset from the visible origin a whole number of pixels), and the
+/// vignette stays on the middle of the screen.
+void expect_view_on(const WorldLayer& arena, eng::Vec2 p, const std::string& what) {
+    eng::Director* dir = eng::Director::getInstance();
+    const float scale = dir->getContentScale();
+    const eng::Vec2 origin = dir->getVisibleOrigin();
+    const eng::Size vs = dir->getVisibleSize();
+    const eng::Vec2 middle = origin + eng::Vec2(vs.width / 2.f, vs.height / 2.f);
+    const eng::Vec2 at = arena.getPosition();
+    const eng::Vec2 offsetPx = (at - origin) * scale;
+    EXPECT_NEAR(offsetPx.x, std::round(offsetPx.x), 1e-3f) << what;
+    EXPECT_NEAR(offsetPx.y, std::round(offsetPx.y), 1e-3f) << what;
+    const eng::Vec2 exact = middle - p;
+    EXPECT_LE(std::fabs(at.x - exact.x) * scale, 0.5f + 1e-3f) << what;
+    EXPECT_LE(std::fabs(at.y - exact.y) * scale, 0.5f + 1e-3f) << what;
+    if (arena.mask) expect_near(at + arena.mask->getPosition(), middle, 1e-3f, what + ": the vignette");
 }
 
 // ---- pure rules ----
@@ -318,7 +338,7 @@ TEST_F(ArenaTest, EnteringTheStageMakesThePlayersSnakeInTheMiddleAndStartsTheTim
     const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
     const eng::Vec2 middle(vs.width / 2.f, vs.height / 2.f);
     EXPECT_EQ(arena->core().snake(player->getTag())->track.front(), arena->start_point);
-    EXPECT_EQ(arena->getPosition(), origin + middle - arena->start_point);
+    EXPECT_EQ(arena->getPosition(), origin + middle - arena->start_point);  // whole pixels already
     EXPECT_EQ(arena->mask->getPosition(), arena->start_point);
     EXPECT_EQ(label->getPosition(), arena->start_point + eng::Vec2(0.f, h));
     EXPECT_NEAR(player->get_head()->getPosition().distance(arena->start_point), d, 1e-3);
@@ -326,8 +346,41 @@ TEST_F(ArenaTest, EnteringTheStageMakesThePlayersSnakeInTheMiddleAndStartsTheTim
     harness->runTicks(1);
     const eng::Vec2 recorded = arena->core().snake(player->getTag())->track.front();
     EXPECT_NEAR(recorded.distance(arena->start_point), d, 1e-3);
-    EXPECT_EQ(arena->getPosition(), origin + middle - recorded);
-    EXPECT_EQ(arena->mask->getPosition(), recorded);
+    expect_view_on(*arena, recorded, "after one tick");
+}
+
+// The view follows the head to the nearest whole pixel at any content scale: never more than half a
+// pixel off it, so from one tick to the next it moves as the head does give or take one pixel, and
+// the floor keeps its texels on pixel centres where the scale is 1.
+TEST_F(ArenaTest, TheViewFollowsTheHeadToTheNearestWholePixel) {
+    for (auto [fw, fh] : {std::pair{1136.f, 640.f}, std::pair{2436.f, 1125.f}, std::pair{1000.f, 700.f}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(fw)) + "x" + std::to_string(static_cast<int>(fh)));
+        restartHarness(fw, fh);
+        data = GameDataManager::getInstance();
+        data->LoadingData();
+        arena = RecordingArena::create();
+        ASSERT_TRUE(arena);
+        stage();
+        auto* player = arena->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
+        ASSERT_NE(player, nullptr);
+        const float scale = eng::Director::getInstance()->getContentScale();
+        eng::Vec2 lastView = arena->getPosition(),
+                  lastHead = arena->core().snake(player->getTag())->track.front();
+        for (int tick = 0; tick < 90; ++tick) {
+            if (tick % 30 == 0) {  // turns, so that the head moves by odd amounts on both axes
+                player->steer_state = arena::Steer{4};
+                player->steer_target = unit(37.0 * tick / 30 + 11.0);
+            }
+            ASSERT_EQ(harness->runTicks(1), 1);
+            const eng::Vec2 head = arena->core().snake(player->getTag())->track.front();
+            expect_view_on(*arena, head, "tick " + std::to_string(tick));
+            const eng::Vec2 moved = arena->getPosition() - lastView, want = lastHead - head;
+            EXPECT_LE(std::fabs(moved.x - want.x) * scale, 1.f + 1e-3f) << tick;
+            EXPECT_LE(std::fabs(moved.y - want.y) * scale, 1.f + 1e-3f) << tick;
+            lastView = arena->getPosition();
+            lastHead = head;
+        }
+    }
 }
 
 TEST_F(ArenaTest, ComingBackOnTheStageDoesNotStartASecondMatch) {
@@ -811,9 +864,7 @@ TEST_F(ArenaTest, SixHundredTicksOfASteeredPlayerLeaveSeventeenSegmentsAndThirty
                     0.02f * d + 1e-3f)
             << i;
     }
-    EXPECT_EQ(arena->getPosition(), eng::Director::getInstance()->getVisibleOrigin() +
-                                        eng::Vec2(vs.width / 2.f, vs.height / 2.f) -
-                                        arena->core().snake(player->getTag())->track.front());
+    expect_view_on(*arena, arena->core().snake(player->getTag())->track.front(), "after 600 ticks");
     EXPECT_EQ(arena->speed_tick, 25);  // 600 ticks of 0.4 s
 }
 
