@@ -20,6 +20,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "shell/AudioManager.h"
+#include "shell/Warmup.h"
 
 namespace {
 
@@ -59,6 +60,13 @@ WorldLayer::~WorldLayer() {
 
 eng::RefPtr<WorldLayer> WorldLayer::create() {
     return eng::makeInit<WorldLayer>();
+}
+
+void WorldLayer::warm_up() {
+    const GameDataManager* data = GameDataManager::getInstance();
+    const float size = name_font_size(store_params().height);
+    warmup::glyphs(kNameFont, size, data->name_table_text(false));
+    warmup::glyphs(kNameFont, size, data->player_name_characters());
 }
 
 bool WorldLayer::init() {
@@ -274,9 +282,10 @@ void WorldLayer::add_name_label(Snake* snake, const eng::Color4B& color) {
         return;
     }
     const float h = core_.params.h;
-    eng::RefPtr<eng::Label> label = eng::Label::create(snake->name, "fzy4jw.ttf", core_.params.height / 35.f);
+    eng::RefPtr<eng::Label> label =
+        eng::Label::create(snake->name, kNameFont, name_font_size(core_.params.height));
     if (!label) {
-        eng::log("arena: name label of snake %d left out (font fzy4jw.ttf is missing)", snake->getTag());
+        eng::log("arena: name label of snake %d left out (font %s is missing)", snake->getTag(), kNameFont);
         return;
     }
     label->setAnchorPoint({0.5f, 0.f});

@@ -45,6 +45,8 @@ constexpr const char* kHighscoreKeys[2] = {"highscore_time_mode", "highscore_inf
 constexpr const char* kKillRecordKeys[2] = {"kill_record_time_mode", "kill_record_infinite_mode"};
 constexpr const char* kLastRecordTimeKey = "last_record_time";
 constexpr const char* kDefaultPlayerName = "You";
+// A Chinese player's invented name: this, then six digits.
+constexpr const char* kGuestName = "游客";
 
 // Size-factor constants: the segment and food widths as fractions of the visible width per unit
 // of aspect ratio, and the movement unit per segment width.
@@ -556,7 +558,7 @@ std::string GameDataManager::get_player_name() {
     char buf[64];
     if (get_language() == 1) {
         const int number = 100000 + static_cast<int>(eng::Random::uniform() * 900000.f);
-        std::snprintf(buf, sizeof buf, "%s%d", "游客", number);
+        std::snprintf(buf, sizeof buf, "%s%d", kGuestName, number);
     } else {
         std::snprintf(buf, sizeof buf, "%s", kDefaultPlayerName);
     }
@@ -564,6 +566,19 @@ std::string GameDataManager::get_player_name() {
     set_name_setted(true);
     save();
     return buf;
+}
+
+std::string GameDataManager::player_name_characters() const {
+    if (get_name_setted()) return get_setted_name();
+    return get_language() == 1 ? std::string(kGuestName) + "0123456789" : std::string(kDefaultPlayerName);
+}
+
+std::string GameDataManager::name_table_text(bool holders) const {
+    const int language = get_language();
+    const size_t cells = holders ? names::kHolderFirst + names::kHolderCells : names::kRivalCells;
+    std::string text;
+    for (size_t i = 0; i < cells; ++i) text += names::cell(language, i);
+    return text;
 }
 
 // ---------------------------------------------------------------------------------------------

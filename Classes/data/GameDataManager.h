@@ -160,6 +160,12 @@ class GameDataManager : public eng::Node {
     const char* get_a_name();
     /// The player's name, invented and stored on first use.
     std::string get_player_name();
+    /// Every character the player's name may show, without inventing it: the stored name, or the
+    /// characters the invented one is made of (no random draw, nothing stored).
+    [[nodiscard]] std::string player_name_characters() const;
+    /// The text of every name cell of the store's language: the rivals' names, and with `holders`
+    /// the record holders' too.
+    [[nodiscard]] std::string name_table_text(bool holders) const;
     /// Names handed out since the list of a language was last emptied (1 Chinese, else English).
     [[nodiscard]] const std::vector<const char*>& used_names(int language) const;
 

@@ -15,6 +15,7 @@
 #include "menus/MainMenuScene.h"
 #include "shell/AudioManager.h"
 #include "shell/NativeBridge.h"
+#include "shell/Warmup.h"
 
 namespace {
 
@@ -112,6 +113,9 @@ void LoadingScene::loadGame() {
     const auto began = std::chrono::steady_clock::now();
     GameDataManager::getInstance()->LoadingData();
     AudioManager::getInstance()->loadingAudios();
+    // What the menus and the match would otherwise load while they are played: fonts, glyphs,
+    // bitmap fonts, image headers.
+    warmup::warm_up_screens();
     last_load_ms_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }

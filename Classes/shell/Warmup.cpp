@@ -1,0 +1,94 @@
+#include "shell/Warmup.h"
+
+#include <string>
+#include <vector>
+
+#include "arena/WorldLayer.h"
+#include "data/GameDataManager.h"
+#include "engine/core/FileUtils.h"
+#include "engine/render/BMFontConfiguration.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/TextureCache.h"
+#include "match/ScoreLayer.h"
+#include "menus/NameLayer.h"
+#include "skins/SkinSample.h"
+#include "skins/SkinScene.h"
+
+namespace warmup {
+
+namespace {
+
+bool present(const std::string& file) {
+    return !eng::FileUtils::fullPathForFilename(file).empty();
+}
+
+// Images and bitmap fonts of the screens after the loading screen, by screen. A name that ends in
+// "_" is a text image: the language's own (text_image) is the one read.
+const char* const kFiles[] = {
+    // main menu, help, quit
+    "mms_bg.png", "mms_set.png", "mms_theme.png", "mms_rank.png", "mms_help.png", "time_mode_",
+    "infinite_mode_", "challenge_mode_", "help_bg.png", "help_tips_", "set_close.png", "quit_yes.png",
+    "quit_no.png", "quit_bg_",
+    // settings
+    "set_bg.png", "set_sound_on.png", "set_sound_off.png", "set_music_on.png", "set_music_off.png",
+    "set_hand1.png", "set_hand2.png", "ct1.png", "ct2.png", "set_name_bg.png", "set_name_bg2.png",
+    "set_name_bg3.png", "fzcuyuan.fnt",
+    // stage select
+    "skin_back.png", "ss_empty.png", "ss_full.png", "ss_left.png", "ss_right.png", "fzcy_stage.fnt",
+    // skin screen and its dialogs
+    "skin_bg.png", "skin_add.png", "pro_bg.png", "skin_buy_btn.png", "revive_dialog_bg.png",
+    "coin_dialog_get_btn_", "coin_dialog_close_btn_", "rate_bg_", "rate_button_",
+    // the match: arena, controls, score panel and board
+    "gs_bg.png", "gs_bg_mask.png", "yg1.png", "yg2.png", "rush.png", "fzcy_length.fnt", "gs_score_",
+    "gs_rank_", "gs_target_",
+    // pause, leave, revive, game over, level complete
+    "gs_pause_title_", "gs_pause_resume_", "gs_pause_leave_", "gs_leave_ask_", "revive_length_",
+    "revive_before_watch_", "revive_after_watch_", "fzdh_revive02.fnt", "fzdh_revive03.fnt",
+    "fzdh_chal_revive.fnt", "gs_dialog_bg.png", "gs_go_", "gs_to_", "gs_resume_", "gs_menu_", "gs_cd_retry_",
+    "gs_cd_menu_", "gs_cd_next_", "gs_cd_title_", "fzcy_god_word.fnt", "fzcy_god_num_blue.fnt",
+    "fzcy_god_num_red.fnt", "fzcy_god_num_yellow.fnt"};
+
+}  // namespace
+
+void glyphs(const std::string& font, float size, std::string_view utf8) {
+    if (!present(font)) return;
+    eng::RefPtr<eng::FontAtlas> atlas = eng::FontAtlas::get(font, size);
+    if (!atlas) return;  // logged: not a font, or a size out of range
+    std::u32string cps;
+    (void)eng::text::decodeUtf8(utf8, cps);
+    (void)atlas->hasGlyph(U' ');  // labels are laid out with blanks before their text comes
+    for (char32_t cp : cps) (void)atlas->hasGlyph(cp);  // rasterises what it has, logs nothing
+}
+
+void bitmap_font(const std::string& fnt) {
+    if (present(fnt)) (void)eng::BMFontConfiguration::create(fnt);
+}
+
+void image(const std::string& file) {
+    if (present(file)) (void)eng::TextureCache::getInstance()->addImage(file);
+}
+
+void warm_up_screens() {
+    GameDataManager* data = GameDataManager::getInstance();
+    for (const char* entry : kFiles) {
+        std::string file = entry;
+        if (file.back() == '_') {
+            file.pop_back();
+            file = data->text_image(file);
+        }
+        if (file.ends_with(".fnt")) {
+            bitmap_font(file);
+        } else {
+            image(file);
+        }
+    }
+    image(data->is_chinese() ? "mms_title.png" : "mms_title_en_android.png");
+    WorldLayer::warm_up();
+    ScoreLayer::warm_up();
+    SkinScene::warm_up();
+    SkinSample::warm_up();
+    NameLayer::warm_up();
+}
+
+}  // namespace warmup
