@@ -1,9 +1,12 @@
 #include "arena/ArenaArt.h"
 
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 #include "data/GameDataManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
 
@@ -33,10 +36,28 @@ bool StoreArt::frame(const std::string& name, eng::Size& size) {
     return true;
 }
 
+eng::Texture* atlas_texture(const std::string& file) {
+    // File name -> its full path, for the search folders they were found in.
+    static std::unordered_map<std::string, std::string> paths;
+    static std::vector<std::string> pathsFolders;
+    if (pathsFolders != eng::FileUtils::getSearchPaths()) {
+        paths.clear();
+        pathsFolders = eng::FileUtils::getSearchPaths();
+    }
+    eng::TextureCache* cache = eng::TextureCache::getInstance();
+    if (auto it = paths.find(file); it != paths.end()) {
+        // Cached under its full path; a cache emptied since loads it again.
+        if (eng::Texture* texture = cache->getTextureForKey(it->second)) return texture;
+    }
+    eng::Texture* texture = cache->addImage(file);
+    if (texture) paths[file] = eng::FileUtils::fullPathForFilename(file);
+    return texture;
+}
+
 bool StoreArt::skin_atlas(int skin) {
     char atlas[32];
     std::snprintf(atlas, sizeof atlas, "s%d.png", skin);
-    return eng::TextureCache::getInstance()->addImage(atlas) != nullptr;
+    return atlas_texture(atlas) != nullptr;
 }
 
 std::string StoreNames::snake_name(bool is_player) {

@@ -4,10 +4,16 @@
 #include <string>
 
 #include "arena/ArenaCore.h"
+#include "engine/render/Texture.h"
 
 /// A match's parameters as the director and the store give them now: the visible size, the size
 /// units, the mode, the skin chosen for battle and the skins owned.
 [[nodiscard]] arena::ArenaParams store_params();
+
+/// The texture cache's texture of an atlas image (as TextureCache::addImage gives it), with the file's
+/// path looked up once a run: a match start asks for some ninety atlases, and each lookup of a name
+/// walks the search folders on disk. Null, logged by the cache, when the image cannot be loaded.
+[[nodiscard]] eng::Texture* atlas_texture(const std::string& file);
 
 /// The store's images, as the arena's core asks for them.
 class StoreArt : public arena::ArtFacts {

@@ -13,6 +13,7 @@
 #include "arena/SnakeNode.h"
 #include "data/GameDataManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Tick.h"
@@ -67,6 +68,12 @@ void WorldLayer::warm_up() {
     const float size = name_font_size(store_params().height);
     warmup::glyphs(kNameFont, size, data->name_table_text(false));
     warmup::glyphs(kNameFont, size, data->player_name_characters());
+    // The atlases the food groups and the snakes are drawn from, their paths looked up now.
+    // (One that is not there is left to the match to report.)
+    for (int kind = 1; kind <= FoodType::kLastKind; ++kind) {
+        const std::string atlas = FoodType::atlas_file(kind);
+        if (!eng::FileUtils::fullPathForFilename(atlas).empty()) (void)atlas_texture(atlas);
+    }
 }
 
 bool WorldLayer::init() {
