@@ -65,7 +65,8 @@ eng::RefPtr<eng::Node> match(eng::HeadlessHarness& h, int mode) {
 }
 
 // A dialog over a running match.
-eng::RefPtr<eng::Node> over_match(eng::HeadlessHarness& h, const std::function<eng::RefPtr<eng::Node>()>& make) {
+eng::RefPtr<eng::Node> over_match(eng::HeadlessHarness& h,
+                                  const std::function<eng::RefPtr<eng::Node>()>& make) {
     eng::RefPtr<eng::Node> scene = match(h, TIME_MODE);
     if (!scene) return nullptr;
     eng::RefPtr<eng::Node> dialog = make();
@@ -86,7 +87,9 @@ const std::vector<ScreenCase>& screen_cases() {
              return run(h, ChallengeGameScene::scene(1), 30);
          }},
         {"game over", eng::Language::English, 1136, 640, false,
-         [](auto& h) { return over_match(h, [] { return eng::RefPtr<eng::Node>(GameOverDialog::create(false)); }); }},
+         [](auto& h) {
+             return over_match(h, [] { return eng::RefPtr<eng::Node>(GameOverDialog::create(false)); });
+         }},
         {"revive offer, Chinese", eng::Language::Chinese, 1136, 640, false,
          [](auto& h) {
              return over_match(h, [] { return eng::RefPtr<eng::Node>(ReviveDialog::create(40, 60, 1)); });
@@ -100,7 +103,8 @@ const std::vector<ScreenCase>& screen_cases() {
              if (menu && panel) menu->addChild(panel.get(), 100);
              return panel;
          }},
-        {"skin screen", eng::Language::English, 1136, 640, true, [](auto& h) { return run(h, SkinScene::scene(), 2); }},
+        {"skin screen", eng::Language::English, 1136, 640, true,
+         [](auto& h) { return run(h, SkinScene::scene(), 2); }},
         {"skin screen, Chinese", eng::Language::Chinese, 1136, 640, true,
          [](auto& h) { return run(h, SkinScene::scene(), 2); }},
     };
