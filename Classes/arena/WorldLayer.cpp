@@ -65,7 +65,7 @@ eng::RefPtr<WorldLayer> WorldLayer::create() {
 
 void WorldLayer::warm_up() {
     const GameDataManager* data = GameDataManager::getInstance();
-    const float size = name_font_size(store_params().height);
+    const float size = name_font_size(eng::Director::getInstance()->getVisibleSize().height);
     warmup::glyphs(kNameFont, size, data->name_table_text(false));
     warmup::glyphs(kNameFont, size, data->player_name_characters());
     // The atlases the food groups and the snakes are drawn from, their paths looked up now.
@@ -137,8 +137,12 @@ void WorldLayer::onEnter() {
         return;
     }
     started_ = true;
-    // What the match is played with is read here, once; the core never asks again.
-    core_.params = store_params();
+    // What the match is played with is read here, once; the core never asks again. The skins owned
+    // are those read as the arena was made (init): nothing buys a skin in between, and the list
+    // costs a store read per skin in the tick that starts the match.
+    std::vector<int> owned = std::move(core_.params.owned_skins);
+    core_.params = store_params(false);
+    core_.params.owned_skins = std::move(owned);
     add_a_snake(true);
     add_snakes();
     GameDataManager::getInstance()->set_is_living(true);
