@@ -111,7 +111,12 @@ void LoadingScene::loadingResources(float) {
 
 void LoadingScene::loadGame() {
     const auto began = std::chrono::steady_clock::now();
-    GameDataManager::getInstance()->LoadingData();
+    GameDataManager* data = GameDataManager::getInstance();
+    data->LoadingData();
+    // A new player's name is made up and committed here, not in the tick that starts the first
+    // match, where the commit's wait for the disk would fall. It is the first draw of the shared
+    // random source after the load either way.
+    (void)data->get_player_name();
     AudioManager::getInstance()->loadingAudios();
     // What the menus and the match would otherwise load while they are played: fonts, glyphs,
     // bitmap fonts, image headers.

@@ -32,8 +32,9 @@ class LoadingScene : public eng::Layer {
 
     /// The start-up load (loadGame), then the bar and the way out.
     void loadingResources(float dtSeconds);
-    /// The game's start-up load: GameDataManager::LoadingData, the audio and the screens' warm-up
-    /// (warmup::warm_up_screens). A launch straight into a match runs it without the screen.
+    /// The game's start-up load: GameDataManager::LoadingData, a new player's name made up, the audio
+    /// and the screens' warm-up (warmup::warm_up_screens). A launch straight into a match runs it
+    /// without the screen.
     static void loadGame();
     /// How long the last loadGame took, milliseconds (0 before the first).
     [[nodiscard]] static double lastLoadMillis() { return last_load_ms_; }

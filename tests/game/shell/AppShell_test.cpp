@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Image.h"
 #include "engine/ui/LoadingBar.h"
+#include "match/GameScene.h"
 #include "menus/MainMenuScene.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalSchedule.h"
@@ -309,4 +311,31 @@ TEST_F(AppShellTest, OneTickDeliversHostCallbacksThenTheInputThenRunsTheDirector
     EXPECT_EQ(inputs, 1);
     EXPECT_EQ(harness->director()->getTickCount(), before + 1);
     EXPECT_EQ(NativeBridge::pendingCount(), 0u);
+}
+
+// A new player's name is made up and committed by the start-up load, so that the tick that starts
+// the first match commits nothing (a commit waits for the disk): launched straight into a match on
+// a fresh store, the name is on disk before the first tick, and that tick writes no commit.
+TEST_F(AppShellTest, TheStartUpLoadCommitsANewPlayersNameSoTheMatchStartCommitsNothing) {
+    for (eng::Language language : {eng::Language::English, eng::Language::Chinese}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        restartHarness(1136, 640);
+        eng::Services::forceLanguage(&language);
+        eng::SettingsStore::getInstance()->setBool("name_setted", false);
+        eng::SettingsStore::getInstance()->flush();
+        AppShell shell;
+        AppShell::Launch how;
+        how.mode = INFINITE_MODE;
+        ASSERT_TRUE(shell.launch(how));
+        const std::unique_ptr<eng::SettingsStore> flushed = openFlushedView();
+        EXPECT_TRUE(flushed->getBool("name_setted", false));
+        EXPECT_EQ(flushed->getString("setted_name", ""), GameDataManager::getInstance()->get_setted_name());
+
+        int commits = 0;
+        eng::SettingsStore::setCommitListener([&commits] { ++commits; });
+        AppShell::tick();
+        eng::SettingsStore::setCommitListener(nullptr);
+        EXPECT_EQ(commits, 0);
+        ASSERT_NE(GameScene::running(), nullptr);
+    }
 }
