@@ -10,7 +10,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
 
-arena::ArenaParams store_params(bool owned_skins) {
+arena::ArenaParams store_params() {
     GameDataManager* data = GameDataManager::getInstance();
     const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
     arena::ArenaParams p;
@@ -23,9 +23,7 @@ arena::ArenaParams store_params(bool owned_skins) {
     p.food_height = data->get_food_height();
     p.mode = data->get_game_mode();
     p.chosen_skin = data->get_the_one_in_battle();
-    for (int c = 1; owned_skins && c <= arena::kSkins; ++c) {
-        if (GameDataManager::own_snake(c)) p.owned_skins.push_back(c);
-    }
+    p.owned_skins = data->owned_skins();
     return p;
 }
 

@@ -7,9 +7,8 @@
 #include "engine/render/Texture.h"
 
 /// A match's parameters as the director and the store give them now: the visible size, the size
-/// units, the mode, the skin chosen for battle and, with `owned_skins`, the skins owned (one store
-/// read per skin; left empty without).
-[[nodiscard]] arena::ArenaParams store_params(bool owned_skins = true);
+/// units, the mode, the skin chosen for battle and the skins owned.
+[[nodiscard]] arena::ArenaParams store_params();
 
 /// The texture cache's texture of an atlas image (as TextureCache::addImage gives it), with the file's
 /// path looked up once a run: a match start asks for some ninety atlases, and each lookup of a name

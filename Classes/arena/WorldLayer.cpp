@@ -137,12 +137,8 @@ void WorldLayer::onEnter() {
         return;
     }
     started_ = true;
-    // What the match is played with is read here, once; the core never asks again. The skins owned
-    // are those read as the arena was made (init): nothing buys a skin in between, and the list
-    // costs a store read per skin in the tick that starts the match.
-    std::vector<int> owned = std::move(core_.params.owned_skins);
-    core_.params = store_params(false);
-    core_.params.owned_skins = std::move(owned);
+    // What the match is played with is read here, once; the core never asks again.
+    core_.params = store_params();
     add_a_snake(true);
     add_snakes();
     GameDataManager::getInstance()->set_is_living(true);

@@ -1,5 +1,6 @@
 #include "data/GameDataManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -108,6 +109,8 @@ void GameDataManager::LoadingData() {
     loadSpriteSheets();
     computeSizeFactors();
     readStoredValues();
+    owned_skins_.reset();
+    (void)owned_skins();
     used_names_zh_.clear();
     used_names_en_.clear();
     game_mode_ = TIME_MODE;
@@ -591,7 +594,21 @@ bool GameDataManager::own_snake(int s) {
 
 void GameDataManager::buy_a_kind_of_snake(int s) {
     store()->setBool(format_int("if_snake_%d_owend", s + 1), true);
+    if (owned_skins_ && s >= 1 && s <= kSkinCount) {
+        const auto at = std::lower_bound(owned_skins_->begin(), owned_skins_->end(), s);
+        if (at == owned_skins_->end() || *at != s) owned_skins_->insert(at, s);
+    }
     save();
+}
+
+const std::vector<int>& GameDataManager::owned_skins() {
+    if (!owned_skins_) {
+        owned_skins_.emplace();
+        for (int c = 1; c <= kSkinCount; ++c) {
+            if (own_snake(c)) owned_skins_->push_back(c);
+        }
+    }
+    return *owned_skins_;
 }
 
 void GameDataManager::get_reward(int kind) {

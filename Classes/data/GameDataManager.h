@@ -174,6 +174,10 @@ class GameDataManager : public eng::Node {
     static bool own_snake(int s);
     /// Marks a skin owned and flushes (the caller deducts the price).
     void buy_a_kind_of_snake(int s);
+    /// The skins owned, 1 to 70 in order, as own_snake gives them: read from the store once (by
+    /// LoadingData, or on first use before it) and kept up to date by buy_a_kind_of_snake, so that a
+    /// match start does not read the store once per skin.
+    [[nodiscard]] const std::vector<int>& owned_skins();
     /// Pays out a finished rewarded video: revives the player when the revive dialog is up, else adds
     /// the coins of the reward kind (0 to 7) and updates the skin screen's coin label.
     void get_reward(int kind);
@@ -228,6 +232,7 @@ class GameDataManager : public eng::Node {
     int kill_record_[2] = {0, 0};
     std::vector<const char*> used_names_zh_;
     std::vector<const char*> used_names_en_;
+    std::optional<std::vector<int>> owned_skins_;  // empty: not read since the last LoadingData
     bool rate_started_ = false;
     long rate_start_time_ = 0;
     bool help_entered_ = false;

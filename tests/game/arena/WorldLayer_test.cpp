@@ -371,22 +371,22 @@ TEST_F(ArenaTest, PlayersSkinIsDrawnFromTheOwnedOnes) {
     EXPECT_EQ(with_nine, (std::set<int>{1, 2, 3, 9}));
 }
 
-// The match's first tick takes the skins owned from the arena's making (reading them again is a
-// store read per skin in that tick): a skin bought after the arena was made is not drawn from.
-TEST_F(ArenaTest, TheFirstTickDrawsFromTheSkinsOwnedWhenTheArenaWasMade) {
+// A match start takes the skins owned from the game data (read once at the load, kept up to date by
+// purchases), not from the store, which it would read once per skin in the tick that starts the
+// match: ownership written to the store behind the game data's back is not drawn from.
+TEST_F(ArenaTest, TheMatchStartTakesTheSkinsOwnedFromTheGameDataNotTheStore) {
+    eng::SettingsStore::getInstance()->setBool("if_snake_10_owend", true);
     std::set<int> seen;
     for (int seed = 1; seed <= 40; ++seed) {
         eng::Random::seed(static_cast<uint64_t>(seed));
         eng::RefPtr<eng::Scene> stage = eng::Scene::create();
         eng::RefPtr<WorldLayer> w = WorldLayer::create();
         stage->addChild(w.get());
-        data->buy_a_kind_of_snake(9);
         harness->runScene(stage.get());
         const auto* player = w->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
         ASSERT_NE(player, nullptr);
         seen.insert(player->skin);
         harness->runScene(eng::Scene::create().get());
-        eng::SettingsStore::getInstance()->setBool("if_snake_10_owend", false);
     }
     EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
 }
