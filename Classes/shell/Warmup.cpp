@@ -5,6 +5,7 @@
 
 #include "arena/WorldLayer.h"
 #include "data/GameDataManager.h"
+#include "dialogs/CoinDialog.h"
 #include "engine/core/FileUtils.h"
 #include "engine/render/BMFontConfiguration.h"
 #include "engine/render/FontAtlas.h"
@@ -12,6 +13,7 @@
 #include "engine/render/TextureCache.h"
 #include "match/ScoreLayer.h"
 #include "menus/NameLayer.h"
+#include "skins/SkinDialog.h"
 #include "skins/SkinSample.h"
 #include "skins/SkinScene.h"
 
@@ -89,6 +91,8 @@ void warm_up_screens() {
     SkinScene::warm_up();
     SkinSample::warm_up();
     NameLayer::warm_up();
+    SkinDialog::warm_up();
+    CoinDialog::warm_up();
 }
 
 }  // namespace warmup

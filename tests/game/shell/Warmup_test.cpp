@@ -9,6 +9,7 @@
 
 #include "GameFixture.h"
 #include "data/GameDataManager.h"
+#include "dialogs/CoinDialog.h"
 #include "dialogs/GameOverDialog.h"
 #include "dialogs/ReviveDialog.h"
 #include "engine/core/Random.h"
@@ -21,6 +22,7 @@
 #include "menus/MainMenuScene.h"
 #include "menus/SettingLayer.h"
 #include "shell/LoadingScene.h"
+#include "skins/SkinDialog.h"
 #include "skins/SkinScene.h"
 
 // The loading screen's warm-up leaves nothing for the screens after it to load or rasterise: built
@@ -74,6 +76,16 @@ eng::RefPtr<eng::Node> over_match(eng::HeadlessHarness& h,
     return dialog;
 }
 
+// A dialog over the skin screen.
+eng::RefPtr<eng::Node> over_skins(eng::HeadlessHarness& h,
+                                  const std::function<eng::RefPtr<eng::Node>()>& make) {
+    eng::RefPtr<eng::Node> scene = run(h, SkinScene::scene(), 2);
+    if (!scene) return nullptr;
+    eng::RefPtr<eng::Node> dialog = make();
+    if (dialog) scene->addChild(dialog.get(), 100);
+    return dialog;
+}
+
 const std::vector<ScreenCase>& screen_cases() {
     static const std::vector<ScreenCase> cases = {
         {"time match", eng::Language::English, 1136, 640, true, [](auto& h) { return match(h, TIME_MODE); }},
@@ -105,6 +117,16 @@ const std::vector<ScreenCase>& screen_cases() {
          }},
         {"skin screen", eng::Language::English, 1136, 640, true,
          [](auto& h) { return run(h, SkinScene::scene(), 2); }},
+        {"purchase dialog", eng::Language::English, 1136, 640, true,
+         [](auto& h) {
+             return over_skins(h, [] { return eng::RefPtr<eng::Node>(SkinDialog::create(40, 40)); });
+         }},
+        {"purchase dialog, Chinese", eng::Language::Chinese, 1136, 640, true,
+         [](auto& h) {
+             return over_skins(h, [] { return eng::RefPtr<eng::Node>(SkinDialog::create(9, 9)); });
+         }},
+        {"coin dialog, Chinese", eng::Language::Chinese, 1136, 640, true,
+         [](auto& h) { return over_skins(h, [] { return eng::RefPtr<eng::Node>(CoinDialog::create()); }); }},
         {"skin screen, Chinese", eng::Language::Chinese, 1136, 640, true,
          [](auto& h) { return run(h, SkinScene::scene(), 2); }},
     };
