@@ -391,25 +391,39 @@ eng::SpriteFrame* GameDataManager::get_body_sf(bool flag) const {
 }
 
 int GameDataManager::getSkin_index(int i) const {
-    auto order = eng::loadStringArray("skins_index.plist");
-    if (!order) {
-        // The loader has logged why; the identity order keeps the skin list usable.
-        if (i >= 0 && i < kSkinCount) return i + 1;
-        eng::log("skin order: no position %d in the identity order of %d skins", i, kSkinCount);
-        return 0;
+    return getSkin_indices(i, 1).front();
+}
+
+std::vector<int> GameDataManager::getSkin_indices(int first, int count) const {
+    std::vector<int> skins;
+    const auto order = eng::loadStringArray("skins_index.plist");
+    for (int i = first; i < first + count; ++i) {
+        if (!order) {
+            // The loader has logged why; the identity order keeps the skin list usable.
+            if (i >= 0 && i < kSkinCount) {
+                skins.push_back(i + 1);
+            } else {
+                eng::log("skin order: no position %d in the identity order of %d skins", i, kSkinCount);
+                skins.push_back(0);
+            }
+            continue;
+        }
+        if (i < 0 || static_cast<size_t>(i) >= order->size()) {
+            eng::log("skin order: no position %d in skins_index.plist (%zu entries)", i, order->size());
+            skins.push_back(0);
+            continue;
+        }
+        const std::string& text = (*order)[static_cast<size_t>(i)];
+        int skin = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), skin);
+        if (ec != std::errc() || end != text.data() + text.size()) {
+            eng::log("skin order: entry %d of skins_index.plist is not a skin number: \"%s\"", i,
+                     text.c_str());
+            skin = 0;
+        }
+        skins.push_back(skin);
     }
-    if (i < 0 || static_cast<size_t>(i) >= order->size()) {
-        eng::log("skin order: no position %d in skins_index.plist (%zu entries)", i, order->size());
-        return 0;
-    }
-    const std::string& text = (*order)[static_cast<size_t>(i)];
-    int skin = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), skin);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        eng::log("skin order: entry %d of skins_index.plist is not a skin number: \"%s\"", i, text.c_str());
-        return 0;
-    }
-    return skin;
+    return skins;
 }
 
 long GameDataManager::get_timestamp() {

@@ -131,6 +131,8 @@ class GameDataManager : public eng::Node {
     /// or broken file gives the identity order (position i holds skin i + 1); a position outside the
     /// list gives 0. Both are logged.
     [[nodiscard]] int getSkin_index(int i) const;
+    /// getSkin_index of positions first to first + count - 1 (count at least 1), the file read once.
+    [[nodiscard]] std::vector<int> getSkin_indices(int first, int count) const;
     /// Wall-clock seconds since the epoch.
     static long get_timestamp();
     /// A very long landscape screen: frame width / height is at least 2.0.
