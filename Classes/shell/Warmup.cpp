@@ -1,5 +1,10 @@
 #include "shell/Warmup.h"
 
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -53,46 +58,109 @@ const char* const kFiles[] = {
 
 }  // namespace
 
+namespace {
+
+// The steps not run yet, in the order they run. A step that queues more (a screen's warm-up queues
+// its glyphs) has them run next, before the steps after it, so the glyphs go into the atlases in the
+// same order however the steps are spread over ticks.
+std::deque<std::function<void()>>& pending() {
+    static std::deque<std::function<void()>> steps;
+    return steps;
+}
+std::vector<std::function<void()>>* g_queued_by_step = nullptr;  // set while a step runs
+
+void queue(std::function<void()> step) {
+    if (g_queued_by_step) {
+        g_queued_by_step->push_back(std::move(step));
+    } else {
+        pending().push_back(std::move(step));
+    }
+}
+
+// Characters rasterised by one step: a step stays well under a tick's share of time.
+constexpr size_t kGlyphsPerStep = 24;
+
+}  // namespace
+
 void glyphs(const std::string& font, float size, std::string_view utf8) {
     if (!present(font)) return;
-    eng::RefPtr<eng::FontAtlas> atlas = eng::FontAtlas::get(font, size);
-    if (!atlas) return;  // logged: not a font, or a size out of range
-    std::u32string cps;
+    std::u32string cps = U" ";  // labels are laid out with blanks before their text comes
     (void)eng::text::decodeUtf8(utf8, cps);
-    (void)atlas->hasGlyph(U' ');  // labels are laid out with blanks before their text comes
-    for (char32_t cp : cps) (void)atlas->hasGlyph(cp);  // rasterises what it has, logs nothing
+    for (size_t at = 0; at < cps.size(); at += kGlyphsPerStep) {
+        queue([font, size, part = cps.substr(at, kGlyphsPerStep)] {
+            eng::RefPtr<eng::FontAtlas> atlas = eng::FontAtlas::get(font, size);
+            if (!atlas) return;                                  // logged: not a font, or a size out of range
+            for (char32_t cp : part) (void)atlas->hasGlyph(cp);  // rasterises what it has, logs nothing
+        });
+    }
 }
 
 void bitmap_font(const std::string& fnt) {
-    if (present(fnt)) (void)eng::BMFontConfiguration::create(fnt);
+    queue([fnt] {
+        if (present(fnt)) (void)eng::BMFontConfiguration::create(fnt);
+    });
 }
 
 void image(const std::string& file) {
-    if (present(file)) (void)eng::TextureCache::getInstance()->addImage(file);
+    queue([file] {
+        if (present(file)) (void)eng::TextureCache::getInstance()->addImage(file);
+    });
+}
+
+void queue_screens() {
+    pending().clear();
+    queue([] {
+        GameDataManager* data = GameDataManager::getInstance();
+        for (const char* entry : kFiles) {
+            std::string file = entry;
+            if (file.back() == '_') {
+                file.pop_back();
+                file = data->text_image(file);
+            }
+            if (file.ends_with(".fnt")) {
+                bitmap_font(file);
+            } else {
+                image(file);
+            }
+        }
+        image(data->is_chinese() ? "mms_title.png" : "mms_title_en_android.png");
+    });
+    // Each after the images: some take their sizes from them.
+    queue(WorldLayer::warm_up);
+    queue(ScoreLayer::warm_up);
+    queue(SkinScene::warm_up);
+    queue(SkinSample::warm_up);
+    queue(NameLayer::warm_up);
+    queue(SkinDialog::warm_up);
+    queue(CoinDialog::warm_up);
+}
+
+bool run_queued(double budget_ms) {
+    const auto began = std::chrono::steady_clock::now();
+    std::deque<std::function<void()>>& steps = pending();
+    while (!steps.empty()) {
+        std::function<void()> step = std::move(steps.front());
+        steps.pop_front();
+        std::vector<std::function<void()>> queued;
+        g_queued_by_step = &queued;
+        step();
+        g_queued_by_step = nullptr;
+        steps.insert(steps.begin(), std::make_move_iterator(queued.begin()),
+                     std::make_move_iterator(queued.end()));
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() >=
+            budget_ms)
+            break;
+    }
+    return steps.empty();
+}
+
+bool queued() {
+    return !pending().empty();
 }
 
 void warm_up_screens() {
-    GameDataManager* data = GameDataManager::getInstance();
-    for (const char* entry : kFiles) {
-        std::string file = entry;
-        if (file.back() == '_') {
-            file.pop_back();
-            file = data->text_image(file);
-        }
-        if (file.ends_with(".fnt")) {
-            bitmap_font(file);
-        } else {
-            image(file);
-        }
-    }
-    image(data->is_chinese() ? "mms_title.png" : "mms_title_en_android.png");
-    WorldLayer::warm_up();
-    ScoreLayer::warm_up();
-    SkinScene::warm_up();
-    SkinSample::warm_up();
-    NameLayer::warm_up();
-    SkinDialog::warm_up();
-    CoinDialog::warm_up();
+    queue_screens();
+    (void)run_queued(std::numeric_limits<double>::infinity());
 }
 
 }  // namespace warmup

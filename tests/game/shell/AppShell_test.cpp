@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "arena/WorldLayer.h"
 #include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/Image.h"
 #include "engine/ui/LoadingBar.h"
 #include "match/GameScene.h"
@@ -23,6 +25,7 @@
 #include "shell/GlobalSchedule.h"
 #include "shell/LoadingScene.h"
 #include "shell/NativeBridge.h"
+#include "shell/Warmup.h"
 
 namespace {
 
@@ -337,5 +340,31 @@ TEST_F(AppShellTest, TheStartUpLoadCommitsANewPlayersNameSoTheMatchStartCommitsN
         eng::SettingsStore::setCommitListener(nullptr);
         EXPECT_EQ(commits, 0);
         ASSERT_NE(GameScene::running(), nullptr);
+    }
+}
+
+// The loading screen runs the screens' warm-up over its ticks, a little in each, and has all of it
+// done when the main menu comes: the atlases then hold what a warm-up done at once puts in them.
+TEST_F(AppShellTest, TheLoadingScreenSpreadsTheWarmUpAndFinishesItBeforeTheMenu) {
+    for (eng::Language language : {eng::Language::English, eng::Language::Chinese}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        restartHarness(1136, 640);
+        eng::Services::forceLanguage(&language);
+        eng::FontAtlas::purgeCache();
+        readings = 0;
+        launch();
+        ASSERT_GE(ticksUntil([&] { return loaded(); }), 0);
+        EXPECT_TRUE(warmup::queued()) << "the load tick only queues the warm-up";
+        ASSERT_GE(ticksUntil([&] { return running<MainMenuScene>() != nullptr; }), 0);
+        EXPECT_FALSE(warmup::queued());
+        const float nameSize = WorldLayer::name_font_size(harness->director()->getVisibleSize().height);
+        const size_t spread = eng::FontAtlas::get(WorldLayer::kNameFont, nameSize)->getGlyphCount();
+
+        eng::FontAtlas::purgeCache();
+        warmup::warm_up_screens();
+        const size_t atOnce = eng::FontAtlas::get(WorldLayer::kNameFont, nameSize)->getGlyphCount();
+        EXPECT_GT(atOnce, 40u);  // the rivals' names are in it
+        EXPECT_EQ(spread, atOnce);
+        eng::FontAtlas::purgeCache();
     }
 }
