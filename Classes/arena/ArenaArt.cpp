@@ -1,5 +1,6 @@
 #include "arena/ArenaArt.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,31 @@ eng::Texture* atlas_texture(const std::string& file) {
     eng::Texture* texture = cache->addImage(file);
     if (texture) paths[file] = eng::FileUtils::fullPathForFilename(file);
     return texture;
+}
+
+namespace {
+
+// A frame key of a kind of name (1 skin image, 2 food frame) and its two numbers, or 0 when they do
+// not fit in it (the frame is then looked up by name every time).
+uint32_t frame_key(uint32_t what, int a, int b) {
+    if (a < 0 || a > 0xfff || b < 0 || b > 0xfff) return 0;
+    return what << 24 | static_cast<uint32_t>(a) << 12 | static_cast<uint32_t>(b);
+}
+
+}  // namespace
+
+eng::SpriteFrame* skin_frame(int skin, int digit) {
+    GameDataManager* data = GameDataManager::getInstance();
+    const uint32_t key = frame_key(1, skin, digit);
+    if (key == 0) return data->get_frame(arena::skin_image(skin, digit));
+    return data->frame_by_key(key, [skin, digit] { return arena::skin_image(skin, digit); });
+}
+
+eng::SpriteFrame* food_image_frame(int kind, int digit) {
+    GameDataManager* data = GameDataManager::getInstance();
+    const uint32_t key = frame_key(2, kind, digit);
+    if (key == 0) return data->get_frame(arena::food_frame(kind, digit));
+    return data->frame_by_key(key, [kind, digit] { return arena::food_frame(kind, digit); });
 }
 
 bool StoreArt::skin_atlas(int skin) {

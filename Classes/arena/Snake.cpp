@@ -95,7 +95,6 @@ void Snake::sync_from(const arena::SnakeState& state) {
         if (SnakeNode* tail = get_node(node_count - 1)) removeChild(tail, true);
         node_count -= 1;
     }
-    GameDataManager* data = GameDataManager::getInstance();
     for (int i = 0; i < n; ++i) {
         const arena::Segment& seg = state.segments[static_cast<size_t>(i)];
         SnakeNode* node = i < node_count ? get_node(i) : nullptr;
@@ -106,8 +105,7 @@ void Snake::sync_from(const arena::SnakeState& state) {
             node = made.get();
             node_count = i + 1;
         } else if (node->image != seg.image) {
-            if (eng::SpriteFrame* frame = data->get_frame(arena::skin_image(skin, seg.image)))
-                node->setSpriteFrame(frame);
+            if (eng::SpriteFrame* frame = skin_frame(skin, seg.image)) node->setSpriteFrame(frame);
             node->image = seg.image;
         }
         node->setPosition(seg.p);

@@ -106,6 +106,7 @@ void GameDataManager::save() {
 
 void GameDataManager::LoadingData() {
     language_ = static_cast<int>(eng::Services::language());
+    frames_by_key_.clear();
     loadSpriteSheets();
     computeSizeFactors();
     readStoredValues();

@@ -4,11 +4,14 @@
 // the engine's settings store; per-run values (language, game mode, counters, pacing) and the arena's
 // size factors live only here. Filled once by LoadingData at start-up, destroyed on quit.
 // Everything runs on the frame-loop thread; there are no locks.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/render/SpriteFrame.h"
 
 namespace eng {
 class SpriteFrame;
@@ -125,6 +128,17 @@ class GameDataManager : public eng::Node {
     // ---- services ----
     /// The frame of the sprite-frame cache, or null with the log line "can't find frame, <name>".
     eng::SpriteFrame* get_frame(const std::string& name) const;
+    /// get_frame(name()) remembered under `key` until the next LoadingData, so that a frame asked for
+    /// over and over (a match start asks for about nine hundred) is not looked up by a name made
+    /// each time. The caller picks keys that stand for one name each; a missing frame is not kept
+    /// (it is looked up, and logged, on every ask).
+    template <class NameOf>
+    eng::SpriteFrame* frame_by_key(uint32_t key, const NameOf& name) {
+        if (auto it = frames_by_key_.find(key); it != frames_by_key_.end()) return it->second.get();
+        eng::SpriteFrame* frame = get_frame(name());
+        if (frame) frames_by_key_.emplace(key, eng::RefPtr<eng::SpriteFrame>(frame));
+        return frame;
+    }
     /// Frame "011.png" (true) or "012.png" (false).
     eng::SpriteFrame* get_body_sf(bool flag) const;
     /// Skin number at list position i (0-based) of "skins_index.plist", read on every call. A missing
@@ -235,6 +249,7 @@ class GameDataManager : public eng::Node {
     std::vector<const char*> used_names_zh_;
     std::vector<const char*> used_names_en_;
     std::optional<std::vector<int>> owned_skins_;  // empty: not read since the last LoadingData
+    std::unordered_map<uint32_t, eng::RefPtr<eng::SpriteFrame>> frames_by_key_;
     bool rate_started_ = false;
     long rate_start_time_ = 0;
     bool help_entered_ = false;

@@ -168,6 +168,37 @@ TEST_F(GameDataManagerTest, OwnedSkinsAreTheStoredOnesAndFollowEveryPurchase) {
     EXPECT_EQ(GameDataManager::getInstance()->owned_skins(), (std::vector<int>{1, 2, 3, 9, 12, 20, 40, 70}));
 }
 
+// A frame asked for by key is looked up by its name once, until the next load; a missing one is
+// looked up and logged on every ask.
+TEST_F(GameDataManagerTest, FramesByKeyAreLookedUpOnceALoadAndMissingOnesEveryTime) {
+    GameDataManager* data = loaded();
+    addTestFrame("keyed.png", 10.f);
+    int names = 0;
+    auto keyed = [&names] {
+        ++names;
+        return std::string("keyed.png");
+    };
+    eng::SpriteFrame* first = data->frame_by_key(7, keyed);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, data->get_frame("keyed.png"));
+    EXPECT_EQ(data->frame_by_key(7, keyed), first);
+    EXPECT_EQ(names, 1);
+
+    // A new load (new sprite sheets) forgets the keys.
+    data->LoadingData();
+    addTestFrame("keyed.png", 20.f);
+    eng::SpriteFrame* reloaded = data->frame_by_key(7, keyed);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_FLOAT_EQ(reloaded->getOriginalSize().width, 20.f);
+    EXPECT_EQ(names, 2);
+
+    eng::LogCapture log;
+    auto missing = [] { return std::string("nope.png"); };
+    EXPECT_EQ(data->frame_by_key(8, missing), nullptr);
+    EXPECT_EQ(data->frame_by_key(8, missing), nullptr);
+    EXPECT_EQ(log.count("can't find frame, nope.png"), 2);
+}
+
 TEST_F(GameDataManagerTest, SettersWriteTheirKeysAndOnlyTheSwitchesCoinsAndSkinFlush) {
     struct Case {
         const char* key;
