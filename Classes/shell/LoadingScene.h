@@ -38,7 +38,7 @@ class LoadingScene : public eng::Layer {
     /// without the screen.
     static void loadGame(bool warm_up_now = true);
     /// Milliseconds of the queued warm-up each tick of the screen runs (a step begun is finished).
-    static constexpr double kWarmUpMillisPerTick = 0.4;
+    static constexpr double kWarmUpMillisPerTick = 1.0;
     /// How long the last loadGame took with the warm-up steps run since, milliseconds (0 before the
     /// first).
     [[nodiscard]] static double lastLoadMillis() { return last_load_ms_; }
