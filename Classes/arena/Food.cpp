@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "arena/ArenaArt.h"
 #include "arena/FoodType.h"
 #include "arena/Snake.h"
 #include "data/GameDataManager.h"
@@ -47,8 +48,7 @@ eng::RefPtr<Food> Food::create(int kind, int tag, eng::Vec2 p, bool big) {
 }
 
 eng::RefPtr<Food> Food::create_view(const arena::FoodItem& item) {
-    eng::SpriteFrame* frame =
-        GameDataManager::getInstance()->get_frame(arena::food_frame(item.kind, item.image));
+    eng::SpriteFrame* frame = food_image_frame(item.kind, item.image);
     if (!frame) return nullptr;  // the store has logged the missing image
     eng::RefPtr<Food> food(new Food());
     if (!food->initWithSpriteFrame(frame)) return nullptr;

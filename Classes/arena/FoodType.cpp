@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "arena/ArenaArt.h"
 #include "arena/Food.h"
 #include "arena/WorldLayer.h"
 #include "engine/core/Director.h"
@@ -23,20 +24,25 @@ eng::RefPtr<FoodType> FoodType::create(int kind) {
     return eng::makeInit<FoodType>(kind);
 }
 
+std::string FoodType::atlas_file(int kind) {
+    char atlas[32];
+    if (kind > Food::kLastSkinKind) {
+        std::snprintf(atlas, sizeof atlas, "f%d.png", kind - Food::kLastSkinKind);
+    } else {
+        std::snprintf(atlas, sizeof atlas, "s%d.png", kind);
+    }
+    return atlas;
+}
+
 bool FoodType::init(int food_kind) {
     if (food_kind < 1 || food_kind > kLastKind) {
         eng::log("food: there is no food kind %d (kinds are 1 to %d)", food_kind, kLastKind);
         return false;
     }
-    char atlas[32];
-    if (food_kind > Food::kLastSkinKind) {
-        std::snprintf(atlas, sizeof atlas, "f%d.png", food_kind - Food::kLastSkinKind);
-    } else {
-        std::snprintf(atlas, sizeof atlas, "s%d.png", food_kind);
-    }
-    eng::Texture* texture = eng::TextureCache::getInstance()->addImage(atlas);
+    const std::string atlas = atlas_file(food_kind);
+    eng::Texture* texture = atlas_texture(atlas);
     if (!texture || !initWithTexture(texture, kBatchCapacity)) {
-        eng::log("food: the atlas %s of food kind %d is missing", atlas, food_kind);
+        eng::log("food: the atlas %s of food kind %d is missing", atlas.c_str(), food_kind);
         return false;
     }
     kind = food_kind;

@@ -2,6 +2,8 @@
 // A food group: a sprite batch over one atlas holding every food of one kind. Groups are children of
 // the arena's food container with tag kind + 50; kinds 1 to 70 draw from the skin atlas "s%d.png",
 // the fruits 71 to 76 from "f1.png" ... "f6.png".
+#include <string>
+
 #include "arena/ArenaCore.h"
 #include "engine/core/Types.h"
 #include "engine/render/SpriteBatchNode.h"
@@ -22,6 +24,8 @@ class FoodType : public eng::SpriteBatchNode {
     FoodType() = default;
     /// The group of `kind` (1..76), or null when the kind is out of range or its atlas is missing.
     static eng::RefPtr<FoodType> create(int kind);
+    /// The atlas image of a food kind: a skin's (s<kind>.png) or a fruit's (f<n>.png).
+    [[nodiscard]] static std::string atlas_file(int kind);
     using eng::SpriteBatchNode::init;
     /// See create(); logs one line naming the atlas when it is missing.
     virtual bool init(int kind);

@@ -13,7 +13,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/SpriteFrame.h"
-#include "engine/render/TextureCache.h"
 
 Snake::Snake() = default;
 
@@ -44,7 +43,7 @@ bool Snake::init(eng::Vec2 p, int skin_id, bool player, int nodes, int start_len
     if (!state) return false;
     char atlas[32];
     std::snprintf(atlas, sizeof atlas, "s%d.png", skin_id);
-    eng::Texture* texture = eng::TextureCache::getInstance()->addImage(atlas);
+    eng::Texture* texture = atlas_texture(atlas);
     if (!texture || !initWithTexture(texture, kBatchCapacity)) return false;
     sync_from(*state);
     return true;
@@ -53,7 +52,7 @@ bool Snake::init(eng::Vec2 p, int skin_id, bool player, int nodes, int start_len
 eng::RefPtr<Snake> Snake::create_view(const arena::SnakeState& state) {
     char atlas[32];
     std::snprintf(atlas, sizeof atlas, "s%d.png", state.skin);
-    eng::Texture* texture = eng::TextureCache::getInstance()->addImage(atlas);
+    eng::Texture* texture = atlas_texture(atlas);
     eng::RefPtr<Snake> snake(new Snake());
     if (!texture || !snake->initWithTexture(texture, kBatchCapacity)) return nullptr;
     snake->sync_from(state);
@@ -96,7 +95,6 @@ void Snake::sync_from(const arena::SnakeState& state) {
         if (SnakeNode* tail = get_node(node_count - 1)) removeChild(tail, true);
         node_count -= 1;
     }
-    GameDataManager* data = GameDataManager::getInstance();
     for (int i = 0; i < n; ++i) {
         const arena::Segment& seg = state.segments[static_cast<size_t>(i)];
         SnakeNode* node = i < node_count ? get_node(i) : nullptr;
@@ -107,8 +105,7 @@ void Snake::sync_from(const arena::SnakeState& state) {
             node = made.get();
             node_count = i + 1;
         } else if (node->image != seg.image) {
-            if (eng::SpriteFrame* frame = data->get_frame(arena::skin_image(skin, seg.image)))
-                node->setSpriteFrame(frame);
+            if (eng::SpriteFrame* frame = skin_frame(skin, seg.image)) node->setSpriteFrame(frame);
             node->image = seg.image;
         }
         node->setPosition(seg.p);

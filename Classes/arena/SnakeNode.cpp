@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arena/ArenaArt.h"
 #include "arena/Snake.h"
 #include "arena/WorldLayer.h"
 #include "data/GameDataManager.h"
@@ -28,8 +29,7 @@ eng::RefPtr<SnakeNode> SnakeNode::create(const eng::Vec2& p, int skin, int index
 }
 
 eng::RefPtr<SnakeNode> SnakeNode::create_view(int skin, int index, const arena::Segment& segment) {
-    eng::SpriteFrame* frame =
-        GameDataManager::getInstance()->get_frame(arena::skin_image(skin, segment.image));
+    eng::SpriteFrame* frame = skin_frame(skin, segment.image);
     if (!frame) return nullptr;  // the store has logged the missing image
     eng::RefPtr<SnakeNode> node(new SnakeNode());
     if (!node->initWithSpriteFrame(frame)) return nullptr;

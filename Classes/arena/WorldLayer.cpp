@@ -13,6 +13,7 @@
 #include "arena/SnakeNode.h"
 #include "data/GameDataManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Tick.h"
@@ -20,6 +21,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "shell/AudioManager.h"
+#include "shell/Warmup.h"
 
 namespace {
 
@@ -66,6 +68,19 @@ WorldLayer::~WorldLayer() {
 
 eng::RefPtr<WorldLayer> WorldLayer::create() {
     return eng::makeInit<WorldLayer>();
+}
+
+void WorldLayer::warm_up() {
+    const GameDataManager* data = GameDataManager::getInstance();
+    const float size = name_font_size(eng::Director::getInstance()->getVisibleSize().height);
+    warmup::glyphs(kNameFont, size, data->name_table_text(false));
+    warmup::glyphs(kNameFont, size, data->player_name_characters());
+    // The atlases the food groups and the snakes are drawn from, their paths looked up now.
+    // (One that is not there is left to the match to report.)
+    for (int kind = 1; kind <= FoodType::kLastKind; ++kind) {
+        const std::string atlas = FoodType::atlas_file(kind);
+        if (!eng::FileUtils::fullPathForFilename(atlas).empty()) (void)atlas_texture(atlas);
+    }
 }
 
 bool WorldLayer::init() {
@@ -281,9 +296,10 @@ void WorldLayer::add_name_label(Snake* snake, const eng::Color4B& color) {
         return;
     }
     const float h = core_.params.h;
-    eng::RefPtr<eng::Label> label = eng::Label::create(snake->name, "fzy4jw.ttf", core_.params.height / 35.f);
+    eng::RefPtr<eng::Label> label =
+        eng::Label::create(snake->name, kNameFont, name_font_size(core_.params.height));
     if (!label) {
-        eng::log("arena: name label of snake %d left out (font fzy4jw.ttf is missing)", snake->getTag());
+        eng::log("arena: name label of snake %d left out (font %s is missing)", snake->getTag(), kNameFont);
         return;
     }
     label->setAnchorPoint({0.5f, 0.f});

@@ -41,6 +41,12 @@ class WorldLayer : public eng::Layer, private arena::ArenaListener, private aren
     ~WorldLayer() override;
     /// A new arena, or null when the layer cannot be made.
     static eng::RefPtr<WorldLayer> create();
+    /// Rasterises, before a match, the glyphs its name labels draw (every rival name of the language
+    /// and the player's) at the size a match started now would draw them.
+    static void warm_up();
+    /// Font of the names shown above the snakes, and its size for an arena of visible height H.
+    static constexpr const char* kNameFont = "fzy4jw.ttf";
+    [[nodiscard]] static float name_font_size(float visible_height) { return visible_height / 35.f; }
     /// Sizes the layer to 3W x 3H at the visible origin and adds the nine background tiles and the
     /// mask. A missing image is logged and left out; the arena still works without it. Seeds the
     /// match's own random stream from the run's seed and starts the core with the parameters as

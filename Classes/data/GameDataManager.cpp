@@ -1,5 +1,6 @@
 #include "data/GameDataManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -45,6 +46,8 @@ constexpr const char* kHighscoreKeys[2] = {"highscore_time_mode", "highscore_inf
 constexpr const char* kKillRecordKeys[2] = {"kill_record_time_mode", "kill_record_infinite_mode"};
 constexpr const char* kLastRecordTimeKey = "last_record_time";
 constexpr const char* kDefaultPlayerName = "You";
+// A Chinese player's invented name: this, then six digits.
+constexpr const char* kGuestName = "游客";
 
 // Size-factor constants: the segment and food widths as fractions of the visible width per unit
 // of aspect ratio, and the movement unit per segment width.
@@ -103,9 +106,12 @@ void GameDataManager::save() {
 
 void GameDataManager::LoadingData() {
     language_ = static_cast<int>(eng::Services::language());
+    frames_by_key_.clear();
     loadSpriteSheets();
     computeSizeFactors();
     readStoredValues();
+    owned_skins_.reset();
+    (void)owned_skins();
     used_names_zh_.clear();
     used_names_en_.clear();
     game_mode_ = TIME_MODE;
@@ -386,25 +392,39 @@ eng::SpriteFrame* GameDataManager::get_body_sf(bool flag) const {
 }
 
 int GameDataManager::getSkin_index(int i) const {
-    auto order = eng::loadStringArray("skins_index.plist");
-    if (!order) {
-        // The loader has logged why; the identity order keeps the skin list usable.
-        if (i >= 0 && i < kSkinCount) return i + 1;
-        eng::log("skin order: no position %d in the identity order of %d skins", i, kSkinCount);
-        return 0;
+    return getSkin_indices(i, 1).front();
+}
+
+std::vector<int> GameDataManager::getSkin_indices(int first, int count) const {
+    std::vector<int> skins;
+    const auto order = eng::loadStringArray("skins_index.plist");
+    for (int i = first; i < first + count; ++i) {
+        if (!order) {
+            // The loader has logged why; the identity order keeps the skin list usable.
+            if (i >= 0 && i < kSkinCount) {
+                skins.push_back(i + 1);
+            } else {
+                eng::log("skin order: no position %d in the identity order of %d skins", i, kSkinCount);
+                skins.push_back(0);
+            }
+            continue;
+        }
+        if (i < 0 || static_cast<size_t>(i) >= order->size()) {
+            eng::log("skin order: no position %d in skins_index.plist (%zu entries)", i, order->size());
+            skins.push_back(0);
+            continue;
+        }
+        const std::string& text = (*order)[static_cast<size_t>(i)];
+        int skin = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), skin);
+        if (ec != std::errc() || end != text.data() + text.size()) {
+            eng::log("skin order: entry %d of skins_index.plist is not a skin number: \"%s\"", i,
+                     text.c_str());
+            skin = 0;
+        }
+        skins.push_back(skin);
     }
-    if (i < 0 || static_cast<size_t>(i) >= order->size()) {
-        eng::log("skin order: no position %d in skins_index.plist (%zu entries)", i, order->size());
-        return 0;
-    }
-    const std::string& text = (*order)[static_cast<size_t>(i)];
-    int skin = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), skin);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        eng::log("skin order: entry %d of skins_index.plist is not a skin number: \"%s\"", i, text.c_str());
-        return 0;
-    }
-    return skin;
+    return skins;
 }
 
 long GameDataManager::get_timestamp() {
@@ -556,7 +576,7 @@ std::string GameDataManager::get_player_name() {
     char buf[64];
     if (get_language() == 1) {
         const int number = 100000 + static_cast<int>(eng::Random::uniform() * 900000.f);
-        std::snprintf(buf, sizeof buf, "%s%d", "游客", number);
+        std::snprintf(buf, sizeof buf, "%s%d", kGuestName, number);
     } else {
         std::snprintf(buf, sizeof buf, "%s", kDefaultPlayerName);
     }
@@ -564,6 +584,19 @@ std::string GameDataManager::get_player_name() {
     set_name_setted(true);
     save();
     return buf;
+}
+
+std::string GameDataManager::player_name_characters() const {
+    if (get_name_setted()) return get_setted_name();
+    return get_language() == 1 ? std::string(kGuestName) + "0123456789" : std::string(kDefaultPlayerName);
+}
+
+std::string GameDataManager::name_table_text(bool holders) const {
+    const int language = get_language();
+    const size_t cells = holders ? names::kHolderFirst + names::kHolderCells : names::kRivalCells;
+    std::string text;
+    for (size_t i = 0; i < cells; ++i) text += names::cell(language, i);
+    return text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -576,7 +609,21 @@ bool GameDataManager::own_snake(int s) {
 
 void GameDataManager::buy_a_kind_of_snake(int s) {
     store()->setBool(format_int("if_snake_%d_owend", s + 1), true);
+    if (owned_skins_ && s >= 1 && s <= kSkinCount) {
+        const auto at = std::lower_bound(owned_skins_->begin(), owned_skins_->end(), s);
+        if (at == owned_skins_->end() || *at != s) owned_skins_->insert(at, s);
+    }
     save();
+}
+
+const std::vector<int>& GameDataManager::owned_skins() {
+    if (!owned_skins_) {
+        owned_skins_.emplace();
+        for (int c = 1; c <= kSkinCount; ++c) {
+            if (own_snake(c)) owned_skins_->push_back(c);
+        }
+    }
+    return *owned_skins_;
 }
 
 void GameDataManager::get_reward(int kind) {

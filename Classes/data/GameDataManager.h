@@ -4,11 +4,14 @@
 // the engine's settings store; per-run values (language, game mode, counters, pacing) and the arena's
 // size factors live only here. Filled once by LoadingData at start-up, destroyed on quit.
 // Everything runs on the frame-loop thread; there are no locks.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/render/SpriteFrame.h"
 
 namespace eng {
 class SpriteFrame;
@@ -125,12 +128,25 @@ class GameDataManager : public eng::Node {
     // ---- services ----
     /// The frame of the sprite-frame cache, or null with the log line "can't find frame, <name>".
     eng::SpriteFrame* get_frame(const std::string& name) const;
+    /// get_frame(name()) remembered under `key` until the next LoadingData, so that a frame asked for
+    /// over and over (a match start asks for about nine hundred) is not looked up by a name made
+    /// each time. The caller picks keys that stand for one name each; a missing frame is not kept
+    /// (it is looked up, and logged, on every ask).
+    template <class NameOf>
+    eng::SpriteFrame* frame_by_key(uint32_t key, const NameOf& name) {
+        if (auto it = frames_by_key_.find(key); it != frames_by_key_.end()) return it->second.get();
+        eng::SpriteFrame* frame = get_frame(name());
+        if (frame) frames_by_key_.emplace(key, eng::RefPtr<eng::SpriteFrame>(frame));
+        return frame;
+    }
     /// Frame "011.png" (true) or "012.png" (false).
     eng::SpriteFrame* get_body_sf(bool flag) const;
     /// Skin number at list position i (0-based) of "skins_index.plist", read on every call. A missing
     /// or broken file gives the identity order (position i holds skin i + 1); a position outside the
     /// list gives 0. Both are logged.
     [[nodiscard]] int getSkin_index(int i) const;
+    /// getSkin_index of positions first to first + count - 1 (count at least 1), the file read once.
+    [[nodiscard]] std::vector<int> getSkin_indices(int first, int count) const;
     /// Wall-clock seconds since the epoch.
     static long get_timestamp();
     /// A very long landscape screen: frame width / height is at least 2.0.
@@ -160,6 +176,12 @@ class GameDataManager : public eng::Node {
     const char* get_a_name();
     /// The player's name, invented and stored on first use.
     std::string get_player_name();
+    /// Every character the player's name may show, without inventing it: the stored name, or the
+    /// characters the invented one is made of (no random draw, nothing stored).
+    [[nodiscard]] std::string player_name_characters() const;
+    /// The text of every name cell of the store's language: the rivals' names, and with `holders`
+    /// the record holders' too.
+    [[nodiscard]] std::string name_table_text(bool holders) const;
     /// Names handed out since the list of a language was last emptied (1 Chinese, else English).
     [[nodiscard]] const std::vector<const char*>& used_names(int language) const;
 
@@ -168,6 +190,10 @@ class GameDataManager : public eng::Node {
     static bool own_snake(int s);
     /// Marks a skin owned and flushes (the caller deducts the price).
     void buy_a_kind_of_snake(int s);
+    /// The skins owned, 1 to 70 in order, as own_snake gives them: read from the store once (by
+    /// LoadingData, or on first use before it) and kept up to date by buy_a_kind_of_snake, so that a
+    /// match start does not read the store once per skin.
+    [[nodiscard]] const std::vector<int>& owned_skins();
     /// Pays out a finished rewarded video: revives the player when the revive dialog is up, else adds
     /// the coins of the reward kind (0 to 7) and updates the skin screen's coin label.
     void get_reward(int kind);
@@ -222,6 +248,8 @@ class GameDataManager : public eng::Node {
     int kill_record_[2] = {0, 0};
     std::vector<const char*> used_names_zh_;
     std::vector<const char*> used_names_en_;
+    std::optional<std::vector<int>> owned_skins_;  // empty: not read since the last LoadingData
+    std::unordered_map<uint32_t, eng::RefPtr<eng::SpriteFrame>> frames_by_key_;
     bool rate_started_ = false;
     long rate_start_time_ = 0;
     bool help_entered_ = false;

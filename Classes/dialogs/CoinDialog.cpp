@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/Menu.h"
+#include "shell/Warmup.h"
 #include "skins/SkinDialog.h"
 #include "skins/SkinScene.h"
 #include "widgets/MyMenuItemImage.h"
@@ -27,7 +29,21 @@ constexpr float kMessageY = 0.17777778f;
 constexpr float kButtonX = 0.22940294f;
 constexpr float kButtonY = -0.26255189f;
 
+const char* message_text(bool zh) {
+    return zh ? "金币不足，\n立即获取免费金币？" : "Not enough coins,\n get some for free?";
+}
+
 }  // namespace
+
+void CoinDialog::warm_up() {
+    const eng::Texture* bg = eng::TextureCache::getInstance()->getTextureForKey("revive_dialog_bg.png");
+    if (!bg || bg->getContentSize().height <= 0.f) return;  // no dialog to draw in
+    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    const float a = kHeight * vs.height / bg->getContentSize().height;
+    const float bh = bg->getContentSize().height * a;
+    warmup::glyphs("fzdhtjw.ttf", kMessageSize * bh,
+                   message_text(GameDataManager::getInstance()->is_chinese()));
+}
 
 eng::RefPtr<CoinDialog> CoinDialog::create() {
     eng::RefPtr<CoinDialog> dialog(new CoinDialog());
@@ -56,7 +72,7 @@ bool CoinDialog::init() {
     const float bw = bg->getContentSize().width * a;
     const float bh = bg->getContentSize().height * a;
 
-    const char* text = zh ? "金币不足，\n立即获取免费金币？" : "Not enough coins,\n get some for free?";
+    const char* text = message_text(zh);
     if (eng::RefPtr<eng::Label> message = eng::Label::create(text, "fzdhtjw.ttf", kMessageSize * bh,
                                                              eng::Size(), eng::TextHAlignment::Center)) {
         message->setScale(kMessageScale * a);

@@ -16,6 +16,8 @@ class CoinDialog : public eng::LayerColor {
     CoinDialog() = default;
     /// A prompt in the current language. Null when its images are missing.
     static eng::RefPtr<CoinDialog> create();
+    /// Rasterises, before the dialog is first shown, the glyphs of its message at its size.
+    static void warm_up();
     /// Dims the screen; background, message and the two buttons.
     bool init() override;
 

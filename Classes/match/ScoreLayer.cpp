@@ -15,6 +15,7 @@
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/store/SettingsStore.h"
+#include "shell/Warmup.h"
 
 namespace {
 
@@ -42,6 +43,12 @@ constexpr float kTargetTop = 0.94609375f;      // first target row / H, of the n
 constexpr float kTargetStep = 0.085f;          // target row spacing / H
 constexpr float kIconGap = 6.f;                // least space between a target icon and its number, units
 constexpr float kIconFill = 0.94f;             // most of a target row's height an icon takes
+
+// The board's font sizes, in board units (the visible height over 36): names, lengths and places.
+constexpr float kBoardUnits = 36.f;
+constexpr float kNameSize = 0.88888889f;
+constexpr float kLengthSize = 1.82857144f;
+constexpr float kPlaceSize = 0.9f;
 
 // A name too wide for its row is drawn smaller, down to this share of its size, then cut.
 constexpr float kMinNameScale = 0.7f;
@@ -127,6 +134,16 @@ eng::RefPtr<ScoreLayer> ScoreLayer::create() {
     return eng::makeInit<ScoreLayer>();
 }
 
+void ScoreLayer::warm_up() {
+    const GameDataManager* data = GameDataManager::getInstance();
+    const float L = eng::Director::getInstance()->getVisibleSize().height / kBoardUnits;
+    // The rows show rivals and the player; the holder's row a record holder or the player.
+    warmup::glyphs(kTextFont, kNameSize * L, data->name_table_text(true));
+    warmup::glyphs(kTextFont, kNameSize * L, data->player_name_characters());
+    warmup::glyphs(kTextFont, kLengthSize * L, warmup::kDigits);
+    warmup::glyphs(kTextFont, kPlaceSize * L, warmup::kDigits);
+}
+
 bool ScoreLayer::init() {
     if (!eng::Layer::init()) return false;
     eng::Director* d = eng::Director::getInstance();
@@ -181,7 +198,7 @@ float ScoreLayer::build_panel() {
 
 void ScoreLayer::build_board(float l) {
     const eng::Size vs = getContentSize();
-    const float L = vs.height / 36.f;
+    const float L = vs.height / kBoardUnits;
 
     eng::RefPtr<eng::Sprite> board = image(localized("gs_rank"));
     const float imageHeight = board->getContentSize().height;
@@ -206,20 +223,20 @@ void ScoreLayer::build_board(float l) {
     };
 
     const float holderY = B.y - kHolderRow * b.height;
-    text("", 0.88888889f * L, {0.f, 0.5f}, {B.x - kNameColumn * b.width, holderY}, kHolderNameTag,
+    text("", kNameSize * L, {0.f, 0.5f}, {B.x - kNameColumn * b.width, holderY}, kHolderNameTag,
          kHolderNameColor, 1.f);
-    text(format_int("%d", get_best_score()), 1.82857144f * L, {1.f, 0.5f},
+    text(format_int("%d", get_best_score()), kLengthSize * L, {1.f, 0.5f},
          {B.x - kLengthColumn * b.width, holderY}, kHolderScoreTag, kHolderScoreColor, l);
     if (auto* name = getChildByTag<eng::Label>(kHolderNameTag))
         show_name(name, getChildByTag<eng::Label>(kHolderScoreTag), get_best_player());
 
     for (int i = 0; i < kRows; ++i) {
         const float y = B.y - (kRowFirst + kRowStep * static_cast<float>(i)) * b.height;
-        text(" ", 0.88888889f * L, {0.f, 0.5f}, {B.x - kNameColumn * b.width, y}, kRowNameTag + i, kRowColor,
+        text(" ", kNameSize * L, {0.f, 0.5f}, {B.x - kNameColumn * b.width, y}, kRowNameTag + i, kRowColor,
              1.f);
-        text("   ", 1.82857144f * L, {1.f, 0.5f}, {B.x - kLengthColumn * b.width, y}, kRowLengthTag + i,
+        text("   ", kLengthSize * L, {1.f, 0.5f}, {B.x - kLengthColumn * b.width, y}, kRowLengthTag + i,
              kRowColor, l);
-        text(format_int("%d", i + 1), 0.9f * L, {0.5f, 0.5f}, {B.x - kPlaceColumn * b.width, y},
+        text(format_int("%d", i + 1), kPlaceSize * L, {0.5f, 0.5f}, {B.x - kPlaceColumn * b.width, y},
              kRowPlaceTag + i, kRowColor, 1.f);
     }
 }

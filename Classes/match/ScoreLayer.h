@@ -46,6 +46,8 @@ class ScoreLayer : public eng::Layer, public RecordBoardHook {
     ScoreLayer() = default;
     /// A new score layer for the current game mode, or null when the layer cannot be made.
     static eng::RefPtr<ScoreLayer> create();
+    /// Rasterises, before a match, the glyphs the board draws (names and numbers) at its sizes.
+    static void warm_up();
     /// Sits at the visible origin with the visible size, builds the panel and, outside challenge
     /// mode, the board, and schedules update_rank every 1 s (the first refresh 1 s after entering).
     bool init() override;

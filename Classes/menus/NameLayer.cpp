@@ -10,6 +10,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Scale9Sprite.h"
+#include "shell/Warmup.h"
 
 namespace {
 
@@ -39,6 +40,13 @@ bool shows_nothing(char32_t cp) {
 
 eng::RefPtr<NameLayer> NameLayer::create() {
     return eng::makeInit<NameLayer>();
+}
+
+void NameLayer::warm_up() {
+    const float w = eng::Director::getInstance()->getVisibleSize().width;
+    const GameDataManager* data = GameDataManager::getInstance();
+    warmup::glyphs(kFont, std::trunc(w / kFontDivisor), data->player_name_characters());
+    warmup::glyphs(kFont, std::trunc(kNoteSize * w / kFontDivisor), note_text(data->is_chinese()));
 }
 
 bool NameLayer::init() {

@@ -40,6 +40,8 @@ class NameLayer : public eng::Layer, public eng::EditBoxDelegate {
 
     NameLayer() = default;
     static eng::RefPtr<NameLayer> create();
+    /// Rasterises, before the settings panel, the glyphs of the player's name and of the note.
+    static void warm_up();
     /// Builds the edit box, sized from the visible width, with the player's name as its hint (the
     /// name is made up and stored on first use).
     bool init() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "data/GameDataManager.h"
@@ -15,12 +16,14 @@
 #include "menus/MainMenuScene.h"
 #include "shell/AudioManager.h"
 #include "shell/NativeBridge.h"
+#include "shell/Warmup.h"
 
 namespace {
 
 constexpr const char* kLoadTimer = "loadingResources";
 constexpr const char* kBarTimer = "loading_action";
 constexpr const char* kStartTimer = "start";
+constexpr const char* kWarmUpTimer = "warm_up";
 
 // A sprite of an image file, or null with a log line naming it.
 eng::RefPtr<eng::Sprite> image(const std::string& file) {
@@ -101,17 +104,38 @@ void LoadingScene::onEnter() {
 void LoadingScene::loadingResources(float) {
     unscheduleAllCallbacks();
     const long began = GameDataManager::get_timestamp();
-    loadGame();
+    loadGame(false);
+    // The screens' warm-up runs over the ticks the screen is up anyway, a little in each.
+    schedule([this](float) { warm_up_step(kWarmUpMillisPerTick); }, kWarmUpTimer, 0.f);
     schedule([this](float dt) { loading_action(dt); }, kBarTimer, kBarStepSeconds);
     const long elapsed = GameDataManager::get_timestamp() - began;
     const float wait = std::max(static_cast<float>(elapsed), kMinShowSeconds);
     scheduleOnce([this](float dt) { start(dt); }, kStartTimer, wait);
 }
 
-void LoadingScene::loadGame() {
+void LoadingScene::warm_up_step(double budget_ms) {
     const auto began = std::chrono::steady_clock::now();
-    GameDataManager::getInstance()->LoadingData();
+    if (warmup::run_queued(budget_ms)) unschedule(kWarmUpTimer);
+    last_load_ms_ +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+}
+
+void LoadingScene::loadGame(bool warm_up_now) {
+    const auto began = std::chrono::steady_clock::now();
+    GameDataManager* data = GameDataManager::getInstance();
+    data->LoadingData();
+    // A new player's name is made up and committed here, not in the tick that starts the first
+    // match, where the commit's wait for the disk would fall. It is the first draw of the shared
+    // random source after the load either way.
+    (void)data->get_player_name();
     AudioManager::getInstance()->loadingAudios();
+    // What the menus and the match would otherwise load while they are played: fonts, glyphs,
+    // bitmap fonts, image headers.
+    if (warm_up_now) {
+        warmup::warm_up_screens();
+    } else {
+        warmup::queue_screens();
+    }
     last_load_ms_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
@@ -128,6 +152,9 @@ void LoadingScene::loading_action(float) {
 
 void LoadingScene::start(float) {
     unschedule(kBarTimer);
+    // Whatever of the warm-up is left (a slow device), before the first screen is made.
+    if (warmup::queued()) warm_up_step(std::numeric_limits<double>::infinity());
+    unschedule(kWarmUpTimer);
     showPercent(100.f);
     eng::Director::getInstance()->replaceScene(
         eng::TransitionFade::create(kFadeSeconds, makeFirstScene().get()).get());

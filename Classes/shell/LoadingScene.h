@@ -32,14 +32,23 @@ class LoadingScene : public eng::Layer {
 
     /// The start-up load (loadGame), then the bar and the way out.
     void loadingResources(float dtSeconds);
-    /// The game's start-up load: GameDataManager::LoadingData and the audio. A launch straight into a
-    /// match runs it without the screen.
-    static void loadGame();
-    /// How long the last loadGame took, milliseconds (0 before the first).
+    /// The game's start-up load: GameDataManager::LoadingData, a new player's name made up, the audio
+    /// and the screens' warm-up (warmup::warm_up_screens), or with `warm_up_now` false the warm-up
+    /// only queued (the screen runs it over its ticks). A launch straight into a match runs it whole
+    /// without the screen.
+    static void loadGame(bool warm_up_now = true);
+    /// Milliseconds of the queued warm-up each tick of the screen runs (a step begun is finished).
+    static constexpr double kWarmUpMillisPerTick = 1.0;
+    /// How long the last loadGame took with the warm-up steps run since, milliseconds (0 before the
+    /// first).
     [[nodiscard]] static double lastLoadMillis() { return last_load_ms_; }
     /// One bar step: shows floor(progress_percent) and adds 0.8, until 100 is reached.
     void loading_action(float dtSeconds);
-    /// Leaves for the first screen through a 0.6 s fade, the bar at 100 percent.
+    /// Runs the queued warm-up for about budget_ms (counted in lastLoadMillis); the timer stops when
+    /// it is done.
+    void warm_up_step(double budget_ms);
+    /// Leaves for the first screen through a 0.6 s fade, the bar at 100 percent (the rest of the
+    /// warm-up, if any, run first).
     void start(float dtSeconds);
 
     /// The bar's progress in percent (not yet rounded down for display).

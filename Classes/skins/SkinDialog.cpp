@@ -9,8 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/Menu.h"
 #include "shell/NativeBridge.h"
+#include "shell/Warmup.h"
 #include "skins/SkinLayer.h"
 #include "skins/SkinNames.h"
 #include "skins/SkinSample.h"
@@ -46,7 +48,25 @@ std::string question(int skin, int price) {
     return text;
 }
 
+// The panel's shown size for a panel image of a size: its scale (dScale) and the text unit m.
+void panel_fit(const eng::Size& vs, const eng::Size& image, float& dScale, float& m) {
+    dScale = kPanelHeight * vs.height / image.height;
+    m = kTextUnit * (image.height * dScale);
+}
+
 }  // namespace
+
+void SkinDialog::warm_up() {
+    const eng::Texture* panel = eng::TextureCache::getInstance()->getTextureForKey("revive_dialog_bg.png");
+    if (!panel || panel->getContentSize().height <= 0.f) return;  // no dialog to draw in
+    float dScale = 1.f, m = 1.f;
+    panel_fit(eng::Director::getInstance()->getVisibleSize(), panel->getContentSize(), dScale, m);
+    // The question, for every skin: its words, the skin names and the price's digits.
+    std::string questions = question(1, 0);
+    for (int skin = 2; skin <= SkinSample::kSkinCount; ++skin) questions += question(skin, 0);
+    warmup::glyphs("fzdhtjw.ttf", kQuestionSize * m, questions + std::string(warmup::kDigits));
+    warmup::glyphs("fzdhtjw.ttf", kPriceSize * m, warmup::kDigits);
+}
 
 eng::RefPtr<SkinDialog> SkinDialog::create(int skin, int position) {
     eng::RefPtr<SkinDialog> dialog(new SkinDialog());
@@ -67,14 +87,14 @@ bool SkinDialog::init(int skin, int position) {
         eng::log("purchase dialog: no panel image");
         return false;
     }
-    const float dScale = kPanelHeight * vs.height / panel->getContentSize().height;
+    float dScale = 1.f, m = 1.f;
+    panel_fit(vs, panel->getContentSize(), dScale, m);
     panel->setScale(kPanelStretch * dScale, dScale);
     panel->setPosition(0.5f * vs.width, kPanelY * vs.height);
     addChild(panel.get(), 1, kPanelTag);
     const eng::Vec2 P = panel->getPosition();
     const eng::Size B(panel->getContentSize().width * kPanelStretch * dScale,
                       panel->getContentSize().height * dScale);
-    const float m = kTextUnit * B.height;
     auto at = [&](float x, float y) { return eng::Vec2(P.x + x * B.width, P.y + y * B.height); };
 
     const int price = SkinSample::get_price(skin);

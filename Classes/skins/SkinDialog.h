@@ -23,6 +23,9 @@ class SkinDialog : public eng::LayerColor {
     SkinDialog() = default;
     /// The dialog offering `skin` at list position `position`. Null when its images are missing.
     static eng::RefPtr<SkinDialog> create(int skin, int position);
+    /// Rasterises, before the dialog is first shown, the glyphs of its question (for every skin) and
+    /// price at their sizes.
+    static void warm_up();
     virtual bool init(int skin, int position);
     using eng::LayerColor::init;
 

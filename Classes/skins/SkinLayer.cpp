@@ -1,5 +1,8 @@
 #include "skins/SkinLayer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -86,10 +89,14 @@ eng::RefPtr<eng::Layer> SkinLayer::skin_list(int row) {
     eng::RefPtr<eng::Layer> layer = eng::Layer::create();
     layer->setContentSize(tableCellSizeForIndex(table(), row));
     layer->setPosition(0.f, kRowLift * vs.height);
+    // The row's skins, the order list read once for the row.
+    const int cells = std::min(kColumns, positions() - kColumns * row);
+    const std::vector<int> skins =
+        cells > 0 ? data->getSkin_indices(kColumns * row, cells) : std::vector<int>{};
     for (int j = 0; j < kColumns; ++j) {
         const int p = kColumns * row + j + 1;
-        if (p > positions()) break;
-        const int skin = data->getSkin_index(p - 1);
+        if (j >= cells) break;
+        const int skin = skins[static_cast<size_t>(j)];
         eng::RefPtr<SkinSample> cell = SkinSample::create(skin, p);
         if (!cell) {
             eng::log("skin list: no cell for skin %d at position %d", skin, p);
@@ -105,9 +112,9 @@ SkinSample* SkinLayer::find_cell(int skin) const {
     if (skin == 0) return nullptr;
     eng::TableView* t = table();
     if (!t) return nullptr;
-    GameDataManager* data = GameDataManager::getInstance();
+    const std::vector<int> skins = GameDataManager::getInstance()->getSkin_indices(0, positions());
     for (int q = 1; q <= positions(); ++q) {
-        if (data->getSkin_index(q - 1) != skin) continue;
+        if (skins[static_cast<size_t>(q - 1)] != skin) continue;
         eng::TableViewCell* row = t->cellAtIndex((q - 1) / kColumns);
         eng::Node* cells = row ? row->getChildByTag(kRowTag) : nullptr;
         return cells ? cells->getChildByTag<SkinSample>(skin) : nullptr;

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "shell/Warmup.h"
 #include "skins/SkinLayer.h"
 #include "skins/SkinNames.h"
 #include "skins/SkinScene.h"
@@ -116,6 +117,20 @@ eng::RefPtr<SkinSample> SkinSample::create(int skin, int position) {
     eng::RefPtr<SkinSample> cell(new SkinSample());
     if (!cell->init(skin, position)) return nullptr;
     return cell;
+}
+
+void SkinSample::warm_up() {
+    GameDataManager* data = GameDataManager::getInstance();
+    eng::SpriteFrame* frame = data->get_frame(cell_frame(false, false));
+    eng::RefPtr<eng::Sprite> cell = frame ? eng::Sprite::createWithSpriteFrame(frame) : nullptr;
+    if (!cell) return;  // no cells to draw names in
+    const float fs = kNameBase * cell->getContentSize().width;
+    const bool zh = data->is_chinese();
+    for (int skin = 1; skin <= kSkinCount; ++skin) {
+        const float nameSize = (!zh && need_shrink(skin)) ? kNameSmall * fs : kNameNormal * fs;
+        warmup::glyphs(kNameFont, nameSize, get_name(skin));
+    }
+    warmup::glyphs(kNameFont, kPriceSize * fs, warmup::kDigits);
 }
 
 bool SkinSample::init(int skin_number, int list_position) {

@@ -31,6 +31,8 @@ class SkinSample : public SpriteButton {
     SkinSample() = default;
     /// The cell of `skin` at list position `position` (1 to 70). Null when its frames are missing.
     static eng::RefPtr<SkinSample> create(int skin, int position);
+    /// Rasterises, before the skin screen, the glyphs of the skin names and prices at their sizes.
+    static void warm_up();
     /// Reads ownership and the chosen skin from the store and builds the cell.
     virtual bool init(int skin, int position);
     using SpriteButton::init;

@@ -11,9 +11,11 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/Menu.h"
 #include "menus/MainMenuScene.h"
 #include "shell/NativeBridge.h"
+#include "shell/Warmup.h"
 #include "skins/SkinDialog.h"
 #include "skins/SkinLayer.h"
 #include "widgets/BindMenuItemImage.h"
@@ -54,6 +56,21 @@ constexpr float kAreaLeft = 0.7345679f;
 constexpr float kAreaBottom = 0.95161291f;
 constexpr float kAreaAspect = 1.05f * 1.775f;
 
+// The panel's scale across and the width it is shown at, for a panel image of a size.
+void panel_fit(const eng::Size& vs, const eng::Size& panelSize, float& k, eng::Size& B) {
+    k = panelSize.width > 0.f ? kPanelWidth * vs.width / panelSize.width : 1.f;
+    B = eng::Size(panelSize.width * k, panelSize.height);
+    if (GameDataManager::isIphoneX()) {
+        k *= kLongScreenShrink;
+        B = eng::Size(panelSize.width * k, panelSize.height * k);
+    }
+}
+
+// The screen's title.
+const char* title_text() {
+    return GameDataManager::getInstance()->is_chinese() ? "商 城" : "Shop";
+}
+
 }  // namespace
 
 eng::RefPtr<eng::Scene> SkinScene::scene() {
@@ -66,6 +83,18 @@ eng::RefPtr<SkinScene> SkinScene::create() {
     eng::RefPtr<SkinScene> layer(new SkinScene());
     if (!layer->init()) return nullptr;
     return layer;
+}
+
+void SkinScene::warm_up() {
+    const eng::Size vs = eng::Director::getInstance()->getVisibleSize();
+    eng::Texture* panel = eng::TextureCache::getInstance()->getTextureForKey("skin_bg.png");
+    const eng::Size panelSize =
+        panel ? panel->getContentSize() : eng::Size(kPanelWidth * vs.width, 0.9f * vs.height);
+    float k = 1.f;
+    eng::Size B;
+    panel_fit(vs, panelSize, k, B);
+    warmup::glyphs("fzy4jw.ttf", kTitleSize * B.width, title_text());
+    warmup::glyphs("fzdhtjw.ttf", vs.width / kCoinLabelDivisor, warmup::kDigits);
 }
 
 bool SkinScene::init() {
@@ -90,13 +119,10 @@ bool SkinScene::init() {
     eng::RefPtr<eng::Sprite> panel = eng::Sprite::create("skin_bg.png");
     const eng::Size panelSize =
         panel ? panel->getContentSize() : eng::Size(kPanelWidth * vs.width, 0.9f * vs.height);
-    float k = panelSize.width > 0.f ? kPanelWidth * vs.width / panelSize.width : 1.f;
+    float k = 1.f;
+    eng::Size B;
+    panel_fit(vs, panelSize, k, B);
     eng::Vec2 P(o.x + 0.5f * vs.width, o.y + kPanelY * vs.height);
-    eng::Size B(panelSize.width * k, panelSize.height);
-    if (longScreen) {
-        k *= kLongScreenShrink;
-        B = eng::Size(panelSize.width * k, panelSize.height * k);
-    }
     if (panel) {
         if (longScreen) {
             panel->setScale(k);
@@ -123,8 +149,7 @@ bool SkinScene::init() {
     }
 
     if (eng::RefPtr<eng::Label> title =
-            eng::Label::create(GameDataManager::getInstance()->is_chinese() ? "商 城" : "Shop", "fzy4jw.ttf",
-                               kTitleSize * B.width)) {
+            eng::Label::create(title_text(), "fzy4jw.ttf", kTitleSize * B.width)) {
         title->setTextColor(kTitleColor);
         title->setAnchorPoint({0.5f, 0.5f});
         title->setPosition(at(kTitleX, kHeaderY));

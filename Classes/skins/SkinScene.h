@@ -42,6 +42,8 @@ class SkinScene : public eng::Layer, public CoinLabelHook {
     /// A new scene holding the skin screen under tag 1131.
     static eng::RefPtr<eng::Scene> scene();
     static eng::RefPtr<SkinScene> create();
+    /// Rasterises, before the screen is first built, the glyphs of its title and coin count.
+    static void warm_up();
     /// Hides the banner, takes the back key and lays the screen out; a missing image is logged and
     /// left out. False only when the skin list cannot be made.
     bool init() override;

@@ -67,6 +67,8 @@ class FontAtlas : public Ref {
     /// Atlas page textures.
     [[nodiscard]] Texture* getPage(int page) const;
     [[nodiscard]] size_t getPageCount() const { return pages_.size(); }
+    /// Characters looked up so far (rasterised, or found blank or missing).
+    [[nodiscard]] size_t getGlyphCount() const { return glyphs_.size(); }
     [[nodiscard]] const std::string& getFontFile() const { return fontFile_; }
     ~FontAtlas() override;
 

@@ -424,6 +424,26 @@ TEST_F(ArenaTest, PlayersSkinIsDrawnFromTheOwnedOnes) {
     EXPECT_EQ(with_nine, (std::set<int>{1, 2, 3, 9}));
 }
 
+// A match start takes the skins owned from the game data (read once at the load, kept up to date by
+// purchases), not from the store, which it would read once per skin in the tick that starts the
+// match: ownership written to the store behind the game data's back is not drawn from.
+TEST_F(ArenaTest, TheMatchStartTakesTheSkinsOwnedFromTheGameDataNotTheStore) {
+    eng::SettingsStore::getInstance()->setBool("if_snake_10_owend", true);
+    std::set<int> seen;
+    for (int seed = 1; seed <= 40; ++seed) {
+        eng::Random::seed(static_cast<uint64_t>(seed));
+        eng::RefPtr<eng::Scene> stage = eng::Scene::create();
+        eng::RefPtr<WorldLayer> w = WorldLayer::create();
+        stage->addChild(w.get());
+        harness->runScene(stage.get());
+        const auto* player = w->snake_layer->getChildByTag<Snake>(Snake::kPlayerTag);
+        ASSERT_NE(player, nullptr);
+        seen.insert(player->skin);
+        harness->runScene(eng::Scene::create().get());
+    }
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
+}
+
 // ---- growth, turning and the body ----
 
 TEST_F(ArenaTest, QueuedGrowthAddsOneSegmentOnTheTailNextFrame) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -141,6 +142,61 @@ TEST_F(GameDataManagerTest, AStoredChosenSkinThatIsNoOwnedSkinMeansNoneIsChosen)
         // The stored value is left for the player to overwrite by choosing a skin.
         EXPECT_EQ(SettingsStore::getInstance()->getInt("the_one_in_battle", 0), c.stored);
     }
+}
+
+// The skins owned as a list: what the store held at the load (skins 1 to 3 always), then every
+// purchase, once each and in order; the same as asking own_snake skin by skin.
+TEST_F(GameDataManagerTest, OwnedSkinsAreTheStoredOnesAndFollowEveryPurchase) {
+    SettingsStore::getInstance()->setBool("if_snake_10_owend", true);  // skin 9
+    SettingsStore::getInstance()->setBool("if_snake_41_owend", true);  // skin 40
+    GameDataManager* data = loaded();
+    EXPECT_EQ(data->owned_skins(), (std::vector<int>{1, 2, 3, 9, 40}));
+    data->buy_a_kind_of_snake(70);
+    data->buy_a_kind_of_snake(12);
+    data->buy_a_kind_of_snake(9);
+    EXPECT_EQ(data->owned_skins(), (std::vector<int>{1, 2, 3, 9, 12, 40, 70}));
+    for (int skin = 1; skin <= 70; ++skin) {
+        const std::vector<int>& owned = data->owned_skins();
+        EXPECT_EQ(std::find(owned.begin(), owned.end(), skin) != owned.end(),
+                  GameDataManager::own_snake(skin))
+            << skin;
+    }
+    // Read again by the next load, and before any load on first use.
+    SettingsStore::getInstance()->setBool("if_snake_21_owend", true);  // skin 20
+    EXPECT_EQ(loaded()->owned_skins(), (std::vector<int>{1, 2, 3, 9, 12, 20, 40, 70}));
+    GameDataManager::destroyInstance();
+    EXPECT_EQ(GameDataManager::getInstance()->owned_skins(), (std::vector<int>{1, 2, 3, 9, 12, 20, 40, 70}));
+}
+
+// A frame asked for by key is looked up by its name once, until the next load; a missing one is
+// looked up and logged on every ask.
+TEST_F(GameDataManagerTest, FramesByKeyAreLookedUpOnceALoadAndMissingOnesEveryTime) {
+    GameDataManager* data = loaded();
+    addTestFrame("keyed.png", 10.f);
+    int names = 0;
+    auto keyed = [&names] {
+        ++names;
+        return std::string("keyed.png");
+    };
+    eng::SpriteFrame* first = data->frame_by_key(7, keyed);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, data->get_frame("keyed.png"));
+    EXPECT_EQ(data->frame_by_key(7, keyed), first);
+    EXPECT_EQ(names, 1);
+
+    // A new load (new sprite sheets) forgets the keys.
+    data->LoadingData();
+    addTestFrame("keyed.png", 20.f);
+    eng::SpriteFrame* reloaded = data->frame_by_key(7, keyed);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_FLOAT_EQ(reloaded->getOriginalSize().width, 20.f);
+    EXPECT_EQ(names, 2);
+
+    eng::LogCapture log;
+    auto missing = [] { return std::string("nope.png"); };
+    EXPECT_EQ(data->frame_by_key(8, missing), nullptr);
+    EXPECT_EQ(data->frame_by_key(8, missing), nullptr);
+    EXPECT_EQ(log.count("can't find frame, nope.png"), 2);
 }
 
 TEST_F(GameDataManagerTest, SettersWriteTheirKeysAndOnlyTheSwitchesCoinsAndSkinFlush) {

@@ -6,21 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameFixture.h"
+#include "arena/WorldLayer.h"
 #include "data/GameDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/Image.h"
 #include "engine/ui/LoadingBar.h"
+#include "match/GameScene.h"
 #include "menus/MainMenuScene.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalSchedule.h"
 #include "shell/LoadingScene.h"
 #include "shell/NativeBridge.h"
+#include "shell/Warmup.h"
 
 namespace {
 
@@ -309,4 +314,57 @@ TEST_F(AppShellTest, OneTickDeliversHostCallbacksThenTheInputThenRunsTheDirector
     EXPECT_EQ(inputs, 1);
     EXPECT_EQ(harness->director()->getTickCount(), before + 1);
     EXPECT_EQ(NativeBridge::pendingCount(), 0u);
+}
+
+// A new player's name is made up and committed by the start-up load, so that the tick that starts
+// the first match commits nothing (a commit waits for the disk): launched straight into a match on
+// a fresh store, the name is on disk before the first tick, and that tick writes no commit.
+TEST_F(AppShellTest, TheStartUpLoadCommitsANewPlayersNameSoTheMatchStartCommitsNothing) {
+    for (eng::Language language : {eng::Language::English, eng::Language::Chinese}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        restartHarness(1136, 640);
+        eng::Services::forceLanguage(&language);
+        eng::SettingsStore::getInstance()->setBool("name_setted", false);
+        eng::SettingsStore::getInstance()->flush();
+        AppShell shell;
+        AppShell::Launch how;
+        how.mode = INFINITE_MODE;
+        ASSERT_TRUE(shell.launch(how));
+        const std::unique_ptr<eng::SettingsStore> flushed = openFlushedView();
+        EXPECT_TRUE(flushed->getBool("name_setted", false));
+        EXPECT_EQ(flushed->getString("setted_name", ""), GameDataManager::getInstance()->get_setted_name());
+
+        int commits = 0;
+        eng::SettingsStore::setCommitListener([&commits] { ++commits; });
+        AppShell::tick();
+        eng::SettingsStore::setCommitListener(nullptr);
+        EXPECT_EQ(commits, 0);
+        ASSERT_NE(GameScene::running(), nullptr);
+    }
+}
+
+// The loading screen runs the screens' warm-up over its ticks, a little in each, and has all of it
+// done when the main menu comes: the atlases then hold what a warm-up done at once puts in them.
+TEST_F(AppShellTest, TheLoadingScreenSpreadsTheWarmUpAndFinishesItBeforeTheMenu) {
+    for (eng::Language language : {eng::Language::English, eng::Language::Chinese}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        restartHarness(1136, 640);
+        eng::Services::forceLanguage(&language);
+        eng::FontAtlas::purgeCache();
+        readings = 0;
+        launch();
+        ASSERT_GE(ticksUntil([&] { return loaded(); }), 0);
+        EXPECT_TRUE(warmup::queued()) << "the load tick only queues the warm-up";
+        ASSERT_GE(ticksUntil([&] { return running<MainMenuScene>() != nullptr; }), 0);
+        EXPECT_FALSE(warmup::queued());
+        const float nameSize = WorldLayer::name_font_size(harness->director()->getVisibleSize().height);
+        const size_t spread = eng::FontAtlas::get(WorldLayer::kNameFont, nameSize)->getGlyphCount();
+
+        eng::FontAtlas::purgeCache();
+        warmup::warm_up_screens();
+        const size_t atOnce = eng::FontAtlas::get(WorldLayer::kNameFont, nameSize)->getGlyphCount();
+        EXPECT_GT(atOnce, 40u);  // the rivals' names are in it
+        EXPECT_EQ(spread, atOnce);
+        eng::FontAtlas::purgeCache();
+    }
 }

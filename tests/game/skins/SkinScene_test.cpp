@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "LayoutCases.h"
@@ -14,6 +16,8 @@
 #include "dialogs/CoinDialog.h"
 #include "dialogs/RateDialog.h"
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -21,6 +25,7 @@
 #include "match/GameScene.h"
 #include "menus/MainMenuScene.h"
 #include "shell/NativeBridge.h"
+#include "skins/SkinLayer.h"
 
 namespace {
 
@@ -422,3 +427,24 @@ TEST_F(SkinSceneTest, TheMainMenusSkinButtonOpensTheScreen) {
 }
 
 }  // namespace
+
+// The list reads the skin order once for each row it builds, not once for each cell (a read parses
+// the whole list file, and the screen is built inside a tap's tick). Every read of a broken order
+// file logs one line, so the lines count the reads.
+TEST_F(SkinSceneTest, TheListReadsTheSkinOrderOncePerRow) {
+    std::ofstream(dataDir + "/skins_index.plist") << "<plist><dict/></plist>\n";
+    eng::FileUtils::setSearchPaths({dataDir, QUORLA_ASSETS_DIR});
+    eng::LogCapture log;
+    show_screen();
+    int cells = 0;
+    std::function<void(const eng::Node*)> count = [&](const eng::Node* n) {
+        if (dynamic_cast<const SkinSample*>(n)) ++cells;
+        for (const auto& child : n->getChildren()) count(child.get());
+    };
+    count(scene.get());
+    ASSERT_GE(cells, 2 * SkinLayer::kColumns);
+    EXPECT_EQ(cells % SkinLayer::kColumns, 0);
+    EXPECT_EQ(log.count("skins_index.plist"), cells / SkinLayer::kColumns);
+    // The identity order stands in: skin s at position s.
+    for (int skin = 1; skin <= cells; ++skin) EXPECT_NE(cell(skin), nullptr) << skin;
+}
