@@ -61,6 +61,13 @@ RefPtr<FontFile> openFont(const std::string& fontFile, const std::string& path) 
     }
     std::optional<std::string> bytes = FileUtils::getDataFromFile(fontFile);  // logs its own failure
     if (!bytes) return nullptr;
+    // Two names for the same font (a copy under another name) share one face and one copy in memory.
+    for (const auto& [otherPath, other] : fileCache()) {
+        if (other->bytes == *bytes) {
+            fileCache().emplace(path, other);
+            return other;
+        }
+    }
     RefPtr<FontFile> f(new FontFile());
     f->bytes = std::move(*bytes);
     FT_Error err = FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(f->bytes.data()),
@@ -194,19 +201,20 @@ bool FontAtlas::place(int w, int h, int& page, int& x, int& y) {
         x = y = 1;
         return true;
     }
-    if (sharedPage_ < 0) {
-        sharedPage_ = newPage(kPageSize);
+    // The first shared page is small: most atlases (a dialog's few words at one size) need no more.
+    auto startShared = [&](int side) {
+        sharedPage_ = newPage(side);
+        sharedSide_ = side;
         shelfX_ = shelfY_ = shelfHeight_ = 0;
-    }
-    if (shelfX_ + cw > kPageSize) {
+    };
+    if (sharedPage_ < 0)
+        startShared(cw <= kFirstPageSize && ch <= kFirstPageSize ? kFirstPageSize : kPageSize);
+    if (shelfX_ + cw > sharedSide_) {
         shelfY_ += shelfHeight_;
         shelfX_ = 0;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + ch > kPageSize) {
-        sharedPage_ = newPage(kPageSize);
-        shelfX_ = shelfY_ = shelfHeight_ = 0;
-    }
+    if (shelfY_ + ch > sharedSide_ || cw > sharedSide_) startShared(kPageSize);
     page = sharedPage_;
     x = shelfX_ + 1;
     y = shelfY_ + 1;

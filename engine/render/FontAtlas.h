@@ -23,6 +23,8 @@ class FontAtlas : public Ref {
   public:
     /// Side of an atlas page in pixels (a glyph bigger than that gets a page of its own).
     static constexpr int kPageSize = 512;
+    /// Side of an atlas's first shared page (its later ones are kPageSize).
+    static constexpr int kFirstPageSize = 256;
     /// Largest font size accepted, in design units.
     static constexpr float kMaxFontSize = 1024.f;
 
@@ -86,6 +88,7 @@ class FontAtlas : public Ref {
     std::vector<RefPtr<Texture>> pages_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;  // packing cursor in the last shared page
     int sharedPage_ = -1;                            // the page new small glyphs go to
+    int sharedSide_ = 0;                             // its side in pixels
 };
 
 }  // namespace eng

@@ -167,3 +167,36 @@ TEST_F(FontAtlasTest, DropUnusedKeepsTheHeldAndTheMostRecentlyAsked) {
 }
 
 }  // namespace
+
+// A new atlas starts on a small page, as most hold a few words at one size; glyphs that outgrow it
+// go on full pages, and one too large for those on a page of its own. The same font under a
+// second name draws the same glyphs.
+TEST_F(FontAtlasTest, PagesStartSmallAndGrowAsTheGlyphsNeed) {
+    RefPtr<FontAtlas> small = FontAtlas::get(font_, 20.f);
+    ASSERT_TRUE(small);
+    ASSERT_TRUE(small->glyph(U'A').present);
+    ASSERT_EQ(small->getPageCount(), 1u);
+    EXPECT_EQ(small->getPage(0)->getPixelsWide(), FontAtlas::kFirstPageSize);
+    // Enough different characters to fill the first page: later pages are full size.
+    for (char32_t c = 0x4e00; small->getPageCount() < 2 && c < 0x4e00 + 2000; ++c) (void)small->glyph(c);
+    ASSERT_GE(small->getPageCount(), 2u);
+    EXPECT_EQ(small->getPage(1)->getPixelsWide(), FontAtlas::kPageSize);
+    // A glyph larger than the first page, at a large size.
+    RefPtr<FontAtlas> large = FontAtlas::get(font_, 300.f);
+    ASSERT_TRUE(large);
+    const FontAtlas::Glyph& big = large->glyph(U'W');
+    ASSERT_TRUE(big.present);
+    ASSERT_GT(big.height, FontAtlas::kFirstPageSize / 2);
+    EXPECT_GE(large->getPage(big.page)->getPixelsWide(), std::max(big.width, big.height));
+
+    const std::string copy = ::testing::TempDir() + "same-font-other-name.ttf";
+    std::filesystem::copy_file(QUORLA_TEST_FONT, copy, std::filesystem::copy_options::overwrite_existing);
+    RefPtr<FontAtlas> twin = FontAtlas::get(copy, 20.f);
+    ASSERT_TRUE(twin);
+    const FontAtlas::Glyph& a = small->glyph(U'A');
+    const FontAtlas::Glyph& b = twin->glyph(U'A');
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_EQ(a.advance, b.advance);
+    std::filesystem::remove(copy);
+}
