@@ -17,9 +17,9 @@ TEST(Stats, HeadlessMatchWritesEveryFigure) {
     const json s = json::parse(e2e::readFile(dir + "out.json"));
     ASSERT_TRUE(s.is_object()) << s.dump(1);
     const std::vector<std::string> keys = {
-        "frames",         "fps",        "frame_ms_p50", "frame_ms_p95", "frame_ms_max",
-        "draw_calls_p50", "quads_p50",  "tick_us_p50",  "tick_us_p99",  "tick_us_max",
-        "peak_rss_mib",   "startup_ms", "asset_load_ms"};
+        "frames",         "fps",           "frame_ms_p50",  "frame_ms_p95", "frame_ms_max",
+        "draw_calls_p50", "quads_p50",     "tick_us_p50",   "tick_us_p99",  "tick_us_max",
+        "peak_rss_mib",   "heap_live_mib", "heap_held_mib", "startup_ms",   "asset_load_ms"};
     for (const std::string& k : keys) {
         ASSERT_TRUE(s.contains(k) && s[k].is_number()) << k << " in " << s.dump(1);
     }
@@ -45,6 +45,10 @@ TEST(Stats, HeadlessMatchWritesEveryFigure) {
     EXPECT_GT(fps, 0.5 * 1000.0 / p95);
     EXPECT_GT(s["peak_rss_mib"].get<double>(), 1.0);
     EXPECT_LT(s["peak_rss_mib"].get<double>(), 65536.0);
+    // The heap as its allocator counts it: a match holds megabytes, and the allocator holds at least
+    // what it has handed out.
+    EXPECT_GT(s["heap_live_mib"].get<double>(), 1.0);
+    EXPECT_GE(s["heap_held_mib"].get<double>(), s["heap_live_mib"].get<double>());
     // Start-up: to the first frame; a match started straight away has loaded the game's data and
     // sounds before it.
     const double startup = s["startup_ms"], load = s["asset_load_ms"];
