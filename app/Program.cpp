@@ -138,6 +138,8 @@ bool writeStats(const std::string& path, eng::FrameFigures f) {
     j["tick_us_p99"] = rounded(f.tickUsP99);
     j["tick_us_max"] = rounded(f.tickUsMax);
     j["peak_rss_mib"] = rounded(f.peakRssMib);
+    j["heap_live_mib"] = rounded(f.heapLiveMib);
+    j["heap_held_mib"] = rounded(f.heapHeldMib);
     j["startup_ms"] = rounded(f.startupMs);
     j["asset_load_ms"] = rounded(f.assetLoadMs);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -269,6 +271,7 @@ class Run {
             if (stats_.frames() == 0) stats_.setStartupMs(secondsSince(began_) * 1e3);
             stats_.addFrame(secondsSince(frameBegan) * 1e3, 0, 0);
             frameBegan = std::chrono::steady_clock::now();
+            logMemoryWhenDue(frameBegan);
         }
         if (stopSignal != 0) {
             eng::log("quorla: stopped by signal %d after %llu ticks", static_cast<int>(stopSignal),
@@ -343,6 +346,7 @@ class Run {
             const eng::gl::FrameStats& drawn = backend_.renderer().lastFrameStats();
             stats_.addFrame(secondsSince(lastPresent) * 1e3, drawn.drawCalls, drawn.quads);
             lastPresent = std::chrono::steady_clock::now();
+            logMemoryWhenDue(lastPresent);
             // The overlay's figures are read twice a second: often enough to follow, rarely enough
             // that working out the percentiles costs the frames nothing to speak of.
             if (overlay_.isShown() && secondsSince(overlayShown) >= kOverlaySeconds) {
@@ -355,6 +359,21 @@ class Run {
             }
         }
         return 0;
+    }
+
+    // Every kMemoryLogSeconds, an info line of what the heap and the process hold, so that a long
+    // run (a soak) can follow its memory from the log. The heap's live bytes are the program's own;
+    // the resident memory also holds what the allocator keeps for itself (under a sanitizer its
+    // quarantine of freed blocks and its caches, which grow for a long while by themselves).
+    void logMemoryWhenDue(std::chrono::steady_clock::time_point now) {
+        if (now < nextMemoryLog_) return;
+        nextMemoryLog_ = now + std::chrono::seconds(kMemoryLogSeconds);
+        if (!eng::logShows(eng::LogLevel::Info)) return;
+        const eng::HeapFigures heap = eng::heapFigures();
+        eng::logInfo("memory at %.0f s: heap %llu KiB live, %llu KiB held (counted by %s); %.0f KiB resident",
+                     secondsSince(began_), static_cast<unsigned long long>(heap.liveBytes / 1024),
+                     static_cast<unsigned long long>(heap.heldBytes / 1024),
+                     eng::heapCounterName(heap.counter), eng::residentMib() * 1024.0);
     }
 
     int finish(int status) {
@@ -411,6 +430,8 @@ class Run {
 
     /// Seconds between two readings of the figures the overlay shows.
     static constexpr double kOverlaySeconds = 0.5;
+    /// Seconds between two memory lines of the log (info level).
+    static constexpr int kMemoryLogSeconds = 10;
 
     Options o_;  ///< the command line with the input script's settings taken in
     std::unique_ptr<Startup> startup_;
@@ -421,6 +442,7 @@ class Run {
     eng::Size startFrame_;  ///< the frame size the run started with
     const std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
     eng::FrameStatistics stats_;
+    std::chrono::steady_clock::time_point nextMemoryLog_ = began_ + std::chrono::seconds(kMemoryLogSeconds);
     StatsOverlay overlay_;
 };
 

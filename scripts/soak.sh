@@ -19,11 +19,14 @@
 # key; pauses; resizes) that reach deaths, revives, game overs and new matches.
 #
 # Everything goes into BUILD_DIR/soak/<time>-<mode>/: the script, rss.csv (elapsed seconds, VmRSS
-# in KiB, every SOAK_SAMPLE_SECONDS), counts (what the run reached), faults, log-lines (the log in
-# short), stats.json, summary.txt. It fails (status 1) on a non-zero exit, a signal, a sanitizer
-# report, a failed assertion or an error line, or when the median RSS of the last tenth of the
-# samples is more than SOAK_MAX_GROWTH percent above the median of the tenth after the warm-up (the
-# first tenth, at least SOAK_WARMUP_SECONDS). Status 2: bad arguments.
+# in KiB, every SOAK_SAMPLE_SECONDS), memory.csv (the program's own memory lines, every 10 s: the
+# heap's live and held KiB as its allocator counts them, and VmRSS), counts (what the run reached),
+# faults, log-lines (the log in short), stats.json, summary.txt. It fails (status 1) on a non-zero
+# exit, a signal, a sanitizer report, a failed assertion or an error line, or when the median RSS
+# of the last tenth of the samples is more than SOAK_MAX_GROWTH percent above the median of the
+# tenth after the warm-up (the first tenth, at least SOAK_WARMUP_SECONDS). In a sanitizer build the
+# heap's live bytes are judged so instead of the RSS, which the sanitizer's quarantine and caches
+# grow by themselves. Status 2: bad arguments.
 #
 # Environment: SOAK_SEED (default: from the clock), SOAK_EVENTS (events in the script, default
 # 200000: the program holds its script in memory, so a longer run gets the same number, spread
@@ -127,7 +130,8 @@ say "script: $(($(wc -l <"$out/script.txt") - 6)) events, $out/script.txt"
 # The program's log goes through a pipe into the reader, which keeps counts, faults and a summary.
 rm -rf "$out/data" "$out/log.fifo"
 mkfifo "$out/log.fifo"
-awk -v counts="$out/counts" -v faults="$out/faults" -v lines="$out/log-lines" -f "$here/lib/soak-log.awk" \
+awk -v counts="$out/counts" -v faults="$out/faults" -v lines="$out/log-lines" -v memory="$out/memory.csv" \
+    -f "$here/lib/soak-log.awk" \
     <"$out/log.fifo" &
 reader=$!
 begin=$(date +%s)
@@ -205,7 +209,17 @@ elif ((status == 0 && stopped == 0)); then
 fi
 
 # Memory: the median of the tenth of samples after the warm-up against the median of the last tenth.
-if ! awk -F, -v warm="$warmup_s" -v max="$max_growth" -v summary="$out/summary.txt" '
+# A sanitizer build's resident memory grows by itself for a long while (AddressSanitizer keeps freed
+# blocks in a quarantine of up to 256 MB, and its allocator's caches fill by size class), so there
+# the heap's live bytes as the sanitizer counts them (the program's memory lines, memory.csv) are
+# judged instead, and the RSS is only reported (elsewhere the other way round).
+judged="$out/rss.csv" what=RSS shown="$out/heap-live.csv" shown_what="live heap"
+awk -F, '{ print $1 "," $2 }' "$out/memory.csv" >"$out/heap-live.csv" 2>/dev/null || true
+if awk -F, 'NR > 1 && $5 == "sanitizer" { found = 1; exit } END { exit !found }' "$out/memory.csv" 2>/dev/null; then
+    judged="$out/heap-live.csv" what="live heap" shown="$out/rss.csv" shown_what=RSS
+    say "a sanitizer build: memory is judged by the live heap the sanitizer counts, not by RSS"
+fi
+memory_rule='
     function median(from, to,    k, i, j, tmp, m) {
         m = 0
         for (i = from; i <= to; ++i) a[++m] = r[i]
@@ -219,7 +233,7 @@ if ! awk -F, -v warm="$warmup_s" -v max="$max_growth" -v summary="$out/summary.t
     function say(text) { print "soak: " text > "/dev/stderr"; print "soak: " text >> summary }
     NR > 1 { ++n; s[n] = $1; r[n] = $2; if ($2 > peak) peak = $2 }
     END {
-        if (n < 20) { say("FAIL: " n " RSS samples, too few to judge memory (20 at least)"); exit 1 }
+        if (n < 20) { say("FAIL: " n " " what " samples, too few to judge memory (20 at least)"); exit 1 }
         w = int(n / 10); if (w < 1) w = 1
         first = 1
         while (first < n && s[first] < warm) ++first
@@ -234,12 +248,18 @@ if ! awk -F, -v warm="$warmup_s" -v max="$max_growth" -v summary="$out/summary.t
         sx = sy = sxx = sxy = 0; m = 0
         for (i = first; i <= n; ++i) { ++m; sx += s[i]; sy += r[i]; sxx += s[i] * s[i]; sxy += s[i] * r[i] }
         slope = m > 1 && m * sxx - sx * sx > 0 ? (m * sxy - sx * sy) / (m * sxx - sx * sx) : 0
-        say(sprintf("RSS (median KiB of %d samples): after warm-up %d (from %d s), middle %d, end %d; peak %d",
-                    w, base, s[first], mid, end, peak))
-        say(sprintf("RSS growth %.2f%% (at most %s%%); trend after the warm-up %+.0f KiB an hour", growth, max,
-                    slope * 3600))
-        if (growth > max) { say("FAIL: RSS grew by more than " max "% after the warm-up"); exit 1 }
-    }' "$out/rss.csv"; then
+        say(sprintf("%s (median KiB of %d samples): after warm-up %d (from %d s), middle %d, end %d; peak %d",
+                    what, w, base, s[first], mid, end, peak))
+        say(sprintf("%s growth %.2f%% (%s); trend after the warm-up %+.0f KiB an hour", what, growth,
+                    judge ? "at most " max "%" : "not judged", slope * 3600))
+        if (judge && growth > max) { say("FAIL: " what " grew by more than " max "% after the warm-up"); exit 1 }
+    }'
+if (($(wc -l <"$shown" 2>/dev/null || echo 0) > 20)); then
+    awk -F, -v warm="$warmup_s" -v max="$max_growth" -v summary="$out/summary.txt" -v what="$shown_what" \
+        -v judge=0 "$memory_rule" "$shown" || true
+fi
+if ! awk -F, -v warm="$warmup_s" -v max="$max_growth" -v summary="$out/summary.txt" -v what="$what" -v judge=1 \
+    "$memory_rule" "$judged"; then
     fail=1
 fi
 

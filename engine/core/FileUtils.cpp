@@ -3,10 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
@@ -80,9 +80,29 @@ std::optional<std::string> FileUtils::getDataFromFile(const std::string& name) {
         log("cannot read file: %s", name.c_str());
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // One buffer of the file's size, read into directly. Through a string stream a file cost about
+    // three times its size at once (the stream's buffer doubling as it filled, then the copy handed
+    // out), and freeing the stream's 8 MiB buffer after the 4.6 MB font made glibc keep blocks up to
+    // that size on its heap, and up to twice that of freed memory, for the rest of the run.
+    std::string bytes;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    // What the size did not say (a file that grew while it was read, or one with no size): the rest.
+    char chunk[16384];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        bytes.append(chunk, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        log("cannot read file: %s", name.c_str());
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 void FileUtils::setWritablePath(const std::string& folder) {

@@ -2,6 +2,21 @@
 
 #include <sys/resource.h>
 
+// AddressSanitizer replaces the C library's allocator and counts its own heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define ENG_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENG_SANITIZER_HEAP 1
+#endif
+#endif
+#if defined(ENG_SANITIZER_HEAP)
+#include <sanitizer/allocator_interface.h>
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#define ENG_GLIBC_HEAP 1
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -87,28 +102,72 @@ FrameFigures FrameStatistics::figures() const {
     f.tickUsP99 = tickUs_.percentile(99);
     f.tickUsMax = tickUs_.max();
     f.peakRssMib = peakRssMib();
+    const HeapFigures heap = heapFigures();
+    f.heapLiveMib = static_cast<double>(heap.liveBytes) / (1024.0 * 1024.0);
+    f.heapHeldMib = static_cast<double>(heap.heldBytes) / (1024.0 * 1024.0);
     f.startupMs = startupMs_;
     f.assetLoadMs = assetLoadMs_;
     return f;
 }
 
-double peakRssMib() {
+namespace {
+// A "Name:   N kB" line of /proc/self/status in KiB, -1 when there is none.
+long statusKib(const char* name) {
+    long kib = -1;
     if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        const size_t n = std::strlen(name);
         char line[256];
-        long kib = -1;
         while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "VmHWM:", 6) == 0) {
-                kib = std::strtol(line + 6, nullptr, 10);
+            if (std::strncmp(line, name, n) == 0 && line[n] == ':') {
+                kib = std::strtol(line + n + 1, nullptr, 10);
                 break;
             }
         }
         std::fclose(f);
-        if (kib > 0) return static_cast<double>(kib) / 1024.0;
     }
+    return kib;
+}
+}  // namespace
+
+double residentMib() {
+    const long kib = statusKib("VmRSS");
+    return kib > 0 ? static_cast<double>(kib) / 1024.0 : 0.0;
+}
+
+double peakRssMib() {
+    if (const long kib = statusKib("VmHWM"); kib > 0) return static_cast<double>(kib) / 1024.0;
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss > 0)
         return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports KiB
     return 0.0;
+}
+
+HeapFigures heapFigures() {
+    HeapFigures h;
+#if defined(ENG_SANITIZER_HEAP)
+    h.counter = HeapCounter::Sanitizer;
+    h.liveBytes = __sanitizer_get_current_allocated_bytes();
+    h.heldBytes = __sanitizer_get_heap_size();
+#elif defined(ENG_GLIBC_HEAP)
+    const struct mallinfo2 m = mallinfo2();
+    h.counter = HeapCounter::Glibc;
+    // In use from the arenas, and the blocks large enough to have a mapping of their own.
+    h.liveBytes = m.uordblks + m.hblkhd;
+    h.heldBytes = m.arena + m.hblkhd;
+#endif
+    return h;
+}
+
+const char* heapCounterName(HeapCounter counter) {
+    switch (counter) {
+        case HeapCounter::Glibc:
+            return "glibc";
+        case HeapCounter::Sanitizer:
+            return "sanitizer";
+        case HeapCounter::None:
+            break;
+    }
+    return "none";
 }
 
 }  // namespace eng

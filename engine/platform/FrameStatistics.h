@@ -60,6 +60,8 @@ struct FrameFigures {
     double tickUsP99 = 0.0;
     double tickUsMax = 0.0;
     double peakRssMib = 0.0;   ///< the process's peak resident memory so far, MiB
+    double heapLiveMib = 0.0;  ///< the heap's live bytes now, MiB (see heapFigures; 0 uncounted)
+    double heapHeldMib = 0.0;  ///< what the heap's allocator holds from the system now, MiB
     double startupMs = 0.0;    ///< from the program's start to its first frame, milliseconds
     double assetLoadMs = 0.0;  ///< the start-up load of the game's data and sounds, milliseconds
 };
@@ -95,5 +97,30 @@ class FrameStatistics {
 /// The process's peak resident set size in MiB (VmHWM of /proc/self/status, else getrusage), 0 if
 /// neither answers.
 [[nodiscard]] double peakRssMib();
+/// The process's resident set size now in MiB (VmRSS of /proc/self/status), 0 where there is none.
+[[nodiscard]] double residentMib();
+
+/// Who counts the heap in this build.
+enum class HeapCounter {
+    None,       ///< nobody: the figures are 0
+    Glibc,      ///< the C library's allocator (mallinfo2)
+    Sanitizer,  ///< AddressSanitizer's allocator, which stands in for the C library's
+};
+
+/// What the heap holds now, as its allocator counts it. Unlike the resident memory, the live bytes
+/// are the program's own: a sanitizer keeps freed blocks in quarantine and caches for its own ends,
+/// and an allocator keeps the pages it has freed, so resident memory tells little of what the
+/// program itself holds.
+struct HeapFigures {
+    HeapCounter counter = HeapCounter::None;
+    uint64_t liveBytes = 0;  ///< handed out and not yet freed
+    uint64_t heldBytes = 0;  ///< taken from the system by the allocator: the live bytes, its free
+                             ///< blocks and, under a sanitizer, the quarantine and its caches
+};
+
+/// The heap figures now (a walk over the allocator's free lists: for samples, not for every tick).
+[[nodiscard]] HeapFigures heapFigures();
+/// "glibc", "sanitizer" or "none".
+[[nodiscard]] const char* heapCounterName(HeapCounter counter);
 
 }  // namespace eng

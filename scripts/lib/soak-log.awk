@@ -1,7 +1,7 @@
 # Reads the log (stderr, --verbose) of a soak run of quorla as it is written and keeps what the soak
 # reports, instead of the whole log, which runs to hundreds of megabytes in a long run:
 #
-#     awk -v counts=FILE -v faults=FILE -v lines=FILE -f scripts/lib/soak-log.awk < log
+#     awk -v counts=FILE -v faults=FILE -v lines=FILE [-v memory=FILE] -f scripts/lib/soak-log.awk < log
 #
 # counts  name=value lines: what the run reached (matches, deaths, revives, game overs, ...) and
 #         "faults"; rewritten every 500 log lines and at the end, so it can be read while it runs
@@ -9,6 +9,10 @@
 #         the 40 lines that follow each one (a sanitizer's report runs over many lines), at most 2000
 # lines   every distinct shape of line (digits folded to N) with how often it came, most frequent
 #         first, written at the end: the log of the run in short
+# memory  the program's memory lines (one every 10 s at info level) as CSV, written as they come:
+#         elapsed_s,live_kib,held_kib,rss_kib,counter: the heap's live bytes and what its allocator
+#         holds, as the allocator counts them ("glibc", or "sanitizer" in a sanitizer build), and the
+#         resident memory
 
 function save(    f) {
     printf "" > counts
@@ -27,11 +31,15 @@ function save(    f) {
     printf "main_menus=%d\n", n["menu"] >> counts
     printf "quits=%d\n", n["quit"] >> counts
     printf "log_lines=%d\n", NR >> counts
+    printf "memory_samples=%d\n", n["memory"] >> counts
     printf "faults=%d\n", n["fault"] >> counts
     close(counts)
 }
 
-BEGIN { mode = -1; after = 0; kept = 0 }
+BEGIN {
+    mode = -1; after = 0; kept = 0
+    if (memory != "") { print "elapsed_s,live_kib,held_kib,rss_kib,counter" > memory; fflush(memory) }
+}
 
 {
     line = $0
@@ -56,6 +64,12 @@ BEGIN { mode = -1; after = 0; kept = 0 }
     else if (line ~ /^match: the player leaves/) ++n["leave"]
     else if (line ~ /^------------->>>onEnter:/) ++n["menu"]
     else if (line ~ /^game  snake  exit/) ++n["quit"]
+    else if (line ~ /^memory at [0-9]+ s: heap [0-9]+ KiB live, [0-9]+ KiB held \(counted by [a-z]+\); [0-9]+ KiB resident$/) {
+        # memory at S s: heap L KiB live, H KiB held (counted by C); R KiB resident
+        split(line, w, /[ (),;:]+/)
+        ++n["memory"]
+        if (memory != "") { printf "%d,%d,%d,%d,%s\n", w[3], w[6], w[9], w[15], w[14] >> memory; fflush(memory) }
+    }
 
     # A fault: the program's own assertions and errors, the sanitizers, the C++ runtime.
     if (line ~ /assertion failed|AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:/ ||

@@ -1,8 +1,10 @@
-// --stats: the figures of a run, written as one JSON object when it ends.
+// --stats: the figures of a run, written as one JSON object when it ends; and the memory line that a
+// long run logs every ten seconds.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -20,9 +22,9 @@ TEST(Stats, HeadlessMatchWritesEveryFigure) {
     const json s = json::parse(e2e::readFile(dir + "out.json"));
     ASSERT_TRUE(s.is_object()) << s.dump(1);
     const std::vector<std::string> keys = {
-        "frames",         "fps",        "frame_ms_p50", "frame_ms_p95", "frame_ms_max",
-        "draw_calls_p50", "quads_p50",  "tick_us_p50",  "tick_us_p99",  "tick_us_max",
-        "peak_rss_mib",   "startup_ms", "asset_load_ms"};
+        "frames",         "fps",           "frame_ms_p50",  "frame_ms_p95", "frame_ms_max",
+        "draw_calls_p50", "quads_p50",     "tick_us_p50",   "tick_us_p99",  "tick_us_max",
+        "peak_rss_mib",   "heap_live_mib", "heap_held_mib", "startup_ms",   "asset_load_ms"};
     for (const std::string& k : keys) {
         ASSERT_TRUE(s.contains(k) && s[k].is_number()) << k << " in " << s.dump(1);
     }
@@ -48,6 +50,10 @@ TEST(Stats, HeadlessMatchWritesEveryFigure) {
     EXPECT_GT(fps, 0.5 * 1000.0 / p95);
     EXPECT_GT(s["peak_rss_mib"].get<double>(), 1.0);
     EXPECT_LT(s["peak_rss_mib"].get<double>(), 65536.0);
+    // The heap as its allocator counts it: a match holds megabytes, and the allocator holds at least
+    // what it has handed out.
+    EXPECT_GT(s["heap_live_mib"].get<double>(), 1.0);
+    EXPECT_GE(s["heap_held_mib"].get<double>(), s["heap_live_mib"].get<double>());
     // Start-up: to the first frame; a match started straight away has loaded the game's data and
     // sounds before it.
     const double startup = s["startup_ms"], load = s["asset_load_ms"];
@@ -105,6 +111,64 @@ TEST(Stats, BadPathIsRefusedBeforeTheRun) {
         EXPECT_NE(r.output.find("--stats"), std::string::npos) << r.output;
         EXPECT_FALSE(e2e::exists(dir + "t.json")) << path << " started a run";
     }
+}
+
+// The memory line of a long run, as the soak reads it: ten seconds in, with the heap's live and held
+// bytes as the allocator counts them and the resident memory, and soak-log.awk files it so.
+TEST(Stats, ALongRunLogsItsMemoryEveryTenSecondsAsTheSoakReadsIt) {
+    const std::string dir = e2e::freshFolder();
+    const std::string log = dir + "log.txt";
+    // An infinite match with no --ticks runs until it is stopped.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) dup2(fd, 2);
+        setenv("QUORLA_LOG", "info", 1);
+        const std::string data = dir + "data";
+        execl(QUORLA_BIN, QUORLA_BIN, "--headless", "--mode", "infinite", "--seed", "3", "--data-dir",
+              data.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    std::string line;
+    for (int waited = 0; waited < 600 && line.empty(); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::istringstream text(e2e::readFile(log));
+        for (std::string l; std::getline(text, l) && line.empty();)
+            if (l.rfind("memory at ", 0) == 0 && !text.eof()) line = l;  // a whole line
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_FALSE(line.empty()) << "no memory line within a minute:\n" << e2e::readFile(log);
+
+    unsigned seconds = 0;
+    unsigned long long live = 0, held = 0, resident = 0;
+    char counter[16] = {};
+    ASSERT_EQ(
+        std::sscanf(
+            line.c_str(),
+            "memory at %u s: heap %llu KiB live, %llu KiB held (counted by %15[a-z]); %llu KiB resident",
+            &seconds, &live, &held, counter, &resident),
+        5)
+        << line;
+    EXPECT_GE(seconds, 10u) << line;
+    EXPECT_LT(seconds, 20u) << "the first line comes ten seconds in: " << line;
+    EXPECT_TRUE(std::string(counter) == "glibc" || std::string(counter) == "sanitizer") << line;
+    EXPECT_GT(live, 1024u) << "a match holds megabytes: " << line;
+    EXPECT_GE(held, live) << line;
+    EXPECT_GT(resident, 0u) << line;
+
+    const std::string awk = std::string("awk -v counts=") + dir + "counts -v faults=" + dir +
+                            "faults -v lines=" + dir + "lines -v memory=" + dir +
+                            "memory.csv -f " QUORLA_E2E_DIR "/../../scripts/lib/soak-log.awk < " + log;
+    ASSERT_EQ(std::system(awk.c_str()), 0) << awk;
+    std::istringstream csv(e2e::readFile(dir + "memory.csv"));
+    std::string header, first;
+    std::getline(csv, header);
+    std::getline(csv, first);
+    EXPECT_EQ(header, "elapsed_s,live_kib,held_kib,rss_kib,counter");
+    EXPECT_EQ(first, std::to_string(seconds) + "," + std::to_string(live) + "," + std::to_string(held) + "," +
+                         std::to_string(resident) + "," + counter);
 }
 
 }  // namespace

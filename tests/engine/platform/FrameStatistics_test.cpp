@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -99,6 +101,50 @@ TEST(FrameStatistics, FiguresOfFramesAndTicks) {
     EXPECT_DOUBLE_EQ(f.tickUsP99, 300);
     EXPECT_DOUBLE_EQ(f.tickUsMax, 300);
     EXPECT_GT(f.peakRssMib, 1.0);  // a test process holds more than a MiB
+}
+
+}  // namespace
+
+namespace {
+
+// Where a test block's address goes, so that the compiler cannot leave out its allocation.
+void* volatile escapedBlock = nullptr;
+
+TEST(FrameStatistics, HeapFiguresFollowWhatTheProgramHoldsNotWhatTheAllocatorKeeps) {
+    const eng::HeapFigures before = eng::heapFigures();
+    if (before.counter == eng::HeapCounter::None) GTEST_SKIP() << "no allocator here that counts its heap";
+    EXPECT_GE(before.heldBytes, before.liveBytes);
+
+    constexpr size_t kBlock = 8u << 20;
+    char* block = static_cast<char*>(std::malloc(kBlock));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, kBlock);
+    escapedBlock = block;
+    const eng::HeapFigures holding = eng::heapFigures();
+    std::free(block);
+    escapedBlock = nullptr;
+    const eng::HeapFigures after = eng::heapFigures();
+
+    // The test's own allocations around the block are small beside it.
+    constexpr double kSlack = 1u << 20;
+    const double live0 = static_cast<double>(before.liveBytes),
+                 live1 = static_cast<double>(holding.liveBytes), live2 = static_cast<double>(after.liveBytes);
+    EXPECT_NEAR(live1 - live0, static_cast<double>(kBlock), kSlack) << "the block counts while it is held";
+    EXPECT_NEAR(live2, live0, kSlack) << "and no longer once it is freed, wherever the allocator keeps it";
+    EXPECT_GE(holding.heldBytes, holding.liveBytes);
+    EXPECT_GE(after.heldBytes, after.liveBytes);
+
+    // The figures of a run carry the same counts, in MiB.
+    const eng::FrameFigures f = FrameStatistics().figures();
+    EXPECT_GT(f.heapLiveMib, 0.0);
+    EXPECT_GE(f.heapHeldMib, f.heapLiveMib);
+}
+
+TEST(FrameStatistics, ResidentMemoryIsNoMoreThanItsPeak) {
+    const double now = eng::residentMib();
+    if (now == 0.0) GTEST_SKIP() << "no /proc here";
+    EXPECT_GT(now, 1.0);
+    EXPECT_LE(now, eng::peakRssMib());
 }
 
 }  // namespace
