@@ -76,6 +76,15 @@ void expectNear(Color4B got, Color4B want, int tolerance, const char* where) {
     EXPECT_NEAR(got.b, want.b, tolerance) << where;
 }
 
+// The largest difference of a colour channel between two captures of one size (alpha left out).
+int worstChannelDifference(const FramePixels& a, const FramePixels& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) {
+        if (i % 4 != 3) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
+    }
+    return worst;
+}
+
 void fill(DrawList& list, const Texture* t, BlendMode blend, Rect r, Color4B c) {
     eng::appendRectQuad(list, t, blend, eng::Affine{}, r, 0.f, 0.f, 1.f, 1.f, false, c);
 }
@@ -1400,14 +1409,8 @@ TEST_F(Offscreen, AnAlignedOverlayIsSampledNearestOnItsOwn) {
     fill(two, floor.get(), BlendMode::Opaque, Rect(0, 0, kW, kH), {255, 255, 255, 255});
     fill(two, image.get(), BlendMode::Alpha, Rect(0, 0, static_cast<float>(wide), kH), {255, 255, 255, 255});
     const FramePixels want = draw(two);
-    int worst = 0;
-    for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            const Color4B g = pixel(got, x, y), w = pixel(want, x, y);
-            worst = std::max({worst, std::abs(g.r - w.r), std::abs(g.g - w.g), std::abs(g.b - w.b)});
-        }
-    }
-    EXPECT_LE(worst, 2) << "the largest difference of a channel (the blend stage rounds more often)";
+    EXPECT_LE(worstChannelDifference(got, want), 2)
+        << "the largest difference of a channel (the blend stage rounds more often)";
 }
 
 // An overlay laid over opaque quads looks as its image drawn over them with straight alpha would,
@@ -1473,16 +1476,9 @@ TEST_F(Offscreen, AnOverlayLooksAsItsImageBlendedOverTheQuadsWould) {
         fill(two, floor.get(), BlendMode::Opaque, Rect(80, 0, 80, kH), {255, 255, 255, 255});
         fill(two, image.get(), BlendMode::Alpha, over, c.color);
         const FramePixels want = draw(two);
-        int worst = 0;
-        for (int y = 0; y < kH; ++y) {
-            for (int x = 0; x < kW; ++x) {
-                const Color4B g = pixel(got, x, y), w = pixel(want, x, y);
-                worst = std::max({worst, std::abs(g.r - w.r), std::abs(g.g - w.g), std::abs(g.b - w.b)});
-            }
-        }
         // The blend stage rounds the image's colour and each of its two products to 8 bits; the
         // shader rounds once, at the end.
-        EXPECT_LE(worst, 2) << "the largest difference of a channel";
+        EXPECT_LE(worstChannelDifference(got, want), 2) << "the largest difference of a channel";
         // Outside the rectangle the floor shows as it is: a page's neighbours do not show there.
         DrawList bare;
         fill(bare, floor.get(), BlendMode::Opaque, Rect(0, 0, 80, kH), {255, 255, 255, 255});
@@ -1559,11 +1555,8 @@ TEST_F(Offscreen, AVeilOverTheWholeFrameIsFoldedIntoWhatItCoversAndLooksTheSame)
         EXPECT_EQ(backend.renderer().lastFrameStats().foldedVeils, c.folded);
         const FramePixels want = draw(reference);
         EXPECT_EQ(backend.renderer().lastFrameStats().foldedVeils, 0u);
-        int worst = 0;
-        for (size_t i = 0; i < got.rgba.size(); ++i) {
-            if (i % 4 != 3) worst = std::max(worst, std::abs(got.rgba[i] - want.rgba[i]));
-        }
-        EXPECT_LE(worst, 2) << "the folded veil looks different from the blended one";
+        EXPECT_LE(worstChannelDifference(got, want), 2)
+            << "the folded veil looks different from the blended one";
         // The picture is darkened at all, and the panel after the veils is not.
         EXPECT_LT(pixel(got, 150, 95).r, 200);
         expectNear(pixel(got, 80, 50), pixel(want, 80, 50), 2, "the panel over the veils");
@@ -1608,13 +1601,7 @@ TEST_F(Offscreen, APanelDrawnAroundItsOpaqueMiddleLooksAsOneQuad) {
                                 Rect(80.3f - sw / 2, 50.f - sh / 2, sw, sh), flip ? 1.f : 0.f, 0.f,
                                 flip ? 0.f : 1.f, 1.f, false, {255, 255, 255, 255});
             const FramePixels want = draw(whole);
-            int worst = 0, differing = 0;
-            for (size_t i = 0; i < got.rgba.size(); ++i) {
-                const int d = std::abs(got.rgba[i] - want.rgba[i]);
-                worst = std::max(worst, d);
-                differing += d > 0;
-            }
-            EXPECT_LE(worst, 1) << differing << " values differ";
+            EXPECT_LE(worstChannelDifference(got, want), 1);
         }
     }
 }

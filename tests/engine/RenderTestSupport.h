@@ -50,4 +50,21 @@ class RenderTest : public ::testing::Test {
     std::vector<std::string> savedPaths_;
 };
 
+/// A render test that draws text with the CJK test font: its folder joins the search paths and
+/// font_ names the font; skipped where the font is not installed.
+class FontTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        std::filesystem::path font(QUORLA_TEST_FONT);
+        if (font.empty() || !std::filesystem::exists(font)) {
+            GTEST_SKIP() << "no CJK test font (install fonts-wqy-microhei and re-run cmake)";
+        }
+        eng::FileUtils::setSearchPaths({dataDir(), font.parent_path().string()});
+        font_ = font.filename().string();
+    }
+
+    std::string font_;
+};
+
 }  // namespace render_test

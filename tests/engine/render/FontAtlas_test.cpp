@@ -20,22 +20,17 @@ using namespace eng;
 
 namespace {
 
-class FontAtlasTest : public render_test::RenderTest {
+class FontAtlasTest : public render_test::FontTest {
   protected:
     void SetUp() override {
-        RenderTest::SetUp();
-        std::filesystem::path font(QUORLA_TEST_FONT);
-        if (font.empty() || !std::filesystem::exists(font)) {
-            GTEST_SKIP() << "no CJK test font (install fonts-wqy-microhei and re-run cmake)";
-        }
-        FileUtils::setSearchPaths({render_test::dataDir(), font.parent_path().string()});
-        font_ = font.filename().string();
+        FontTest::SetUp();
+        if (IsSkipped()) return;
         Director::destroyInstance();
         director_ = Director::getInstance();
     }
     void TearDown() override {
         Director::destroyInstance();
-        RenderTest::TearDown();
+        FontTest::TearDown();
     }
 
     // The labels of a screen built in the current shape: a title by the visible height, a line by
@@ -68,7 +63,6 @@ class FontAtlasTest : public render_test::RenderTest {
         return ink;
     }
 
-    std::string font_;
     Director* director_ = nullptr;
 };
 

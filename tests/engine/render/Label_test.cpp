@@ -15,18 +15,8 @@ using namespace eng;
 namespace {
 
 // The CJK font the build found (see tests/CMakeLists.txt), reached through the asset search path.
-class LabelTest : public render_test::RenderTest {
+class LabelTest : public render_test::FontTest {
   protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        std::filesystem::path font(QUORLA_TEST_FONT);
-        if (font.empty() || !std::filesystem::exists(font)) {
-            GTEST_SKIP() << "no CJK test font (install fonts-wqy-microhei and re-run cmake)";
-        }
-        FileUtils::setSearchPaths({render_test::dataDir(), font.parent_path().string()});
-        font_ = font.filename().string();
-    }
-
     RefPtr<Label> make(const std::string& text, float size = 24.f, Size dims = Size(),
                        TextHAlignment h = TextHAlignment::Left) {
         RefPtr<Label> l = Label::create(text, font_, size, dims, h);
@@ -39,8 +29,6 @@ class LabelTest : public render_test::RenderTest {
         buildDrawList(n, list);
         return list;
     }
-
-    std::string font_;
 };
 
 }  // namespace
