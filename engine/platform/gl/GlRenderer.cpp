@@ -207,6 +207,16 @@ int pixelEdge(float design, float origin, float pixelsPerUnit, int limit) {
     return static_cast<int>(px);
 }
 
+// An upright quad (edges along the frame's rows and columns) in frame pixels; false for any other.
+bool uprightInPixels(const Quad& q, Vec2 viewOrigin, float unitsToPxX, float unitsToPxY, PixelRect& out) {
+    if (q.bl.x != q.tl.x || q.br.x != q.tr.x || q.bl.y != q.br.y || q.tl.y != q.tr.y) return false;
+    out = {(std::min(q.bl.x, q.br.x) - viewOrigin.x) * unitsToPxX,
+           (std::min(q.bl.y, q.tl.y) - viewOrigin.y) * unitsToPxY,
+           (std::max(q.bl.x, q.br.x) - viewOrigin.x) * unitsToPxX,
+           (std::max(q.bl.y, q.tl.y) - viewOrigin.y) * unitsToPxY};
+    return true;
+}
+
 // True when the closed rectangle holds no pixel centre of a w x h frame.
 bool holdsNoPixelCentre(const PixelRect& r, int w, int h) {
     const float i0 = std::max(std::ceil(r.x0 - 0.5f), 0.f);
@@ -959,11 +969,9 @@ void Renderer::findOpaqueCovers(const DrawList& list, Vec2 viewOrigin, float uni
         }
         for (uint32_t i = run.firstQuad; i < run.firstQuad + run.quadCount; ++i) {
             const Quad& q = quads[i];
-            if (q.bl.x != q.tl.x || q.br.x != q.tr.x || q.bl.y != q.br.y || q.tl.y != q.tr.y) continue;
-            PixelRect c{(std::min(q.bl.x, q.br.x) - viewOrigin.x) * unitsToPxX + kMarginPx,
-                        (std::min(q.bl.y, q.tl.y) - viewOrigin.y) * unitsToPxY + kMarginPx,
-                        (std::max(q.bl.x, q.br.x) - viewOrigin.x) * unitsToPxX - kMarginPx,
-                        (std::max(q.bl.y, q.tl.y) - viewOrigin.y) * unitsToPxY - kMarginPx};
+            PixelRect c;
+            if (!uprightInPixels(q, viewOrigin, unitsToPxX, unitsToPxY, c)) continue;
+            c = {c.x0 + kMarginPx, c.y0 + kMarginPx, c.x1 - kMarginPx, c.y1 - kMarginPx};
             if (!(c.x1 > c.x0) || !(c.y1 > c.y0)) continue;
             covers_.push_back(c);
             coverRuns_.push_back(r);
@@ -1007,13 +1015,9 @@ float Renderer::findVeils(const DrawList& list, Vec2 viewOrigin, float unitsToPx
             if (v->r != 0 || v->g != 0 || v->b != 0 || v->a != q.bl.a) return false;
         }
         if (q.bl.a == 0 || q.bl.a == 255) return false;
-        if (q.bl.x != q.tl.x || q.br.x != q.tr.x || q.bl.y != q.br.y || q.tl.y != q.tr.y) return false;
-        const float x0 = (std::min(q.bl.x, q.br.x) - viewOrigin.x) * unitsToPxX;
-        const float x1 = (std::max(q.bl.x, q.br.x) - viewOrigin.x) * unitsToPxX;
-        const float y0 = (std::min(q.bl.y, q.tl.y) - viewOrigin.y) * unitsToPxY;
-        const float y1 = (std::max(q.bl.y, q.tl.y) - viewOrigin.y) * unitsToPxY;
-        return x0 <= 0.f && y0 <= 0.f && x1 >= static_cast<float>(viewportW_) &&
-               y1 >= static_cast<float>(viewportH_);
+        PixelRect p;
+        return uprightInPixels(q, viewOrigin, unitsToPxX, unitsToPxY, p) && p.x0 <= 0.f && p.y0 <= 0.f &&
+               p.x1 >= static_cast<float>(viewportW_) && p.y1 >= static_cast<float>(viewportH_);
     };
     // A run of veils (one after another, they share a run) darkens by each of them; 1 when it is none.
     auto veilShade = [&](const DrawRun& run) {
